@@ -1,0 +1,70 @@
+// Player preferences: ints, floats and strings by key, kept in one text file that survives
+// crashes and power loss. A damaged file is reported and kept aside, never lost or reused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace platform {
+
+class SettingsStore {
+  public:
+    // An empty path keeps the store in memory only.
+    explicit SettingsStore(std::filesystem::path file = {});
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    ~SettingsStore();
+
+    // Replaces the contents with the file's. Never throws; a damaged file leaves the store
+    // empty.
+    void Load();
+    // Returns false (and logs) when the file could not be written; the old file is then intact.
+    bool Save();
+
+    int GetInt(std::string_view key, int def = 0) const;
+    float GetFloat(std::string_view key, float def = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view def = {}) const;
+    bool HasKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    const std::filesystem::path& File() const { return file_; }
+
+    static SettingsStore* Current() { return current_; }
+    void MakeCurrent() { current_ = this; }
+
+  private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using Value = std::variant<std::int32_t, float, std::string>;
+    using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+    template <class T>
+    const T* Find(std::string_view key) const;
+    void Put(std::string_view key, Value value);
+    void SetAside(const std::string& problem);
+
+    static inline SettingsStore* current_ = nullptr;
+
+    std::filesystem::path file_;
+    Map values_;
+    bool dirty_ = false;
+    // Set when a damaged file could not be moved away, so Save must not write over it.
+    bool damagedInPlace_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// Frame time. The engine advances it at the start of each frame; game code reads it through
+// the static accessors. Values are 32-bit floats as the game code states its rules in single
+// precision; the running totals are kept in double so long sessions do not drift.
+#pragma once
+
+namespace platform {
+
+struct TimeState {
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float timeScale = 1.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    int frameCount = 0;
+    int targetFrameRate = -1;  // -1: the platform's default
+};
+
+class Time {
+public:
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float time();
+    static float unscaledTime();
+    static double timeAsDouble();
+    static double unscaledTimeAsDouble();
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    static int frameCount();
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+};
+
+}  // namespace platform
