@@ -7,7 +7,9 @@ namespace platform {
 
 Component::~Component() = default;
 
-Engine& Component::engine() const { return owner_->engine(); }
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && owner_->activeInHierarchy();
@@ -30,8 +32,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return engine().routines().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(RoutineHandle handle) { engine().routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    engine().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { engine().routines().StopOwnedBy(this); }
+void Component::StopAllRoutines() {
+    engine().routines().StopOwnedBy(this);
+}
 
 }  // namespace platform

@@ -28,6 +28,10 @@ Engine::~Engine() {
     while (!persistentRoots_.empty()) DestroyImmediate(*persistentRoots_.back());
     tweens_.KillAll();
     current_ = previous_;
+    if (previous_) {
+        previous_->tweens_.MakeCurrent();
+        previous_->routines_.MakeCurrent();
+    }
 }
 
 void Engine::Step(float dt) {
@@ -41,6 +45,7 @@ void Engine::Step(float dt) {
     time_.unscaledTime += static_cast<double>(dt);
     ++time_.frameCount;
     clock_->Advance(static_cast<double>(dt));
+    tweens_.BeginFrame();
     routines_.SetNow(time_.frameCount, time_.time, time_.unscaledTime);
     if (Trace* t = Trace::Active()) t->SetStamp(time_.frameCount, time_.unscaledTime);
 
@@ -70,6 +75,7 @@ void Engine::Step(float dt) {
 
     // 6. tweens and real-time delayed calls
     tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
+    routines_.ResumeTweenWaiters();
 
     // 7. end of frame. Destruction goes last so that everything above that destroyed
     // something could still see it for the rest of the frame.
@@ -256,8 +262,7 @@ bool Engine::LoadScene(std::string_view name) {
 
 bool Engine::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) +
-                   " is not registered");
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
         return false;
     }
     pendingScene_ = buildIndex;

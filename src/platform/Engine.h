@@ -7,7 +7,8 @@
 //      before this frame, in creation order;
 //   4. Update() for every started, enabled component on an active object, in creation order;
 //   5. routines whose wait is over resume;
-//   6. tweens and real-time delayed calls advance;
+//   6. tweens and real-time delayed calls advance (a tween made during a frame first moves
+//      in the next one); routines waiting on a tween that just ended resume;
 //   7. end of frame: objects passed to Destroy are destroyed; a requested scene load
 //      replaces the current scene, then the scene-loaded handlers run.
 // One engine is current per process; the static faces (Time, Input, tweens, routines) reach
@@ -32,7 +33,7 @@
 namespace platform {
 
 class Engine {
-public:
+  public:
     using SceneBuilder = std::function<void(Engine&)>;
     using SceneLoadedHandler = std::function<void(const std::string& name, int buildIndex)>;
 
@@ -105,7 +106,7 @@ public:
         return i < roots_.size() ? *roots_[i] : *persistentRoots_[i - roots_.size()];
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

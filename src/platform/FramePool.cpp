@@ -23,7 +23,9 @@ State& state() {
     return s;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kGranule - 1) / kGranule - 1;
+}
 
 }  // namespace
 
@@ -57,7 +59,11 @@ void FramePool::Free(void* p, std::size_t size) noexcept {
     s.heads[c] = b;
 }
 
-std::size_t FramePool::Outstanding() { return state().outstanding; }
-std::size_t FramePool::HeapAllocations() { return state().heapAllocations; }
+std::size_t FramePool::Outstanding() {
+    return state().outstanding;
+}
+std::size_t FramePool::HeapAllocations() {
+    return state().heapAllocations;
+}
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 namespace platform {
 
 class FramePool {
-public:
+  public:
     static void* Allocate(std::size_t size);
     static void Free(void* p, std::size_t size) noexcept;
 

@@ -18,7 +18,7 @@ namespace platform {
 class Engine;
 
 class GameObject final : public Object {
-public:
+  public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
@@ -31,7 +31,7 @@ public:
     GameObject* parent() const { return parent_; }
     std::size_t childCount() const { return children_.size(); }
     GameObject& child(std::size_t i) const { return *children_[i]; }
-    GameObject* FindChild(std::string_view name) const;      // direct children
+    GameObject* FindChild(std::string_view name) const;       // direct children
     GameObject* FindDescendant(std::string_view name) const;  // depth first
     // Moves this object (with its subtree) under another parent; null makes it a scene root.
     void SetParent(GameObject* parent);
@@ -78,7 +78,7 @@ public:
     std::size_t componentCount() const { return components_.size(); }
     Component& component(std::size_t i) const { return *components_[i]; }
 
-private:
+  private:
     friend class Engine;
     GameObject(Engine& engine, std::string name);
 

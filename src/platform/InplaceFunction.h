@@ -14,7 +14,7 @@ class InplaceFunction;
 
 template <typename R, typename... Args, std::size_t Capacity>
 class InplaceFunction<R(Args...), Capacity> {
-public:
+  public:
     InplaceFunction() = default;
     InplaceFunction(std::nullptr_t) {}
 
@@ -58,7 +58,7 @@ public:
         manage_ = nullptr;
     }
 
-private:
+  private:
     void MoveFrom(InplaceFunction& other) {
         if (!other.invoke_) return;
         other.manage_(buffer_, other.buffer_);

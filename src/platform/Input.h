@@ -13,7 +13,7 @@
 namespace platform {
 
 class InputState {
-public:
+  public:
     void QueueButton(std::string_view name, bool down);
     void QueueBackKey() { backQueued_ = true; }
     void QueueAcceleration(Vec3 g) { accelQueued_ = g; }
@@ -26,7 +26,7 @@ public:
 
     void BeginFrame();  // the engine's input step
 
-private:
+  private:
     struct Button {
         bool queued = false;
         bool held = false;
@@ -49,7 +49,7 @@ private:
 
 // The static face that game code uses.
 class Input {
-public:
+  public:
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);

@@ -10,14 +10,14 @@ namespace platform {
 enum class LogLevel { Info, Error };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view msg) { Write(LogLevel::Info, msg); }
     static void Error(std::string_view msg) { Write(LogLevel::Error, msg); }
     static void Write(LogLevel level, std::string_view msg);
 
     static void SetEcho(bool echo) { echo_ = echo; }
 
-private:
+  private:
     static inline bool echo_ = false;
 };
 

@@ -39,8 +39,12 @@ struct Vec3 {
     }
 };
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 struct Color {
     float r = 0.0f;
@@ -65,12 +69,18 @@ struct Color {
         const float q = v * (1.0f - s * f);
         const float t = v * (1.0f - s * (1.0f - f));
         switch (sector) {
-            case 0: return {v, t, p, 1.0f};
-            case 1: return {q, v, p, 1.0f};
-            case 2: return {p, v, t, 1.0f};
-            case 3: return {p, q, v, 1.0f};
-            case 4: return {t, p, v, 1.0f};
-            default: return {v, p, q, 1.0f};
+            case 0:
+                return {v, t, p, 1.0f};
+            case 1:
+                return {q, v, p, 1.0f};
+            case 2:
+                return {p, v, t, 1.0f};
+            case 3:
+                return {p, q, v, 1.0f};
+            case 4:
+                return {t, p, v, 1.0f};
+            default:
+                return {v, p, q, 1.0f};
         }
     }
 

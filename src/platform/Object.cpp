@@ -55,6 +55,8 @@ Object* Object::Resolve(ObjectId id) {
     return e.generation == id.generation ? e.object : nullptr;
 }
 
-std::uint32_t Object::LiveCount() { return table().live; }
+std::uint32_t Object::LiveCount() {
+    return table().live;
+}
 
 }  // namespace platform

@@ -16,7 +16,7 @@ struct ObjectId {
 };
 
 class Object {
-public:
+  public:
     Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -30,7 +30,7 @@ public:
     // Live objects in the process; a leak check for tests.
     static std::uint32_t LiveCount();
 
-private:
+  private:
     ObjectId id_;
 };
 

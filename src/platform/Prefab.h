@@ -12,7 +12,7 @@ namespace platform {
 class GameObject;
 
 class Prefab {
-public:
+  public:
     using Builder = std::function<void(GameObject& root)>;
 
     Prefab() = default;
@@ -23,7 +23,7 @@ public:
         if (build_) build_(root);
     }
 
-private:
+  private:
     std::string name_;
     Builder build_;
 };

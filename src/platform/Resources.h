@@ -14,7 +14,7 @@
 namespace platform {
 
 class Resources {
-public:
+  public:
     template <typename T>
     T& Add(std::string name, std::shared_ptr<T> asset) {
         T& ref = *asset;
@@ -35,7 +35,7 @@ public:
 
     void Clear() { assets_.clear(); }
 
-private:
+  private:
     struct Key {
         std::type_index type;
         std::string name;

@@ -23,7 +23,7 @@ namespace platform {
 class RoutineScheduler;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::uint32_t slot = 0;  // the scheduler slot running this frame, 0 until started
 
@@ -62,14 +62,14 @@ public:
 
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
 
 // A started routine. Awaiting it suspends until it has ended (at once when it already has).
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     RoutineHandle(std::uint32_t slot, std::uint32_t generation) : slot_(slot), gen_(generation) {}
 
@@ -84,7 +84,7 @@ public:
     std::uint32_t slot() const { return slot_; }
     std::uint32_t generation() const { return gen_; }
 
-private:
+  private:
     std::uint32_t slot_ = 0;
     std::uint32_t gen_ = 0;
 };
@@ -114,7 +114,8 @@ struct WaitForSecondsRealtime {
     void await_resume() const {}
 };
 
-// Until a tween has completed or been killed; checked in the routine pass of later frames.
+// Until a tween has completed or been killed; resumes right after the tween pass of the
+// frame in which it ended.
 struct WaitForTween {
     TweenHandle tween;
     explicit WaitForTween(TweenHandle t) : tween(t) {}

@@ -197,12 +197,18 @@ bool RoutineScheduler::IsReady(const Slot& s) const {
     // Every wait lasts at least until the next frame.
     if (s.startFrame >= frame_) return false;
     switch (s.wait) {
-        case Wait::Frame: return true;
-        case Wait::GameTime: return gameTime_ + kTimeTolerance >= s.until;
-        case Wait::RealTime: return realTime_ + kTimeTolerance >= s.until;
-        case Wait::Tween: return !s.tween.IsActive();
-        case Wait::Routine: return false;  // woken by the awaited routine's end
-        case Wait::None: return false;
+        case Wait::Frame:
+            return true;
+        case Wait::GameTime:
+            return gameTime_ + kTimeTolerance >= s.until;
+        case Wait::RealTime:
+            return realTime_ + kTimeTolerance >= s.until;
+        case Wait::Tween:
+            return !s.tween.IsActive();
+        case Wait::Routine:
+            return false;  // woken by the awaited routine's end
+        case Wait::None:
+            return false;
     }
     return false;
 }
@@ -261,6 +267,24 @@ void RoutineScheduler::Run() {
         const std::uint32_t i = active_[k];
         const Slot& s = slots_[i];
         if (s.live && !s.running && IsReady(s)) Resume(i);
+        if (!ready_.empty()) {
+            --passDepth_;
+            DrainReady();
+            ++passDepth_;
+        }
+    }
+    --passDepth_;
+    DrainReady();
+    Compact();
+}
+
+void RoutineScheduler::ResumeTweenWaiters() {
+    ++passDepth_;
+    const std::size_t n = active_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t i = active_[k];
+        const Slot& s = slots_[i];
+        if (s.live && !s.running && s.wait == Wait::Tween && !s.tween.IsActive()) Resume(i);
         if (!ready_.empty()) {
             --passDepth_;
             DrainReady();

@@ -15,7 +15,7 @@ class Component;
 class GameObject;
 
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -42,6 +42,9 @@ public:
 
     // The routine pass.
     void Run();
+    // Right after the tween pass: routines waiting on a tween that has just ended resume in
+    // the same frame, so a chain of tweens has no idle frame between its links.
+    void ResumeTweenWaiters();
 
     // Called by the awaitables of Routine.h.
     void WaitFrame(std::uint32_t slot);
@@ -51,12 +54,12 @@ public:
     void WaitRoutine(std::uint32_t slot, RoutineHandle other);
     void MarkDone(std::uint32_t slot);
 
-private:
+  private:
     enum class Wait : std::uint8_t { None, Frame, GameTime, RealTime, Tween, Routine };
 
     struct Slot {
         Routine::Handle handle;
-        ObjectId owner;                         // the component that started it
+        ObjectId owner;                           // the component that started it
         const GameObject* ownerObject = nullptr;  // compared only, never dereferenced
         std::uint32_t generation = 1;
         Wait wait = Wait::None;

@@ -13,15 +13,33 @@ const TimeState& state() {
 }
 }  // namespace
 
-float Time::deltaTime() { return state().deltaTime; }
-float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }
-float Time::time() { return static_cast<float>(state().time); }
-float Time::unscaledTime() { return static_cast<float>(state().unscaledTime); }
-double Time::timeAsDouble() { return state().time; }
-double Time::unscaledTimeAsDouble() { return state().unscaledTime; }
-float Time::timeScale() { return state().timeScale; }
-int Time::frameCount() { return state().frameCount; }
-int Time::targetFrameRate() { return state().targetFrameRate; }
+float Time::deltaTime() {
+    return state().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return state().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(state().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(state().unscaledTime);
+}
+double Time::timeAsDouble() {
+    return state().time;
+}
+double Time::unscaledTimeAsDouble() {
+    return state().unscaledTime;
+}
+float Time::timeScale() {
+    return state().timeScale;
+}
+int Time::frameCount() {
+    return state().frameCount;
+}
+int Time::targetFrameRate() {
+    return state().targetFrameRate;
+}
 
 void Time::SetTimeScale(float scale) {
     assert(scale >= 0.0f && "Time scale must not be negative");

@@ -31,11 +31,21 @@ void AppendJsonString(std::string& out, std::string_view s) {
     out += '"';
     for (const char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -85,7 +95,9 @@ std::string TraceRecord::ToJson() const {
     return out;
 }
 
-Trace::~Trace() { Detach(); }
+Trace::~Trace() {
+    Detach();
+}
 
 void Trace::Append(TraceRecord record) {
     record.frame = frame_;

@@ -30,7 +30,7 @@ struct TraceRecord {
 };
 
 class Trace {
-public:
+  public:
     Trace() = default;
     explicit Trace(std::ostream* out) : out_(out) {}
     Trace(const Trace&) = delete;
@@ -60,13 +60,13 @@ public:
     std::vector<const TraceRecord*> Select(
         std::string_view ev,
         std::initializer_list<std::pair<std::string_view, std::string_view>> match = {}) const;
-    std::size_t Count(std::string_view ev,
-                      std::initializer_list<std::pair<std::string_view, std::string_view>>
-                          match = {}) const {
+    std::size_t Count(
+        std::string_view ev,
+        std::initializer_list<std::pair<std::string_view, std::string_view>> match = {}) const {
         return Select(ev, match).size();
     }
 
-private:
+  private:
     static inline Trace* active_ = nullptr;
     std::ostream* out_ = nullptr;
     bool keep_ = true;
@@ -77,7 +77,7 @@ private:
 
 // Builds one record and hands it to the active trace when it goes out of scope.
 class TraceEvent {
-public:
+  public:
     explicit TraceEvent(std::string_view ev);
     TraceEvent(const TraceEvent&) = delete;
     TraceEvent& operator=(const TraceEvent&) = delete;
@@ -88,7 +88,7 @@ public:
     TraceEvent& Int(std::string_view key, std::int64_t value);
     TraceEvent& Bool(std::string_view key, bool value);
 
-private:
+  private:
     Trace* trace_;
     TraceRecord record_;
 };

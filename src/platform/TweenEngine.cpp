@@ -99,7 +99,7 @@ TweenHandle TweenEngine::Create(const float* from, const float* to, int componen
 
     // Outside Update nothing else prunes the order list, so keep it from creeping.
     if (!updating_ && order_.size() == order_.capacity()) Compact();
-    order_.push_back({index, s.gen});
+    order_.push_back({index, s.gen, frame_});
     ++active_;
     return TweenHandle(index, s.gen);
 }
@@ -123,6 +123,7 @@ void TweenEngine::Update(float gameDt, float realDt) {
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
         const Entry e = order_[i];
+        if (framed_ && e.frame == frame_) continue;
         const Slot* s = Find(e.slot, e.gen);
         if (s) Advance(e, s->realTime ? realDt : gameDt);
     }

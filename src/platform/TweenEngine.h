@@ -41,6 +41,13 @@ class TweenEngine {
 
     // Once per frame. A nested call from inside a callback is ignored.
     void Update(float gameDt, float realDt);
+    // Called by the engine at the start of a frame. From then on a tween made during a frame
+    // first advances in the next one, so its delay and duration count from the frame that
+    // made it. Without frames, a tween first advances in the Update after its creation.
+    void BeginFrame() {
+        framed_ = true;
+        ++frame_;
+    }
 
     // Each returns how many tweens it killed; a null target matches nothing.
     int KillTarget(const void* target);
@@ -83,6 +90,7 @@ class TweenEngine {
     struct Entry {
         std::uint32_t slot;
         std::uint32_t gen;
+        std::uint32_t frame;  // the frame it was created in, when the engine counts frames
     };
 
     TweenHandle Create(const float* from, const float* to, int components, float duration,
@@ -97,6 +105,8 @@ class TweenEngine {
     void Compact();
 
     std::vector<Slot> slots_;
+    std::uint32_t frame_ = 0;
+    bool framed_ = false;
     std::vector<Entry> order_;  // creation order; stale entries are dropped after each Update
     std::uint32_t freeHead_ = kNoSlot;
     int active_ = 0;

@@ -34,7 +34,7 @@ void TweenHandle::Complete() {
         s->completeRequested = true;
         return;
     }
-    e->CompleteNow({slot_, gen_});
+    e->CompleteNow({slot_, gen_, 0});
 }
 
 template <typename F>

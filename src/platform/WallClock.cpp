@@ -30,6 +30,17 @@ void CivilFromDays(std::int64_t days, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
+// sscanf's %d also takes signs, spaces and short fields: the text must have this shape,
+// 'd' standing for a digit.
+bool Shaped(std::string_view text, std::string_view pattern) {
+    if (text.size() < pattern.size()) return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second) {
@@ -39,8 +50,7 @@ DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute,
     return {secs * kTicksPerSecond};
 }
 
-void DateTime::ToCivil(int& year, int& month, int& day, int& hour, int& minute,
-                       int& second) const {
+void DateTime::ToCivil(int& year, int& month, int& day, int& hour, int& minute, int& second) const {
     std::int64_t days = ticks / kTicksPerDay;
     std::int64_t rem = ticks % kTicksPerDay;
     if (rem < 0) {
@@ -57,19 +67,26 @@ void DateTime::ToCivil(int& year, int& month, int& day, int& hour, int& minute,
 std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, consumed = 0;
     const std::string str(text);
-    const int n = std::sscanf(str.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s,
-                              &consumed);
+    const int n =
+        std::sscanf(str.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &consumed);
     if (n == 3) {
         if (std::sscanf(str.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3) return {};
-    } else if (n != 6) {
+    } else if (n != 6 || !Shaped(text, "dddd-dd-ddTdd:dd:dd")) {
         return {};
     }
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || y < 1)
-        return {};
+    if (!Shaped(text, "dddd-dd-dd")) return {};
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || y < 1) return {};
+    {
+        // A day past the end of its month would roll over into the next one.
+        int cy, cmo, cd, ch, cmi, cs;
+        FromCivil(y, mo, d).ToCivil(cy, cmo, cd, ch, cmi, cs);
+        if (cmo != mo || cd != d) return {};
+    }
     std::string_view rest = text.substr(static_cast<std::size_t>(consumed));
     std::int64_t offset = 0;
     if (rest == "Z" || rest.empty()) {
-    } else if ((rest[0] == '+' || rest[0] == '-') && rest.size() == 6 && rest[3] == ':') {
+    } else if ((rest[0] == '+' || rest[0] == '-') && rest.size() == 6 &&
+               Shaped(rest.substr(1), "dd:dd")) {
         int oh = 0, om = 0;
         if (std::sscanf(std::string(rest.substr(1)).c_str(), "%2d:%2d", &oh, &om) != 2) return {};
         offset = (oh * 3600 + om * 60) * (rest[0] == '-' ? -1 : 1);

@@ -29,7 +29,7 @@ struct DateTime {
 };
 
 class WallClock {
-public:
+  public:
     virtual ~WallClock() = default;
     virtual DateTime UtcNow() const = 0;
     virtual DateTime LocalNow() const = 0;
@@ -39,7 +39,7 @@ public:
 
 // A clock that moves only with the frames: reproducible runs and tests.
 class ManualClock final : public WallClock {
-public:
+  public:
     explicit ManualClock(DateTime utc = DateTime::FromCivil(2026, 1, 1, 12, 0, 0),
                          std::int64_t localOffsetSeconds = 0)
         : utcTicks_(utc.ticks), offsetTicks_(localOffsetSeconds * DateTime::kTicksPerSecond) {}
@@ -52,7 +52,7 @@ public:
         elapsed_ = 0.0;
     }
 
-private:
+  private:
     std::int64_t remainder() const {
         return static_cast<std::int64_t>(elapsed_ * static_cast<double>(DateTime::kTicksPerSecond));
     }

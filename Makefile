@@ -1,0 +1,43 @@
+# The everyday entry points; the build itself is CMake with the presets in CMakePresets.json.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
+
+.PHONY: run test asan bench format clean deps
+
+deps:
+	@bash tools/install-deps.sh
+
+run: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target weaponsim
+	./build/release/weaponsim
+
+test: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	@set -e; found=0; for src in bench/*.cpp; do \
+		[ -e "$$src" ] || continue; \
+		name=$$(basename "$$src" .cpp); \
+		if [ -x "build/release/$$name" ]; then \
+			found=1; echo "== $$name"; "build/release/$$name"; \
+		else \
+			echo "== $$name not built (is libbenchmark-dev installed?)"; \
+		fi; \
+	done; [ $$found = 1 ] || echo "no benchmarks built"
+
+format:
+	@command -v clang-format >/dev/null || { echo "clang-format missing: apt-get install -y clang-format"; exit 1; }
+	clang-format -i $(SOURCES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,596 @@
+#include "app/MainScene.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/AppServices.h"
+#include "app/SoundSynth.h"
+#include "app/SpriteArt.h"
+#include "app/StackLayout.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/CameraShaker.h"
+#include "platform/Canvas.h"
+#include "platform/GlowLine.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/ParticleSystem.h"
+#include "platform/ScrollRect.h"
+#include "platform/Slider.h"
+#include "platform/ToggleGroup.h"
+#include "platform/UIButton.h"
+#include "platform/UIView.h"
+#include "screens/UI_DojoManager.h"
+#include "screens/UI_SaberDojoManager.h"
+#include "screens/UI_ShootingDojoManager.h"
+#include "screens/UI_WeaponButtonReferenceHolder.h"
+#include "screens/UI_WeaponSelectMenuManager.h"
+#include "ui/DelayedCallManager.h"
+#include "ui/UI_ActivatorManager.h"
+#include "weapons/FlashlightPlugin.h"
+#include "weapons/GameManager.h"
+#include "weapons/SaberController.h"
+#include "weapons/ShakeDetector.h"
+#include "weapons/WeaponController.h"
+#include "weapons/WeaponData.h"
+
+namespace app {
+namespace {
+
+using platform::AudioClip;
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::MinMaxGradient;
+using platform::Prefab;
+using platform::Resources;
+using platform::ScreenRect;
+using platform::Sprite;
+using platform::Vec3;
+
+constexpr std::string_view kCatalogueKey = "catalogue";
+constexpr Color kCaption{0.95f, 0.93f, 0.85f, 1.0f};
+constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
+
+std::string WeaponKey(std::string_view name) {
+    return "weapon/" + std::string(name);
+}
+std::string ModelKey(std::string_view name) {
+    return "model/" + std::string(name);
+}
+std::string EffectKey(std::string_view name, std::string_view effect) {
+    return "effect/" + std::string(name) + "/" + std::string(effect);
+}
+
+struct ParticleLook {
+    MinMaxGradient color;
+    float lifetime = 0.4f;
+    float speed = 3.0f;
+    float size = 0.5f;
+    int burst = 8;
+    float rate = 0.0f;
+    float duration = 0.1f;
+    bool looping = false;
+    Vec3 direction{0, 1, 0};
+    float spread = 0.5f;
+};
+
+platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& look) {
+    auto& ps = object.AddComponent<platform::ParticleSystem>();
+    ps.startColor = look.color;
+    ps.startLifetime = look.lifetime;
+    ps.startSpeed = look.speed;
+    ps.startSize = look.size;
+    ps.burstCount = look.burst;
+    ps.emissionRate = look.rate;
+    ps.duration = look.duration;
+    ps.looping = look.looping;
+    ps.direction = look.direction;
+    ps.spread = look.spread;
+    return ps;
+}
+
+const AudioClip* Clip(const Resources& r, std::string_view weapon, std::string_view kind) {
+    return r.Get<AudioClip>(SoundSynth::Key(weapon, kind));
+}
+
+// ---- weapon templates ------------------------------------------------------------------
+
+void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
+    const bool scifi = family == Catalogue::Family::Scifi;
+    const ParticleLook projectile{.color = g.projectileColor,
+                                  .lifetime = scifi ? 0.35f : 0.22f,
+                                  .speed = scifi ? 220.0f : 340.0f,
+                                  .size = scifi ? 1.1f : 0.55f,
+                                  .burst = scifi ? 3 : 1,
+                                  .duration = 0.05f,
+                                  .direction = {1, 0, 0},
+                                  .spread = scifi ? 0.05f : 0.01f};
+    const ParticleLook flash{.color = g.muzzleFlashColor,
+                             .lifetime = 0.06f,
+                             .speed = 45.0f,
+                             .size = 1.3f,
+                             .burst = 10,
+                             .duration = 0.05f,
+                             .direction = {1, 0, 0},
+                             .spread = 0.7f};
+    const ParticleLook sparks{.color = g.muzzleFlashColor,
+                              .lifetime = 0.15f,
+                              .speed = 90.0f,
+                              .size = 0.4f,
+                              .burst = 6,
+                              .duration = 0.05f,
+                              .direction = {1, 0.2f, 0},
+                              .spread = 1.0f};
+    // Rifles throw a brass case; sci-fi guns vent a puff of coolant instead.
+    const ParticleLook shell = scifi
+                                   ? ParticleLook{.color = MinMaxGradient::FromColor(g.shellColor),
+                                                  .lifetime = 0.5f,
+                                                  .speed = 14.0f,
+                                                  .size = 0.9f,
+                                                  .burst = 5,
+                                                  .duration = 0.05f,
+                                                  .direction = {0, 1, 0},
+                                                  .spread = 0.6f}
+                                   : ParticleLook{.color = MinMaxGradient::FromColor(g.shellColor),
+                                                  .lifetime = 0.6f,
+                                                  .speed = 38.0f,
+                                                  .size = 0.5f,
+                                                  .burst = 1,
+                                                  .duration = 0.05f,
+                                                  .direction = {-0.35f, 1, 0},
+                                                  .spread = 0.25f};
+
+    r.Add(EffectKey(g.name, "projectile"),
+          std::make_shared<Prefab>(
+              "Projectile", [projectile](GameObject& root) { AddParticles(root, projectile); }));
+    r.Add(EffectKey(g.name, "muzzle_flash"),
+          std::make_shared<Prefab>("MuzzleFlash", [flash, sparks](GameObject& root) {
+              AddParticles(root, flash);
+              AddParticles(root.engine().CreateObject("Sparks", &root), sparks);
+          }));
+    r.Add(EffectKey(g.name, "shell"),
+          std::make_shared<Prefab>("ShellEjection",
+                                   [shell](GameObject& root) { AddParticles(root, shell); }));
+}
+
+Prefab GunModel(const Resources& r, const Catalogue::Gun& g) {
+    const Sprite* icon = r.Get<Sprite>(SpriteArt::IconKey(g.name));
+    const Prefab* projectile = r.Get<Prefab>(EffectKey(g.name, "projectile"));
+    const Prefab* muzzleFlash = r.Get<Prefab>(EffectKey(g.name, "muzzle_flash"));
+    const Prefab* shell = r.Get<Prefab>(EffectKey(g.name, "shell"));
+    const AudioClip* shot = Clip(r, g.name, "shot");
+    const AudioClip* reload = Clip(r, g.name, "reload");
+    const AudioClip* refill = Clip(r, g.name, "refill");
+    const AudioClip* drop = Clip(r, g.name, "drop");
+    return Prefab(g.name, [=](GameObject& root) {
+        Engine& e = root.engine();
+        root.transform().localPosition = {0, -5, 0};
+        root.AddComponent<platform::AudioSource>();
+
+        // The icon is the gun's side view; at 4x it spans about a third of the screen.
+        GameObject& body = e.CreateObject("Body", &root);
+        body.transform().localScale = {4, 4, 4};
+        body.AddComponent<platform::Image>().sprite = icon;
+        GameObject& muzzle = e.CreateObject("Muzzle", &root);
+        muzzle.transform().localPosition = {31, 3.5f, 0};
+        GameObject& ejector = e.CreateObject("ShellEjector", &root);
+        ejector.transform().localPosition = {6, 4, 0};
+
+        auto& gun = root.AddComponent<WeaponController>();
+        gun.projectilePrefab = projectile;
+        gun.muzzleFlashPrefab = muzzleFlash;
+        gun.shellEjectionPrefab = shell;
+        gun.fireLocation = muzzle;
+        gun.muzzleLocation = muzzle;
+        gun.shellEjectorLocation = ejector;
+        gun.shootSound = shot;
+        gun.reloadSound = reload;
+        gun.refillSound = refill;
+        gun.bulletDropSound = drop;
+        gun.cameraShakeData = g.shake;
+        gun.bulletCapacity = g.capacity;
+        gun.fireRate = g.fireRate;
+        gun.flashScreen = g.flashScreen;
+        gun.pitchVariation = g.pitchVariation;
+    });
+}
+
+Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
+    const Sprite* hilt = r.Get<Sprite>(SpriteArt::kHiltKey);
+    const AudioClip* chargeUp = Clip(r, s.name, "charge_up");
+    const AudioClip* hum = Clip(r, s.name, "hum");
+    const AudioClip* chargeDown = Clip(r, s.name, "charge_down");
+    const AudioClip* activation = Clip(r, s.name, "activation");
+    const AudioClip* recharge = Clip(r, s.name, "recharge");
+    return Prefab(s.name, [=](GameObject& root) {
+        Engine& e = root.engine();
+        root.transform().localPosition = {0, -30, 0};
+        root.AddComponent<platform::AudioSource>().loop = true;  // the hum
+
+        GameObject& grip = e.CreateObject("Hilt", &root);
+        grip.transform().localPosition = {0, -7, 0};
+        grip.transform().localScale = {2, 2, 2};
+        grip.AddComponent<platform::Image>().sprite = hilt;
+
+        auto& saber = root.AddComponent<SaberController>();
+        for (std::size_t i = 0; i < s.blades.size(); ++i) {
+            GameObject& blade =
+                e.CreateObject(i == 0 ? "Blade" : "Blade " + std::to_string(i + 1), &root);
+            auto& line = blade.AddComponent<platform::GlowLine>();
+            line.startPosition = s.blades[i].start;
+            line.endPosition = {0, 0, 0};
+            line.width = s.blades[i].width;
+            line.color = s.blades[i].color;
+            saber.saberLines.emplace_back(line);
+        }
+        // Sparks shed along the blade and a slow aura around it, while activated.
+        GameObject& sparks = e.CreateObject("Sparks", &root);
+        sparks.transform().localPosition = {0, 30, 0};
+        saber.saberEffects.emplace_back(AddParticles(sparks, {.color = s.effectColor,
+                                                              .lifetime = 0.5f,
+                                                              .speed = 25.0f,
+                                                              .size = 0.5f,
+                                                              .burst = 6,
+                                                              .rate = 30.0f,
+                                                              .looping = true,
+                                                              .spread = 3.1f}));
+        GameObject& aura = e.CreateObject("Aura", &root);
+        aura.transform().localPosition = {0, 20, 0};
+        saber.saberEffects.emplace_back(AddParticles(aura, {.color = s.effectColor,
+                                                            .lifetime = 1.0f,
+                                                            .speed = 6.0f,
+                                                            .size = 1.6f,
+                                                            .burst = 4,
+                                                            .rate = 16.0f,
+                                                            .looping = true,
+                                                            .spread = 3.1f}));
+
+        saber.chargeUpSound = chargeUp;
+        saber.humSound = hum;
+        saber.chargeDownSound = chargeDown;
+        saber.reloadSound = recharge;
+        saber.activationSound = activation;
+        saber.normalCameraShakeData = s.normalShake;
+        saber.activatedCameraShakeData = s.activatedShake;
+        saber.batteryCapacity = s.batteryCapacity;
+        saber.speed = s.speed;
+        saber.activationTime = s.activationTime;
+        saber.isColorChanging = s.isColorChanging;
+    });
+}
+
+// Records, templates, clips and pictures, made once per engine: WeaponData and the dojos'
+// copies point into them, and a reload of the scene must not pull them away.
+void AddAssets(Engine& engine, const Catalogue& catalogue) {
+    Resources& r = engine.resources();
+    if (r.Get<Catalogue>(kCatalogueKey)) return;  // made by an earlier load of the scene
+    r.Add(std::string(kCatalogueKey), std::make_shared<Catalogue>(catalogue));
+    SoundSynth::AddAll(catalogue, r);
+    SpriteArt::AddAll(catalogue, r);
+
+    auto record = [&](const std::string& name, WeaponStyle style) {
+        auto data = std::make_shared<WeaponData>();
+        data->weaponName = name;
+        data->weaponImage = r.Get<Sprite>(SpriteArt::IconKey(name));
+        data->weaponType = style;
+        data->weaponPrefab = r.Get<Prefab>(ModelKey(name));  // none without a model
+        r.Add(WeaponKey(name), std::move(data));
+    };
+    auto guns = [&](const std::vector<Catalogue::Gun>& list, Catalogue::Family family,
+                    WeaponStyle style) {
+        for (const auto& g : list) {
+            if (g.hasModel) {
+                AddGunEffects(r, g, family);
+                r.Add(ModelKey(g.name), std::make_shared<Prefab>(GunModel(r, g)));
+            }
+            record(g.name, style);
+        }
+    };
+    guns(catalogue.rifles, Catalogue::Family::Rifle, WeaponStyle::Rifle);
+    guns(catalogue.scifi, Catalogue::Family::Scifi, WeaponStyle::Scifi);
+    for (const auto& s : catalogue.sabers) {
+        if (s.hasModel) r.Add(ModelKey(s.name), std::make_shared<Prefab>(SaberModel(r, s)));
+        record(s.name, WeaponStyle::Saber);
+    }
+}
+
+// ---- UI pieces ---------------------------------------------------------------------------
+
+GameObject& Ui(Engine& e, std::string name, GameObject* parent, ScreenRect rect) {
+    GameObject& o = e.CreateObject(std::move(name), parent);
+    o.transform().rect = rect;
+    return o;
+}
+
+platform::Label& Text(GameObject& o, std::string_view text, int size, Color color = kCaption) {
+    auto& label = o.AddComponent<platform::Label>();
+    label.fontSize = size;
+    label.color = color;
+    label.SetText(text);
+    return label;
+}
+
+platform::UIButton& Button(Engine& e, std::string name, GameObject* parent, ScreenRect rect,
+                           std::string_view caption, std::function<void()> onClick,
+                           std::string_view category = {}, std::string_view buttonName = {}) {
+    GameObject& o = Ui(e, std::move(name), parent, rect);
+    o.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& button = o.AddComponent<platform::UIButton>();
+    button.category = std::string(category);
+    button.buttonName = std::string(buttonName);
+    if (onClick) button.onClick.push_back(std::move(onClick));
+    Text(o, caption, 20);
+    return button;
+}
+
+// Calls the scene's GameManager at the moment of the click, as the scene's bindings do.
+std::function<void()> OnManager(std::function<void(GameManager&)> call) {
+    return [call = std::move(call)] {
+        if (GameManager* gm = GameManager::instance()) call(*gm);
+    };
+}
+
+// The backdrop: a full-screen picture, three ambient effects (only the selected one active)
+// and the buttons that switch them.
+UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
+    const Resources& r = e.resources();
+    GameObject& backdrop = Ui(e, "Backdrop", &dojo, {0, 0, 1, 1});
+    auto& image = backdrop.AddComponent<platform::Image>();
+    image.raycastTarget = false;
+    auto& manager = backdrop.AddComponent<UI_DojoManager>();
+    manager.backgroundImage = image;
+    for (int i = 0; i < SpriteArt::kBackdropCount; ++i)
+        manager.backgroundSprites.push_back(r.Get<Sprite>(SpriteArt::BackdropKey(i)));
+    image.sprite = manager.backgroundSprites[static_cast<std::size_t>(picture)];
+
+    struct Ambient {
+        const char* name;
+        ParticleLook look;
+    };
+    const Ambient ambients[] = {
+        {"Dust",
+         {.color =
+              MinMaxGradient::FromTwoColors({0.9f, 0.85f, 0.75f, 0.35f}, {0.7f, 0.65f, 0.6f, 0.2f}),
+          .lifetime = 4.0f,
+          .speed = 4.0f,
+          .size = 0.4f,
+          .burst = 10,
+          .rate = 6.0f,
+          .looping = true,
+          .direction = {1, 0.2f, 0},
+          .spread = 1.2f}},
+        {"Embers",
+         {.color =
+              MinMaxGradient::FromTwoColors({1.0f, 0.55f, 0.1f, 0.9f}, {1.0f, 0.25f, 0.05f, 0.7f}),
+          .lifetime = 2.5f,
+          .speed = 18.0f,
+          .size = 0.5f,
+          .burst = 6,
+          .rate = 10.0f,
+          .looping = true,
+          .direction = {0, 1, 0},
+          .spread = 0.5f}},
+        {"Fireflies",
+         {.color =
+              MinMaxGradient::FromTwoColors({0.8f, 1.0f, 0.3f, 0.9f}, {0.5f, 0.9f, 0.2f, 0.6f}),
+          .lifetime = 3.0f,
+          .speed = 6.0f,
+          .size = 0.6f,
+          .burst = 8,
+          .rate = 5.0f,
+          .looping = true,
+          .direction = {0, 1, 0},
+          .spread = 3.1f}},
+    };
+    for (const Ambient& a : ambients) {
+        GameObject& effect = e.CreateObject(a.name, &backdrop);
+        effect.transform().localPosition = {0, -60, 0};
+        AddParticles(effect, a.look);
+        effect.SetActive(false);  // the backdrop shows the selected one when enabled
+        manager.Effects.emplace_back(effect);
+    }
+
+    const char* pictures[] = {"Hall", "Bamboo", "Range"};
+    const platform::Ref<UI_DojoManager> ref(manager);
+    for (int i = 0; i < SpriteArt::kBackdropCount; ++i) {
+        const float x = 0.25f + 0.07f * static_cast<float>(i);
+        Button(e, "Background" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f}, pictures[i],
+               [ref, i] {
+                   if (UI_DojoManager* m = ref.Get()) m->ChangeBackground(i);
+               });
+    }
+    for (int i = 0; i < static_cast<int>(std::size(ambients)); ++i) {
+        const float x = 0.49f + 0.07f * static_cast<float>(i);
+        Button(e, "Effect" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f}, ambients[i].name,
+               [ref, i] {
+                   UI_DojoManager* m = ref.Get();
+                   if (!m) return;
+                   m->ChangeEffects(i);
+                   // A newly shown effect starts at once rather than on the next visit.
+                   if (GameObject* shown = m->Effects[static_cast<std::size_t>(i)].Get())
+                       if (auto* ps = shown->GetComponent<platform::ParticleSystem>()) ps->Play();
+               });
+    }
+    return manager;
+}
+
+void ShootButton(Engine& e, GameObject& dojo, std::string_view caption) {
+    // The player holds "Shoot" while the pointer is down on a button of that name.
+    Button(e, "ShootButton", &dojo, {0.84f, 0.72f, 0.14f, 0.18f}, caption, nullptr, {}, "Shoot");
+}
+
+GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
+    GameObject& dojo = e.CreateObject("ShootingDojo", &canvas);
+    auto& screen = dojo.AddComponent<UI_ShootingDojoManager>();
+    Backdrop(e, dojo, 2);
+    screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
+    screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.80f, 0.03f, 0.18f, 0.08f}), "", 40);
+
+    GameObject& modes = Ui(e, "FireModes", &dojo, {0.84f, 0.2f, 0.14f, 0.36f});
+    screen.fireModeToggleGroup = modes.AddComponent<platform::ToggleGroup>();
+    const struct {
+        const char* name;
+        const char* caption;
+        FireMode mode;
+    } fireModes[] = {{"FireModeAuto", "Auto", FireMode::Auto},
+                     {"FireModeBurst", "Burst", FireMode::Burst},
+                     {"FireModeSingle", "Single", FireMode::Single},
+                     {"FireModeShake", "Shake", FireMode::Shake}};
+    float y = 0.2f;
+    for (const auto& m : fireModes) {
+        const int mode = static_cast<int>(m.mode);
+        Button(e, m.name, &modes, {0.84f, y, 0.14f, 0.08f}, m.caption,
+               OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+        y += 0.09f;
+    }
+    ShootButton(e, dojo, "FIRE");
+
+    GameObject& hint = Ui(e, "ShakeGesture", &dojo, {0.35f, 0.18f, 0.3f, 0.1f});
+    screen.shakeGestureAnimator = hint.AddComponent<platform::Animator>();
+    Text(hint, "Shake the phone to fire!", 32, kGold);
+    hint.SetActive(false);
+
+    // Last, so that the flash covers everything of the dojo.
+    GameObject& flash = Ui(e, "ScreenFlash", &dojo, {0, 0, 1, 1});
+    auto& overlay = flash.AddComponent<platform::Image>();
+    overlay.color = screen.transparentColor;
+    overlay.raycastTarget = false;
+    screen.screenFlashImage = overlay;
+    return dojo;
+}
+
+GameObject& SaberDojo(Engine& e, GameObject& canvas) {
+    GameObject& dojo = e.CreateObject("SaberDojo", &canvas);
+    auto& screen = dojo.AddComponent<UI_SaberDojoManager>();
+    Backdrop(e, dojo, 1);
+    screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
+    GameObject& battery = Ui(e, "Battery", &dojo, {0.3f, 0.03f, 0.4f, 0.04f});
+    screen.batterySlider = battery.AddComponent<platform::Slider>();
+    ShootButton(e, dojo, "HOLD");
+    return dojo;
+}
+
+void StyleSelection(Engine& e, GameObject& canvas) {
+    GameObject& panel = Ui(e, "StyleSelection", &canvas, {0.01f, 0.02f, 0.2f, 0.22f});
+    panel.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& view = panel.AddComponent<platform::UIView>();
+    view.SetCategory("Menu");
+    view.SetViewName("StyleSelection");
+    const struct {
+        const char* name;
+        const char* caption;
+        WeaponStyle style;
+    } styles[] = {{"StyleRifle", "Rifles", WeaponStyle::Rifle},
+                  {"StyleSaber", "Sabers", WeaponStyle::Saber},
+                  {"StyleScifi", "Sci-fi", WeaponStyle::Scifi}};
+    float y = 0.03f;
+    for (const auto& s : styles) {
+        const int style = static_cast<int>(s.style);
+        Button(e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
+               OnManager([style](GameManager& gm) { gm.SetSelectedWeaponStyle(style); }), "Menu",
+               "StyleSelect");
+        y += 0.07f;
+    }
+}
+
+// One entry of the pick list, laid out for the first row; the list's layout moves each
+// entry to its own row.
+Prefab WeaponButtonTemplate(const Sprite* panel) {
+    return Prefab("WeaponButton", [panel](GameObject& root) {
+        Engine& e = root.engine();
+        root.transform().rect = {0.02f, 0.28f, 0.18f, 0.11f};
+        root.AddComponent<platform::Image>().sprite = panel;
+        auto& button = root.AddComponent<platform::UIButton>();
+        button.category = "Menu";
+        button.buttonName = "WeaponSelect";
+        auto& holder = root.AddComponent<UI_WeaponButtonReferenceHolder>();
+        holder.button = button;
+        holder.weaponImage =
+            Ui(e, "Icon", &root, {0.025f, 0.29f, 0.07f, 0.09f}).AddComponent<platform::Image>();
+        holder.weaponNameText = Text(Ui(e, "Name", &root, {0.1f, 0.29f, 0.095f, 0.05f}), "", 18);
+        holder.weaponRankText =
+            Text(Ui(e, "Rank", &root, {0.1f, 0.335f, 0.05f, 0.05f}), "", 18, kGold);
+    });
+}
+
+void WeaponSelectMenu(Engine& e, GameObject& canvas) {
+    Resources& r = e.resources();
+    const Prefab* entry = r.Get<Prefab>("ui/WeaponButton");
+    if (!entry)
+        entry = &r.Add(
+            "ui/WeaponButton",
+            std::make_shared<Prefab>(WeaponButtonTemplate(r.Get<Sprite>(SpriteArt::kPanelKey))));
+
+    GameObject& menu = Ui(e, "WeaponSelectMenu", &canvas, {0.01f, 0.26f, 0.2f, 0.72f});
+    menu.AddComponent<platform::Image>().sprite = r.Get<Sprite>(SpriteArt::kPanelKey);
+    auto& view = menu.AddComponent<platform::UIView>();
+    view.SetCategory("Menu");
+    view.SetViewName("WeaponSelection");
+    auto& manager = menu.AddComponent<UI_WeaponSelectMenuManager>();
+
+    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.7f});
+    auto& scrollRect = scroll.AddComponent<platform::ScrollRect>();
+    GameObject& viewport = e.CreateObject("Viewport", &scroll);
+    GameObject& content = e.CreateObject("Content", &viewport);
+    auto& layout = content.AddComponent<StackLayout>();
+    layout.top = 0.28f;
+    layout.step = 0.12f;
+    scrollRect.content = &content;
+
+    manager.weaponButtonsContainer = content;
+    manager.weaponButtonPrefab = entry;
+    manager.scrollRect = scrollRect;
+}
+
+std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
+    std::vector<const WeaponData*> out;
+    for (const auto& w : list) out.push_back(r.Get<WeaponData>(WeaponKey(w.name)));
+    return out;
+}
+
+}  // namespace
+
+void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
+    AddAssets(engine, catalogue);
+    const Resources& r = engine.resources();
+
+    engine.CreateObject("Main Camera").AddComponent<platform::CameraShaker>();
+
+    auto& gm = engine.CreateObject("GameManager").AddComponent<GameManager>();
+    gm.riflesList = Records(r, catalogue.rifles);
+    gm.sabersList = Records(r, catalogue.sabers);
+    gm.scifiWeaponsList = Records(r, catalogue.scifi);
+
+    engine.CreateObject("DelayedCallManager").AddComponent<DelayedCallManager>();
+    engine.CreateObject("UI_ActivatorManager").AddComponent<UI_ActivatorManager>();
+    auto& torch = engine.CreateObject("FlashlightPlugin").AddComponent<FlashlightPlugin>();
+    torch.hostActivityClassName = std::string(AppServices::kHostActivityClass);
+    torch.torchPluginClassName = std::string(AppServices::kTorchClass);
+    engine.CreateObject("ShakeDetector").AddComponent<ShakeDetector>();
+
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    ShootingDojo(engine, canvas);
+    GameObject& saberDojo = SaberDojo(engine, canvas);
+    // Menus after the dojos: drawn over them.
+    StyleSelection(engine, canvas);
+    WeaponSelectMenu(engine, canvas);
+
+    // A fresh start has the rifle style and fire mode auto, so the shooting dojo is what the
+    // user first sees. The saber dojo must still wake once, so that GameManager can reach it
+    // through its singleton when the saber style is chosen: it starts active and goes out as
+    // soon as the scene has loaded.
+    auto token = std::make_shared<int>(0);
+    *token = engine.SubscribeSceneLoaded(
+        [&engine, token, dojo = platform::Ref<GameObject>(saberDojo)](const std::string&, int) {
+            engine.UnsubscribeSceneLoaded(*token);
+            if (GameObject* g = dojo.Get()) g->SetActive(false);
+        });
+}
+
+}  // namespace app

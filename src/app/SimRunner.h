@@ -1,0 +1,84 @@
+// The headless runner behind `weaponsim sim`: plays a script of input and settings against the
+// app with a fixed frame time, and writes every observable effect as a JSON Lines trace.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/SystemInfo.h"
+#include "platform/WallClock.h"
+
+namespace platform {
+class Engine;
+}  // namespace platform
+
+namespace app {
+
+class SimScript;
+
+class SimRunner {
+  public:
+    // Commands that act on the app rather than on the engine. The app serves them; a script
+    // that uses one left empty is refused before it runs. A hook returns false, with `error`
+    // set, when it cannot do what was asked; the run then stops with exit code 1.
+    struct Hooks {
+        std::function<bool(const std::string& name, std::string& error)> click;
+        std::function<bool(int index, std::string& error)> pick;
+        std::function<bool(platform::Color color, std::string& error)> color;
+        std::function<bool(bool on, std::string& error)> adsFill;
+        std::function<bool(double seconds, std::string& error)> adsLatency;
+        std::function<bool(bool on, std::string& error)> adsShowFail;
+        std::function<bool(const std::string& key, const std::string& value, std::string& error)>
+            remote;
+        std::function<bool(std::string& error)> remoteFail;
+        std::function<bool(std::string& error)> remoteThrottle;
+        std::function<bool(bool granted, std::string& error)> permission;
+        // "required", "not-required" or "error".
+        std::function<bool(const std::string& status, std::string& error)> consent;
+    };
+
+    // How an app gets into the fresh engine of a run.
+    struct App {
+        // Registers scenes and resources, and fills the hooks the app serves. False, with the
+        // reason logged, when the app cannot start.
+        std::function<bool(platform::Engine&, Hooks&)> setup;
+        // Loads the first scene, before frame 1.
+        std::function<void(platform::Engine&)> start;
+    };
+    static App RealApp();
+
+    struct Options {
+        std::string script;
+        std::string traceFile;  // empty: the output stream
+        std::string prefsFile;  // empty: a store in memory
+        double dt = 1.0 / 60.0;
+        int seed = 1;
+        platform::DateTime clock = platform::DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
+        int clockOffsetSeconds = 0;  // local time minus UTC, as written in --clock
+        platform::SystemInfo::Language lang = platform::SystemInfo::Language::English;
+    };
+
+    // The arguments after "sim". On a bad command line: nullopt, with `error` saying why.
+    static std::optional<Options> ParseOptions(const std::vector<std::string>& args,
+                                               std::string& error);
+    static void PrintUsage(std::ostream& out);
+
+    explicit SimRunner(App app = RealApp());
+
+    // Exit codes: 0 the script ran to its end; 1 the script or the trace file could not be
+    // read or written, the app could not start, or a command failed while running; 2 the
+    // command line or the script is wrong, or uses a command the app does not serve.
+    int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    int Run(const Options& options, std::ostream& out, std::ostream& err);
+
+  private:
+    int Play(const Options& options, const SimScript& script, std::ostream& out, std::ostream& err);
+
+    App app_;
+};
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#include "platform/java/TorchDevice.h"
+
+#include "platform/Trace.h"
+
+namespace platform {
+
+void TorchDevice::SetOn(bool on) {
+    if (on == on_) return;
+    on_ = on;
+    ++switches_;
+    TraceEvent("torch").Bool("on", on);
+}
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/sdl/DesktopPlayer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/UIButton.h"
+#include "platform/Vibration.h"
+#include "platform/java/TorchDevice.h"
+#include "platform/sdl/SdlMixer.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr float kGravity = 9.80665f;
+const Vec3 kRest{0.0f, -1.0f, 0.0f};
+
+class ControllerRumble final : public VibrationBackend {
+  public:
+    void Vibrate(std::int64_t ms) override {
+        if (pad)
+            SDL_GameControllerRumble(pad, 0x8000, 0xC000,
+                                     static_cast<Uint32>(std::clamp<std::int64_t>(ms, 0, 60000)));
+    }
+    void Cancel() override {
+        if (pad) SDL_GameControllerRumble(pad, 0, 0, 0);
+    }
+    SDL_GameController* pad = nullptr;
+};
+
+// The "Shoot" button is held while any of its sources holds it.
+struct ShootSources {
+    bool key = false;
+    bool mouse = false;
+    bool trigger = false;
+    bool held() const { return key || mouse || trigger; }
+};
+
+}  // namespace
+
+int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptions& options,
+                     std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) !=
+        0) {
+        // Sound or controllers may be missing on a desktop; the window is what we need.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return 1;
+        }
+    }
+    if (TTF_Init() != 0) {
+        error = TTF_GetError();
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = SDL_GetError();
+        TTF_Quit();
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* sdlRenderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer) {
+        error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        TTF_Quit();
+        SDL_Quit();
+        return 1;
+    }
+
+    int exitCode = 0;
+    {
+        SdlRenderer renderer(sdlRenderer, options.fontPath);
+        SdlMixer mixer;
+        mixer.Open();  // no sound device: play silently
+        ControllerRumble rumble;
+        Vibration::SetBackend(&rumble);
+
+        ShootSources shoot;
+        Ref<UIButton> pressed;  // the button the mouse went down on
+        int joltFrames = 0;     // frames left of a keyboard or mouse jolt
+        Vec3 sensor = kRest;
+        bool sensorLive = false;
+        int lastMouseX = 0, lastMouseY = 0;
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        double elapsed = 0.0;
+        const std::string hint =
+            "Space / hold SHOOT: fire    S or shake the mouse: shake    Esc: back";
+
+        for (bool running = true; running;) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                    case SDL_QUIT:
+                        running = false;
+                        break;
+                    case SDL_KEYDOWN:
+                        if (e.key.repeat) break;
+                        if (e.key.keysym.sym == SDLK_SPACE) shoot.key = true;
+                        if (e.key.keysym.sym == SDLK_ESCAPE) engine.input().QueueBackKey();
+                        if (e.key.keysym.sym == SDLK_s) joltFrames = 2;
+                        break;
+                    case SDL_KEYUP:
+                        if (e.key.keysym.sym == SDLK_SPACE) shoot.key = false;
+                        break;
+                    case SDL_MOUSEBUTTONDOWN:
+                        if (e.button.button == SDL_BUTTON_LEFT) {
+                            pressed = renderer.ButtonAt(e.button.x, e.button.y);
+                            if (pressed && pressed->buttonName == "Shoot") shoot.mouse = true;
+                        }
+                        break;
+                    case SDL_MOUSEBUTTONUP:
+                        if (e.button.button == SDL_BUTTON_LEFT) {
+                            shoot.mouse = false;
+                            UIButton* up = renderer.ButtonAt(e.button.x, e.button.y);
+                            if (up && up == pressed.Get() && up->buttonName != "Shoot") up->Click();
+                            pressed = nullptr;
+                        }
+                        break;
+                    case SDL_MOUSEMOTION: {
+                        renderer.SetHover(e.motion.x, e.motion.y);
+                        const int dx = e.motion.x - lastMouseX, dy = e.motion.y - lastMouseY;
+                        lastMouseX = e.motion.x;
+                        lastMouseY = e.motion.y;
+                        // A flick of the mouse with the right button held is a shake.
+                        if ((e.motion.state & SDL_BUTTON_RMASK) && dx * dx + dy * dy > 60 * 60)
+                            joltFrames = 2;
+                        break;
+                    }
+                    case SDL_CONTROLLERDEVICEADDED:
+                        if (!rumble.pad) {
+                            rumble.pad = SDL_GameControllerOpen(e.cdevice.which);
+                            if (rumble.pad &&
+                                SDL_GameControllerHasSensor(rumble.pad, SDL_SENSOR_ACCEL))
+                                sensorLive = SDL_GameControllerSetSensorEnabled(
+                                                 rumble.pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
+                        }
+                        break;
+                    case SDL_CONTROLLERDEVICEREMOVED:
+                        if (rumble.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                                              rumble.pad)) == e.cdevice.which) {
+                            SDL_GameControllerClose(rumble.pad);
+                            rumble.pad = nullptr;
+                            sensorLive = false;
+                            shoot.trigger = false;
+                        }
+                        break;
+                    case SDL_CONTROLLERAXISMOTION:
+                        if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                            shoot.trigger = e.caxis.value > 12000;
+                        break;
+                    case SDL_CONTROLLERSENSORUPDATE:
+                        if (e.csensor.sensor == SDL_SENSOR_ACCEL)
+                            sensor = {e.csensor.data[0] / kGravity, e.csensor.data[1] / kGravity,
+                                      e.csensor.data[2] / kGravity};
+                        break;
+                    case SDL_WINDOWEVENT:
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetPaused(true);
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetPaused(false);
+                        break;
+                    default:
+                        break;
+                }
+            }
+
+            engine.input().QueueButton("Shoot", shoot.held());
+            Vec3 accel = sensorLive ? sensor : kRest;
+            if (joltFrames > 0) {
+                accel = accel + Vec3{joltFrames == 2 ? 3.0f : -3.0f, 0.0f, 0.0f};
+                --joltFrames;
+            }
+            engine.input().QueueAcceleration(accel);
+
+            const Uint64 now = SDL_GetPerformanceCounter();
+            // A long stall (a dragged window) must not turn into one giant frame.
+            const float dt =
+                static_cast<float>(std::min(0.1, static_cast<double>(now - last) / freq));
+            last = now;
+            engine.Step(dt);
+            mixer.MixFrame(dt);
+            renderer.Draw(engine, torch && torch->isOn(), hint);
+
+            elapsed += dt;
+            if (options.runSeconds > 0.0f && elapsed >= options.runSeconds) running = false;
+            const int target = engine.time().targetFrameRate;
+            if (target > 0) {
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+                const double budget = 1.0 / target;
+                if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            }
+        }
+        engine.Quit();
+        Vibration::SetBackend(nullptr);
+        if (rumble.pad) SDL_GameControllerClose(rumble.pad);
+    }
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    return exitCode;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,234 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Animator.h"
+#include "platform/CameraShaker.h"
+#include "platform/Engine.h"
+#include "platform/GlowLine.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Slider.h"
+#include "platform/UIButton.h"
+
+namespace platform::sdl {
+namespace {
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// World units to pixels: the dojo is about 200 units tall whatever the window size.
+constexpr float kWorldUnitsPerScreen = 200.0f;
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
+    : r_(renderer), fontPath_(std::move(fontPath)) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [s, t] : sprites_) SDL_DestroyTexture(t);
+    for (auto& [k, t] : texts_) SDL_DestroyTexture(t);
+}
+
+TTF_Font* SdlRenderer::Font(int size) {
+    size = std::clamp(size, 8, 96);
+    auto it = fonts_.find(size);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), size);
+    fonts_[size] = f;
+    return f;
+}
+
+SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& s) {
+    auto it = sprites_.find(&s);
+    if (it != sprites_.end()) return it->second;
+    SDL_Texture* t = nullptr;
+    if (s.width > 0 && s.height > 0 &&
+        s.pixels.size() >= static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {
+        t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, s.width,
+                              s.height);
+        if (t) {
+            SDL_UpdateTexture(t, nullptr, s.pixels.data(), s.width * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+    }
+    sprites_[&s] = t;
+    return t;
+}
+
+void SdlRenderer::FillRect(SDL_Rect r, Color c) {
+    SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderFillRect(r_, &r);
+}
+
+void SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color color) {
+    if (text.empty()) return;
+    TTF_Font* font = Font(size);
+    if (!font) return;
+    const std::string key = std::to_string(size) + '\x1f' + text;
+    SDL_Texture* t = nullptr;
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        t = it->second;
+    } else {
+        if (texts_.size() > 512) {
+            for (auto& [k, tex] : texts_) SDL_DestroyTexture(tex);
+            texts_.clear();
+        }
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return;
+        t = SDL_CreateTextureFromSurface(r_, s);
+        SDL_FreeSurface(s);
+        texts_[key] = t;
+    }
+    if (!t) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    const float fit = std::min(1.0f, std::min(static_cast<float>(r.w) / std::max(w, 1),
+                                              static_cast<float>(r.h) / std::max(h, 1)));
+    const int dw = static_cast<int>(w * fit), dh = static_cast<int>(h * fit);
+    SDL_Rect dst{r.x + (r.w - dw) / 2, r.y + (r.h - dh) / 2, dw, dh};
+    SDL_SetTextureColorMod(t, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(t, Byte(color.a));
+    SDL_RenderCopy(r_, t, nullptr, &dst);
+}
+
+SDL_Point SdlRenderer::ToScreen(Vec3 world) const {
+    const float ppu = static_cast<float>(height_) / kWorldUnitsPerScreen;
+    return {static_cast<int>(width_ * 0.5f + (world.x + shake_.x) * ppu),
+            static_cast<int>(height_ * 0.55f - (world.y + shake_.y) * ppu)};
+}
+
+void SdlRenderer::Draw(Engine& engine, bool torchOn, const std::string& hint) {
+    SDL_GetRendererOutputSize(r_, &width_, &height_);
+    SDL_SetRenderDrawColor(r_, 12, 12, 18, 255);
+    SDL_RenderClear(r_);
+    hits_.clear();
+    const CameraShaker* shaker = CameraShaker::Instance();
+    shake_ = shaker ? shaker->offset() : Vec3{};
+
+    for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
+
+    // The phone's torch, as a lamp in the corner.
+    const int lamp = std::max(12, height_ / 28);
+    SDL_Rect lampRect{width_ - lamp * 2, lamp / 2, lamp, lamp};
+    FillRect({lampRect.x - 3, lampRect.y - 3, lamp + 6, lamp + 6}, {0.2f, 0.2f, 0.2f, 1});
+    FillRect(lampRect, torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
+    if (!hint.empty())
+        DrawText(hint, {8, height_ - height_ / 24 - 4, width_ - 16, height_ / 24}, height_ / 40,
+                 {0.7f, 0.7f, 0.75f, 1});
+    SDL_RenderPresent(r_);
+}
+
+void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {
+    if (!o.activeInHierarchy()) return;
+    const Transform& t = o.transform();
+    const Vec3 world = parentWorld + t.localPosition * parentScale;
+    const float scale = parentScale * t.localScale.x;
+    if (!t.rect.empty()) {
+        ScreenRect sr = t.rect;
+        if (const auto* anim = o.GetComponent<Animator>(); anim && !anim->currentState().empty())
+            sr.x += 0.01f * std::sin(anim->stateTime() * 18.0f);  // a playing hint wobbles
+        DrawUi(o, {static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
+                   static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)});
+    } else {
+        DrawWorld(o, world, scale);
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
+}
+
+void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
+    auto* button = o.GetComponent<UIButton>();
+    if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
+        Color c = img->color;
+        if (button && !button->interactable) c.a *= 0.4f;
+        if (SDL_Texture* tex = img->sprite ? SpriteTexture(*img->sprite) : nullptr) {
+            SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+            SDL_SetTextureAlphaMod(tex, Byte(c.a));
+            SDL_RenderCopy(r_, tex, nullptr, &r);
+        } else if (c.a > 0.0f) {
+            FillRect(r, c);
+        }
+    } else if (button) {
+        FillRect(r, button->interactable ? Color{0.18f, 0.2f, 0.28f, 0.9f}
+                                         : Color{0.12f, 0.12f, 0.14f, 0.6f});
+    }
+    if (button) {
+        const bool hover =
+            hoverX_ >= r.x && hoverX_ < r.x + r.w && hoverY_ >= r.y && hoverY_ < r.y + r.h;
+        if (hover) FillRect(r, {1, 1, 1, 0.12f});
+        hits_.push_back({r, button});
+    }
+    if (const auto* slider = o.GetComponent<Slider>()) {
+        FillRect(r, {0.1f, 0.1f, 0.12f, 0.9f});
+        const float span = slider->maxValue - slider->minValue;
+        const float f = span > 0 ? (slider->value() - slider->minValue) / span : 0.0f;
+        SDL_Rect fill{r.x + 2, r.y + 2, static_cast<int>((r.w - 4) * std::clamp(f, 0.0f, 1.0f)),
+                      r.h - 4};
+        FillRect(fill, {0.3f + 0.7f * (1 - f), 0.3f + 0.6f * f, 0.3f, 1});
+    }
+    if (const auto* label = o.GetComponent<Label>(); label && label->enabled())
+        DrawText(label->text(), r, std::max(8, label->fontSize * height_ / 720), label->color);
+}
+
+void SdlRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
+    const float ppu = static_cast<float>(height_) / kWorldUnitsPerScreen;
+    if (const auto* img = o.GetComponent<Image>(); img && img->enabled() && img->sprite) {
+        if (SDL_Texture* tex = SpriteTexture(*img->sprite)) {
+            const SDL_Point p = ToScreen(world);
+            const int w = static_cast<int>(img->sprite->width * scale * ppu * 0.25f);
+            const int h = static_cast<int>(img->sprite->height * scale * ppu * 0.25f);
+            SDL_Rect dst{p.x - w / 2, p.y - h / 2, w, h};
+            SDL_SetTextureColorMod(tex, Byte(img->color.r), Byte(img->color.g), Byte(img->color.b));
+            SDL_SetTextureAlphaMod(tex, Byte(img->color.a));
+            SDL_RenderCopy(r_, tex, nullptr, &dst);
+        }
+    }
+    if (const auto* line = o.GetComponent<GlowLine>(); line && line->width > 0.0f) {
+        const SDL_Point a = ToScreen(world + line->startPosition * scale);
+        const SDL_Point b = ToScreen(world + line->endPosition * scale);
+        const float px = std::max(2.0f, line->width * scale * ppu);
+        // Glow: wide faint passes under a white-hot core.
+        for (int pass = 3; pass >= 0; --pass) {
+            const float w = px * (1.0f + pass * 0.9f);
+            const Color c = pass == 0 ? Color{1, 1, 1, 0.95f}
+                                      : Color{line->color.r, line->color.g, line->color.b,
+                                              0.25f + 0.15f * (3 - pass)};
+            SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+            const float dx = static_cast<float>(b.x - a.x), dy = static_cast<float>(b.y - a.y);
+            const float len = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
+            const float nx = -dy / len, ny = dx / len;
+            const int half = static_cast<int>(w * 0.5f);
+            for (int d = -half; d <= half; ++d) {
+                const int ox = static_cast<int>(std::lround(nx * d));
+                const int oy = static_cast<int>(std::lround(ny * d));
+                SDL_RenderDrawLine(r_, a.x + ox, a.y + oy, b.x + ox, b.y + oy);
+            }
+        }
+    }
+    if (const auto* ps = o.GetComponent<ParticleSystem>()) {
+        const int size = std::max(2, static_cast<int>(ps->startSize * scale * ppu * 4.0f));
+        for (const auto& p : ps->particles()) {
+            if (!p.alive) continue;
+            const SDL_Point s = ToScreen(world + p.position * scale);
+            const float fade = p.lifetime > 0 ? 1.0f - p.age / p.lifetime : 1.0f;
+            FillRect({s.x - size / 2, s.y - size / 2, size, size},
+                     {p.color.r, p.color.g, p.color.b, p.color.a * fade});
+        }
+    }
+}
+
+UIButton* SdlRenderer::ButtonAt(int px, int py) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        const SDL_Rect& r = it->rect;
+        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return it->button.Get();
+    }
+    return nullptr;
+}
+
+}  // namespace platform::sdl

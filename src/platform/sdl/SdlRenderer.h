@@ -1,0 +1,69 @@
+// Draws the scene tree with SDL's 2D renderer, in hierarchy order: UI objects (those with a
+// screen rectangle) as images, labels, sliders and buttons; world objects as sprites, glowing
+// lines and particles around the centre of the screen, displaced by the camera shake. The
+// buttons drawn last frame are kept for hit testing.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+#include "platform/UIButton.h"
+
+namespace platform {
+class Engine;
+class GameObject;
+struct Sprite;
+}  // namespace platform
+
+namespace platform::sdl {
+
+class SdlRenderer {
+  public:
+    SdlRenderer(SDL_Renderer* renderer, std::string fontPath);
+    ~SdlRenderer();
+
+    void Draw(Engine& engine, bool torchOn, const std::string& hint);
+
+    // The top-most button under a point in pixels, or null.
+    UIButton* ButtonAt(int px, int py) const;
+    void SetHover(int px, int py) {
+        hoverX_ = px;
+        hoverY_ = py;
+    }
+
+  private:
+    struct Hit {
+        SDL_Rect rect;
+        Ref<UIButton> button;  // the frame that ran since the draw may have destroyed it
+    };
+
+    void DrawObject(GameObject& o, Vec3 parentWorld, float parentScale);
+    void DrawUi(GameObject& o, SDL_Rect r);
+    void DrawWorld(GameObject& o, Vec3 world, float scale);
+    void DrawText(const std::string& text, SDL_Rect r, int size, Color color);
+    void FillRect(SDL_Rect r, Color c);
+    SDL_Texture* SpriteTexture(const Sprite& s);
+    TTF_Font* Font(int size);
+    SDL_Point ToScreen(Vec3 world) const;
+
+    SDL_Renderer* r_;
+    std::string fontPath_;
+    std::unordered_map<int, TTF_Font*> fonts_;
+    std::unordered_map<const Sprite*, SDL_Texture*> sprites_;
+    std::unordered_map<std::string, SDL_Texture*> texts_;
+    std::vector<Hit> hits_;
+    int width_ = 0;
+    int height_ = 0;
+    Vec3 shake_;
+    int hoverX_ = -1;
+    int hoverY_ = -1;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,14 @@
+// The real wall clock, for the desktop player only: game code reads time through WallClock.
+#pragma once
+
+#include "platform/WallClock.h"
+
+namespace platform::sdl {
+
+class SystemClock final : public WallClock {
+  public:
+    DateTime UtcNow() const override;
+    DateTime LocalNow() const override;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,265 @@
+#include "weapons/SaberController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/TweenEngine.h"
+#include "platform/Vibration.h"
+#include "platform/java/JavaBridge.h"
+#include "screens/UI_SaberDojoManager.h"
+#include "weapons/FlashlightPlugin.h"
+#include "weapons/GameManager.h"
+#include "weapons/ParticleSystemTools.h"
+
+namespace {
+
+constexpr const char* kFireButton = "Shoot";
+
+void PlayOnce(platform::AudioSource* source, const platform::AudioClip* clip) {
+    if (source && clip) source->PlayOneShot(clip, 1.0f);
+}
+
+struct HueHalf {
+    float from;
+    float to;
+};
+constexpr HueHalf kHueHalves[] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
+
+// The step holds a weak handle: the line may go before its tween ends.
+platform::TweenHandle LineColorTo(platform::TweenEngine& tweens,
+                                  const platform::Ref<platform::GlowLine>& target,
+                                  platform::Color color, float seconds) {
+    return tweens.To(target->color, color, seconds, [target](platform::Color c) {
+        if (platform::GlowLine* line = target.Get()) line->color = c;
+    });
+}
+
+}  // namespace
+
+void SaberController::SetBatteryRemaining(float value) {
+    _batteryRemaining = value;
+    // A replaced saber lives to the end of its last frame; its refill must not paint the bar
+    // over the new saber's full battery.
+    UI_SaberDojoManager* dojo = UI_SaberDojoManager::instance();
+    if (dojo && dojo->GetSelectedSaber() == this)
+        dojo->UpdateBatterySlider(_batteryRemaining / static_cast<float>(batteryCapacity));
+}
+
+void SaberController::SetTorch(bool on) {
+    FlashlightPlugin* torch = FlashlightPlugin::instance();
+    if (!torch) return;
+    // Uncaught, a Java failure would escape the frame loop on every held frame.
+    try {
+        if (on)
+            torch->TurnOn();
+        else
+            torch->TurnOff();
+        torchFailing_ = false;
+    } catch (const platform::JavaException& e) {
+        if (!torchFailing_) platform::Log::Error(std::string("Torch call failed: ") + e.what());
+        torchFailing_ = true;
+    }
+}
+
+void SaberController::Start() {
+    audioSource = gameObject().GetComponent<platform::AudioSource>();
+    if (platform::AudioSource* source = audioSource.Get()) source->clip = humSound;
+
+    SetBatteryRemaining(static_cast<float>(batteryCapacity));
+
+    for (const auto& ref : saberLines) {
+        platform::GlowLine* line = ref.Get();
+        // A missing line keeps a placeholder so the recordings stay aligned by index.
+        saberLineInitialStartPositions.push_back(line ? line->startPosition : platform::Vec3{});
+        saberLineInitialWidths.push_back(line ? line->width : 0.0f);
+        saberLineInitialColors.push_back(line ? line->color : platform::Color{});
+        if (!line) continue;
+        line->startPosition = {};
+        line->width = 0.0f;
+    }
+    lineTweens_.reserve(saberLines.size());
+
+    for (const auto& ref : saberEffects) {
+        const platform::ParticleSystem* effect = ref.Get();
+        saberEffectsInitialColors.push_back(effect ? ParticleSystemTools::RecordStartColors(*effect)
+                                                   : std::vector<platform::MinMaxGradient>{});
+    }
+
+    cameraShaker = platform::CameraShaker::Instance();
+}
+
+void SaberController::OnEnable() {
+    // Left at its resting 0, or where a hold cut short by a deactivation left it, the countdown
+    // would activate the saber on its first held frame.
+    activationTimeRemaining = activationTime;
+    StopEffects();
+    if (isColorChanging) StartRoutine(HueCycle());
+    // A recharge cut short by a deactivation left the gate closed: it runs again from empty.
+    if (!canShoot) StartRoutine(Recharge());
+}
+
+void SaberController::OnDisable() {
+    // Disabling the component alone leaves its routines running.
+    StopAllRoutines();
+    // Their tweens would otherwise keep writing the battery bar and the colours.
+    engine().tweens().KillTarget(this);
+    StopEffects();
+    if (GameManager::isFlashEnabled) SetTorch(false);
+    if (GameManager::isVibrationEnabled) platform::Vibration::Cancel();
+    if (platform::CameraShaker* shaker = cameraShaker.Get()) shaker->FadeOutAll();
+    // A release while disabled is never seen; the next hold must switch on afresh.
+    isShooting = false;
+}
+
+void SaberController::Update() {
+    const float dt = platform::Time::deltaTime();
+    platform::AudioSource* source = audioSource.Get();
+    platform::CameraShaker* shaker = cameraShaker.Get();
+
+    if (platform::Input::GetButton(kFireButton) && canShoot) {
+        if (!isShooting) {
+            if (source) source->Stop();
+            PlayOnce(source, chargeUpSound);
+            if (source) source->Play();
+            if (GameManager::isVibrationEnabled) platform::Vibration::Vibrate(kVibrateMilliseconds);
+            if (shaker) shaker->Shake(normalCameraShakeData);
+            isShooting = true;
+        }
+        SetBatteryRemaining(_batteryRemaining - dt);
+        activationTimeRemaining -= dt;
+        const std::size_t count =
+            std::min(saberLines.size(), saberLineInitialStartPositions.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            platform::GlowLine* line = saberLines[i].Get();
+            if (!line) continue;
+            line->startPosition = platform::Vec3::MoveTowards(
+                line->startPosition, saberLineInitialStartPositions[i], speed * dt);
+            line->width = saberLineInitialWidths[i];
+        }
+        if (GameManager::isFlashEnabled) SetTorch(true);
+    } else {
+        activationTimeRemaining = activationTime;
+        const float retract = canShoot ? static_cast<float>(speed) : kRechargeRetractSpeed;
+        for (const auto& ref : saberLines) {
+            platform::GlowLine* line = ref.Get();
+            if (!line) continue;
+            line->startPosition =
+                platform::Vec3::MoveTowards(line->startPosition, {}, retract * dt);
+            if (line->startPosition.y <= kWidthOffAtY) line->width = 0.0f;
+        }
+        if (GameManager::isFlashEnabled) SetTorch(false);
+    }
+
+    if (activationTimeRemaining < 0.0f)
+        PlayEffects();
+    else
+        StopEffects();
+
+    if (!canShoot) return;
+
+    if (_batteryRemaining <= 0.0f) StartRoutine(Recharge());
+
+    if (platform::Input::GetButtonUp(kFireButton)) {
+        isShooting = false;
+        if (source) source->Stop();
+        PlayOnce(source, chargeDownSound);
+        if (GameManager::isVibrationEnabled) platform::Vibration::Cancel();
+        if (shaker) shaker->FadeOutAll();
+    }
+}
+
+void SaberController::PlayEffects() {
+    if (isEffectsPlaying) return;
+    isEffectsPlaying = true;
+    for (const auto& ref : saberEffects)
+        if (platform::ParticleSystem* effect = ref.Get(); effect && !effect->isPlaying())
+            effect->Play();
+    if (platform::CameraShaker* shaker = cameraShaker.Get())
+        shaker->Shake(activatedCameraShakeData);
+    PlayOnce(audioSource.Get(), activationSound);
+}
+
+void SaberController::StopEffects() {
+    if (!isEffectsPlaying) return;
+    isEffectsPlaying = false;
+    for (const auto& ref : saberEffects)
+        if (platform::ParticleSystem* effect = ref.Get()) effect->Stop();
+}
+
+void SaberController::StopLineTweens() {
+    for (platform::TweenHandle& tween : lineTweens_) tween.Kill();
+    lineTweens_.clear();
+    saberLineTween.Kill();
+}
+
+void SaberController::ChangeEffectsColor(platform::Color color, bool instant) {
+    StopLineTweens();
+    for (const auto& ref : saberLines) {
+        platform::GlowLine* line = ref.Get();
+        if (!line) continue;
+        if (instant) {
+            line->color = color;
+            continue;
+        }
+        saberLineTween = LineColorTo(engine().tweens(), ref, color, kColorTweenSeconds);
+        lineTweens_.push_back(saberLineTween);
+    }
+    for (const auto& ref : saberEffects)
+        if (platform::ParticleSystem* effect = ref.Get())
+            ParticleSystemTools::ChangeParticleSystemColor(effect, color);
+}
+
+void SaberController::ResetEffectsColor() {
+    StopLineTweens();
+    const std::size_t lines = std::min(saberLines.size(), saberLineInitialColors.size());
+    for (std::size_t i = 0; i < lines; ++i) {
+        if (!saberLines[i]) continue;
+        saberLineTween = LineColorTo(engine().tweens(), saberLines[i], saberLineInitialColors[i],
+                                     kColorTweenSeconds);
+        lineTweens_.push_back(saberLineTween);
+    }
+    const std::size_t effects = std::min(saberEffects.size(), saberEffectsInitialColors.size());
+    for (std::size_t i = 0; i < effects; ++i)
+        if (platform::ParticleSystem* effect = saberEffects[i].Get())
+            ParticleSystemTools::ResetParticleSystemColor(effect, saberEffectsInitialColors[i]);
+}
+
+platform::Routine SaberController::Recharge() {
+    canShoot = false;
+    isShooting = false;
+    if (platform::AudioSource* source = audioSource.Get()) {
+        source->Stop();
+        PlayOnce(source, reloadSound);
+    }
+    if (GameManager::isFlashEnabled) SetTorch(false);
+    if (GameManager::isVibrationEnabled) platform::Vibration::Cancel();
+    if (platform::CameraShaker* shaker = cameraShaker.Get()) shaker->FadeOutAll();
+
+    const float seconds = reloadSound ? reloadSound->length() : 0.0f;
+    platform::TweenHandle refill =
+        engine().tweens().To(0.0f, static_cast<float>(batteryCapacity), seconds,
+                             [this](float value) { SetBatteryRemaining(value); });
+    refill.SetTarget(this);
+    co_await platform::WaitForTween(refill);
+
+    SetBatteryRemaining(static_cast<float>(batteryCapacity));
+    canShoot = true;
+}
+
+platform::Routine SaberController::HueCycle() {
+    for (;;) {
+        for (const HueHalf& leg : kHueHalves) {
+            platform::TweenHandle half =
+                engine().tweens().To(leg.from, leg.to, kHueHalfCycleSeconds, [this](float h) {
+                    ChangeEffectsColor(platform::Color::HSVToRGB(h, 1.0f, 1.0f), true);
+                });
+            half.SetTarget(this);
+            co_await platform::WaitForTween(half);
+        }
+    }
+}

@@ -1,0 +1,79 @@
+// The controller on the root of every saber model: blade, hum, activation, battery and colours.
+#pragma once
+
+#include <vector>
+
+#include "platform/AudioClip.h"
+#include "platform/AudioSource.h"
+#include "platform/CameraShakePreset.h"
+#include "platform/CameraShaker.h"
+#include "platform/Component.h"
+#include "platform/GlowLine.h"
+#include "platform/Gradient.h"
+#include "platform/Math.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/TweenHandle.h"
+
+class SaberController : public platform::Component {
+  public:
+    std::vector<platform::Ref<platform::GlowLine>> saberLines;
+    std::vector<platform::Ref<platform::ParticleSystem>> saberEffects;
+    const platform::AudioClip* chargeUpSound = nullptr;
+    const platform::AudioClip* humSound = nullptr;
+    const platform::AudioClip* chargeDownSound = nullptr;
+    const platform::AudioClip* reloadSound = nullptr;
+    const platform::AudioClip* activationSound = nullptr;
+    platform::CameraShakePreset normalCameraShakeData;
+    platform::CameraShakePreset activatedCameraShakeData;
+    int batteryCapacity = 30;
+    int speed = 100;
+    float activationTime = 2.0f;
+    bool isColorChanging = false;
+    platform::Ref<platform::AudioSource> audioSource;
+    bool canShoot = true;
+    bool isShooting = false;
+    bool isEffectsPlaying = false;
+    float activationTimeRemaining = 0.0f;
+    std::vector<platform::Vec3> saberLineInitialStartPositions;
+    std::vector<float> saberLineInitialWidths;
+    std::vector<platform::Color> saberLineInitialColors;
+    std::vector<std::vector<platform::MinMaxGradient>> saberEffectsInitialColors;
+    platform::TweenHandle saberLineTween;
+    platform::Ref<platform::CameraShaker> cameraShaker;
+
+    float batteryRemaining() const { return _batteryRemaining; }
+    // Also shows the fraction on the saber dojo's battery bar while this is the dojo's saber.
+    void SetBatteryRemaining(float value);
+
+    void ChangeEffectsColor(platform::Color color, bool instant);
+    void ResetEffectsColor();
+
+  protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+  private:
+    static constexpr float kColorTweenSeconds = 0.5f;
+    static constexpr float kRechargeRetractSpeed = 75.0f;
+    static constexpr float kHueHalfCycleSeconds = 3.0f;
+    static constexpr float kWidthOffAtY = 1.0f;
+    static constexpr int kVibrateMilliseconds = 60000;
+
+    void PlayEffects();
+    void StopEffects();
+    void StopLineTweens();
+    void SetTorch(bool on);
+    platform::Routine Recharge();
+    platform::Routine HueCycle();
+
+    float _batteryRemaining = 0.0f;
+    // A failing torch is reported once, not on every frame of the hold.
+    bool torchFailing_ = false;
+    // Every line tween of the last colour change: stopping only the most recent one would
+    // leave the other lines fading towards an abandoned colour.
+    std::vector<platform::TweenHandle> lineTweens_;
+};

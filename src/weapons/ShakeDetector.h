@@ -1,0 +1,39 @@
+// Turns accelerometer readings into shakes: a change of at least `shakeThreshold` between two
+// frames is a jolt, and a second jolt in the very next frame, less than `timeWindow` after
+// the first, raises the process-wide `deviceShakeEvent`.
+//
+// The event's subscriber list is immutable and replaced whole by compare-and-swap, so it may
+// be changed from any thread; raising reads it once and allocates nothing.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "weapons/ShakeCallback.h"
+
+class ShakeDetector : public platform::Component {
+  public:
+    float shakeThreshold = 1.25f;  // g
+    float timeWindow = 0.1f;       // seconds
+    platform::Vec3 initialAcceleration;
+    float shakeStartTime = 0.0f;  // game time of a pending first jolt; 0: none pending
+
+    static void Subscribe(ShakeCallback callback);
+    // Removes the most recently added callback equal to this one; none: no change.
+    static void Unsubscribe(ShakeCallback callback);
+    static std::size_t SubscriberCount();
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    using CallbackList = std::vector<ShakeCallback>;
+
+    static void RaiseDeviceShake();
+
+    static inline std::atomic<std::shared_ptr<const CallbackList>> deviceShakeEvent;
+};

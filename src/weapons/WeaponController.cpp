@@ -1,0 +1,204 @@
+#include "weapons/WeaponController.h"
+
+#include <string>
+
+#include "platform/CameraShaker.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/TweenEngine.h"
+#include "platform/Vibration.h"
+#include "platform/java/JavaBridge.h"
+#include "screens/UI_ShootingDojoManager.h"
+#include "weapons/FlashlightPlugin.h"
+#include "weapons/GameManager.h"
+#include "weapons/ParticleSystemTools.h"
+#include "weapons/ShakeDetector.h"
+
+namespace {
+
+constexpr const char* kFireButton = "Shoot";
+constexpr float kDefaultFlashDuration = 0.15f;
+constexpr std::int64_t kShotVibrationMs = 200;
+constexpr float kRefillDelay = 0.35f;
+constexpr float kBulletDropDelay = 0.75f;
+constexpr float kBulletDropVolume = 0.075f;
+
+void SetTorch(bool on) {
+    FlashlightPlugin* torch = FlashlightPlugin::instance();
+    if (!torch) return;
+    // Uncaught, a Java failure would end the shot with the gate shut for good, or escape the
+    // frame loop from the delayed call.
+    try {
+        if (on)
+            torch->TurnOn();
+        else
+            torch->TurnOff();
+    } catch (const platform::JavaException& e) {
+        platform::Log::Error(std::string("Torch call failed: ") + e.what());
+    }
+}
+
+platform::GameObject* Copy(const platform::Prefab* prefab, platform::GameObject* parent) {
+    if (!prefab || !parent) return nullptr;
+    return &parent->engine().Instantiate(*prefab, parent);
+}
+
+}  // namespace
+
+void WeaponController::SetBulletsRemaining(int value) {
+    _bulletsRemaining = value;
+    if (UI_ShootingDojoManager* dojo = UI_ShootingDojoManager::instance())
+        dojo->UpdateBulletText(value);
+}
+
+FireMode WeaponController::fireMode() const {
+    const GameManager* manager = GameManager::instance();
+    return manager ? manager->GetFireMode() : FireMode::Auto;
+}
+
+void WeaponController::ChangeEffectsColor(platform::Color color) {
+    if (platform::ParticleSystem* ps = projectile.Get())
+        ParticleSystemTools::ChangeParticleSystemColor(ps, color);
+    if (platform::ParticleSystem* ps = muzzleFlash.Get())
+        ParticleSystemTools::ChangeParticleSystemColor(ps, color);
+}
+
+void WeaponController::ResetEffectsColor() {
+    if (platform::ParticleSystem* ps = projectile.Get())
+        ParticleSystemTools::ResetParticleSystemColor(ps, projectileInitialColors);
+    if (platform::ParticleSystem* ps = muzzleFlash.Get())
+        ParticleSystemTools::ResetParticleSystemColor(ps, muzzleFlashInitialColors);
+}
+
+void WeaponController::OnEnable() {
+    ShakeDetector::Subscribe(ShakeCallback::Bind<&WeaponController::OnDeviceShake>(this));
+    // Routines stop with the object: a pause or reload cut short by a deactivation would keep
+    // the gate shut for good, so it is finished here instead.
+    if (!canShoot && !gateHolder_.IsRunning()) {
+        if (bulletsRemaining() > 0)
+            canShoot = true;
+        else
+            gateHolder_ = StartRoutine(Reload());
+    }
+}
+
+void WeaponController::OnDisable() {
+    ShakeDetector::Unsubscribe(ShakeCallback::Bind<&WeaponController::OnDeviceShake>(this));
+}
+
+void WeaponController::Start() {
+    audioSource = gameObject().GetComponent<platform::AudioSource>();
+    if (const platform::AudioSource* source = audioSource.Get()) initialPitch = source->pitch;
+
+    SetBulletsRemaining(bulletCapacity);
+
+    if (platform::GameObject* copy = Copy(muzzleFlashPrefab, muzzleLocation.Get())) {
+        muzzleFlash = copy->GetComponent<platform::ParticleSystem>();
+        if (const platform::ParticleSystem* ps = muzzleFlash.Get())
+            muzzleFlashInitialColors = ParticleSystemTools::RecordStartColors(*ps);
+    }
+    if (platform::GameObject* copy = Copy(projectilePrefab, muzzleLocation.Get())) {
+        projectile = copy->GetComponent<platform::ParticleSystem>();
+        if (const platform::ParticleSystem* ps = projectile.Get())
+            projectileInitialColors = ParticleSystemTools::RecordStartColors(*ps);
+    }
+    if (platform::GameObject* copy = Copy(shellEjectionPrefab, shellEjectorLocation.Get()))
+        shellEjection = copy->GetComponent<platform::ParticleSystem>();
+}
+
+void WeaponController::Update() {
+    if (!canShoot) return;
+    if (platform::Input::GetButton(kFireButton) && fireMode() == FireMode::Auto) StartShot();
+    if (platform::Input::GetButtonDown(kFireButton) && fireMode() == FireMode::Single) StartShot();
+    if (platform::Input::GetButtonDown(kFireButton) && fireMode() == FireMode::Burst)
+        StartRoutine(Burst());
+    if (platform::Input::GetButton(kFireButton) && fireMode() == FireMode::Shake)
+        if (UI_ShootingDojoManager* dojo = UI_ShootingDojoManager::instance())
+            dojo->ShowShakeGesture();
+}
+
+void WeaponController::OnDeviceShake() {
+    if (fireMode() == FireMode::Shake && canShoot) StartShot();
+}
+
+platform::RoutineHandle WeaponController::StartShot() {
+    const platform::RoutineHandle shot = StartRoutine(Shot());
+    // A shot that fired the last bullet has already handed the gate to the reload.
+    if (shot.IsRunning()) gateHolder_ = shot;
+    return shot;
+}
+
+platform::Routine WeaponController::Shot() {
+    if (bulletsRemaining() <= 0) co_return;
+    canShoot = false;
+    SetBulletsRemaining(bulletsRemaining() - 1);
+
+    if (GameManager::isFlashEnabled) SetTorch(true);
+    if (GameManager::isVibrationEnabled) platform::Vibration::Vibrate(kShotVibrationMs);
+    const GameManager* manager = GameManager::instance();
+    const float flashDuration = manager ? manager->flashDuration : kDefaultFlashDuration;
+    if (platform::TweenEngine* tweens = platform::TweenEngine::Current()) {
+        tweens->DelayedCall(
+            flashDuration,
+            [] {
+                if (GameManager::isFlashEnabled) SetTorch(false);
+            },
+            true);
+    }
+
+    platform::CameraShake::Shake(cameraShakeData);
+    if (platform::ParticleSystem* ps = projectile.Get()) ps->Play();
+    if (platform::ParticleSystem* ps = muzzleFlash.Get(); ps && muzzleLocation) ps->Play();
+    if (platform::ParticleSystem* ps = shellEjection.Get(); ps && shellEjectorLocation) ps->Play();
+    if (flashScreen && GameManager::isScreenFlashEnabled)
+        if (UI_ShootingDojoManager* dojo = UI_ShootingDojoManager::instance()) dojo->FlashScreen();
+
+    if (platform::AudioSource* source = audioSource.Get()) {
+        source->pitch = initialPitch + platform::Random::Range(-pitchVariation, pitchVariation);
+        if (shootSound) source->PlayOneShot(shootSound, 1.0f);
+    }
+    ScheduleSound(bulletDropSound, kBulletDropDelay, kBulletDropVolume);
+    ScheduleSound(refillSound, kRefillDelay, 1.0f);
+
+    if (bulletsRemaining() > 0) {
+        co_await platform::WaitForSeconds(fireRate);
+        canShoot = true;
+        co_return;
+    }
+    gateHolder_ = StartRoutine(Reload());
+}
+
+void WeaponController::ScheduleSound(const platform::AudioClip* clip, float delay, float volume) {
+    const platform::AudioSource* source = audioSource.Get();
+    if (!clip || !source || !source->gameObject().activeInHierarchy()) return;
+    platform::TweenEngine* tweens = platform::TweenEngine::Current();
+    if (!tweens) return;
+    tweens->DelayedCall(
+        delay,
+        [target = audioSource, clip, volume] {
+            platform::AudioSource* s = target.Get();
+            if (s && s->isActiveAndEnabled()) s->PlayOneShot(clip, volume);
+        },
+        true);
+}
+
+platform::Routine WeaponController::Burst() {
+    for (int i = 0; i < 3; ++i) {
+        co_await StartShot();
+        if (bulletsRemaining() <= 0) co_return;
+    }
+}
+
+platform::Routine WeaponController::Reload() {
+    if (bulletsRemaining() >= bulletCapacity) co_return;
+    canShoot = false;
+    platform::AudioSource* source = audioSource.Get();
+    if (source && reloadSound) source->PlayOneShot(reloadSound, 1.0f);
+
+    co_await platform::WaitForSeconds(reloadSound ? reloadSound->length() : 0.0f);
+    SetBulletsRemaining(bulletCapacity);
+    if (GameManager::isFlashEnabled) SetTorch(false);
+    canShoot = true;
+}

@@ -1,0 +1,284 @@
+// The app as a person plays it, through the sim runner's trace: the real catalogue, the real
+// main scene and the shipped scenario scripts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/CatalogueLoader.h"
+#include "app/JsonValue.h"
+#include "app/SimRunner.h"
+#include "app/SoundSynth.h"
+#include "platform/Trace.h"
+#include "platform/java/JavaBridge.h"
+#include "weapons/GameManager.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kDt = 1.0 / 60.0;  // the runner's default frame time
+
+struct Event {
+    int frame = 0;
+    std::string ev;
+    JsonValue record;
+
+    std::string Str(std::string_view key) const {
+        const JsonValue* v = record.Find(key);
+        return v && v->isString() ? v->string() : "";
+    }
+    double Num(std::string_view key) const {
+        const JsonValue* v = record.Find(key);
+        return v && v->isNumber() ? v->number() : 0.0;
+    }
+    bool Bool(std::string_view key) const {
+        const JsonValue* v = record.Find(key);
+        return v && v->isBool() && v->boolean();
+    }
+};
+
+class ScenarioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The switches are process-wide and outlive a run, as they outlive a scene.
+        GameManager::isFlashEnabled = true;
+        GameManager::isVibrationEnabled = true;
+        GameManager::isScreenFlashEnabled = false;
+        GameManager::selectedFireMode = FireMode::Auto;
+        GameManager::selectedWeaponStyle = WeaponStyle::Rifle;
+        ASSERT_TRUE(CatalogueLoader::LoadFile(CataloguePath(), catalogue_));
+        bridge_ = platform::JavaBridge::Current();
+    }
+
+    int Run(const std::string& script) {
+        SimRunner::Options options;
+        options.script = script;
+        out_.str("");
+        err_.str("");
+        const int code = SimRunner().Run(options, out_, err_);
+        events_.clear();
+        std::istringstream in(out_.str());
+        for (std::string line; std::getline(in, line);) {
+            Event e;
+            JsonValue::ParseError error;
+            EXPECT_TRUE(JsonValue::Parse(line, e.record, error)) << line << ": " << error.message;
+            e.frame = static_cast<int>(e.Num("f"));
+            e.ev = e.Str("ev");
+            events_.push_back(std::move(e));
+        }
+        return code;
+    }
+
+    std::string Scenario(const char* name) {
+        return std::string(WEAPONSIM_SCENARIO_DIR "/") + name;
+    }
+
+    std::string WriteScript(const std::string& text) {
+        const fs::path p = fs::temp_directory_path() /
+                           ("weaponsim_scenario_" + std::to_string(::getpid()) + ".sim");
+        std::ofstream(p, std::ios::binary) << text;
+        written_.push_back(p);
+        return p.string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        for (const auto& p : written_) fs::remove(p, ec);
+        // The app installs its own torch bridge for the process; later tests expect theirs.
+        platform::JavaBridge::SetCurrent(bridge_);
+    }
+
+    // Events of one kind whose string fields match.
+    std::vector<const Event*> Where(
+        std::string_view ev,
+        std::initializer_list<std::pair<const char*, const char*>> match = {}) const {
+        std::vector<const Event*> out;
+        for (const Event& e : events_) {
+            if (e.ev != ev) continue;
+            bool ok = true;
+            for (const auto& [k, v] : match) ok = ok && e.Str(k) == v;
+            if (ok) out.push_back(&e);
+        }
+        return out;
+    }
+
+    Catalogue catalogue_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::vector<Event> events_;
+    std::vector<fs::path> written_;
+    platform::JavaBridge* bridge_ = nullptr;
+};
+
+TEST_F(ScenarioTest, RifleOnAutoFiresCountsDownReloadsAndFlashesTheTorch) {
+    ASSERT_EQ(Run(Scenario("rifle_auto.sim")), 0) << err_.str();
+    const Catalogue::Gun& gun = catalogue_.rifles.at(0);
+    const int pause = static_cast<int>(std::lround(gun.fireRate / kDt));
+    const float reload = SoundSynth::Reload(gun, Catalogue::Family::Rifle).length();
+
+    const auto shots = Where("sound", {{"clip", "shot"}});
+    const auto counter = Where("text", {{"object", "BulletInfo"}});
+    ASSERT_GT(shots.size(), static_cast<std::size_t>(gun.capacity) + 2) << "past one reload";
+    for (const Event* s : shots) EXPECT_EQ(s->Str("source"), gun.name + "(Clone)");
+
+    // The counter: full when the gun is placed, one less per shot, then the reload.
+    ASSERT_GE(counter.size(), static_cast<std::size_t>(gun.capacity) + 3);
+    for (int i = 0; i < gun.capacity; ++i)
+        EXPECT_EQ(counter[static_cast<std::size_t>(i)]->Str("text"),
+                  "x" + std::to_string(gun.capacity - i))
+            << i;
+    const Event& empty = *counter[static_cast<std::size_t>(gun.capacity)];
+    EXPECT_EQ(empty.Str("text"), "xReloading...");
+    const Event& full = *counter[static_cast<std::size_t>(gun.capacity) + 1];
+    EXPECT_EQ(full.Str("text"), "x" + std::to_string(gun.capacity));
+    EXPECT_EQ(counter[static_cast<std::size_t>(gun.capacity) + 2]->Str("text"),
+              "x" + std::to_string(gun.capacity - 1));
+
+    // Within a magazine the gate reopens in the routine pass after `fireRate`, so the next
+    // shot comes one frame later; the shot that empties it starts the reload at once.
+    for (int i = 1; i < gun.capacity; ++i)
+        EXPECT_EQ(shots[static_cast<std::size_t>(i)]->frame -
+                      shots[static_cast<std::size_t>(i) - 1]->frame,
+                  pause + 1)
+            << "shot " << i;
+    const Event& last = *shots[static_cast<std::size_t>(gun.capacity) - 1];
+    EXPECT_EQ(empty.frame, last.frame);
+    const auto reloads = Where("sound", {{"clip", "reload"}});
+    ASSERT_FALSE(reloads.empty());
+    EXPECT_EQ(reloads[0]->frame, last.frame);
+    EXPECT_NEAR((full.frame - empty.frame) * kDt, reload, kDt + 1e-6);
+    EXPECT_EQ(shots[static_cast<std::size_t>(gun.capacity)]->frame, full.frame + 1);
+
+    // Each shot lights the torch and its own delayed call puts it out 0.15 s later; the run
+    // may end between the two.
+    const auto torch = Where("torch");
+    EXPECT_EQ((torch.size() + 1) / 2, shots.size());
+    for (std::size_t i = 0; i < torch.size(); i += 2) {
+        EXPECT_TRUE(torch[i]->Bool("on"));
+        EXPECT_EQ(torch[i]->frame, shots[i / 2]->frame);
+        if (i + 1 == torch.size()) break;
+        EXPECT_FALSE(torch[i + 1]->Bool("on"));
+        EXPECT_NEAR((torch[i + 1]->frame - torch[i]->frame) * kDt, 0.15, kDt + 1e-6) << i;
+    }
+
+    // The rest of a shot's feedback is wired to the model's own pieces.
+    EXPECT_EQ(Where("shake", {{"preset", gun.shake.name.c_str()}}).size(), shots.size());
+    EXPECT_EQ(Where("particle", {{"object", "MuzzleFlash(Clone)"}, {"action", "play"}}).size(),
+              shots.size());
+    const auto drops = Where("sound", {{"clip", "drop"}});
+    ASSERT_FALSE(drops.empty());
+    EXPECT_DOUBLE_EQ(drops[0]->Num("volume"), 0.075);
+    EXPECT_FALSE(Where("sound", {{"clip", "refill"}}).empty());
+}
+
+TEST_F(ScenarioTest, SaberHeldChargesHumsActivatesAndDrainsItsBattery) {
+    ASSERT_EQ(Run(Scenario("saber_hold.sim")), 0) << err_.str();
+    const Catalogue::Saber& saber = catalogue_.sabers.at(0);
+    const std::string source = saber.name + "(Clone)";
+
+    const auto chargeUp = Where("sound", {{"clip", "charge_up"}, {"source", source.c_str()}});
+    const auto hum = Where("sound", {{"clip", "hum"}, {"source", source.c_str()}});
+    const auto activation = Where("sound", {{"clip", "activation"}});
+    const auto chargeDown = Where("sound", {{"clip", "charge_down"}});
+    ASSERT_EQ(chargeUp.size(), 1u);
+    ASSERT_EQ(hum.size(), 1u);
+    ASSERT_EQ(activation.size(), 1u);
+    ASSERT_EQ(chargeDown.size(), 1u);
+    EXPECT_EQ(hum[0]->frame, chargeUp[0]->frame);
+    EXPECT_TRUE(hum[0]->Bool("loop"));
+    EXPECT_NEAR((activation[0]->frame - chargeUp[0]->frame) * kDt, saber.activationTime,
+                kDt + 1e-6);
+    EXPECT_EQ(Where("particle", {{"object", "Sparks"}, {"action", "play"}}).size(), 1u);
+    EXPECT_EQ(Where("shake", {{"preset", saber.activatedShake.name.c_str()}}).size(), 1u);
+    EXPECT_EQ(Where("shake", {{"preset", saber.normalShake.name.c_str()}}).size(), 1u);
+
+    // The bar falls by one part in the capacity per second held, and stays at release.
+    const auto battery = Where("slider", {{"object", "Battery"}});
+    ASSERT_GT(battery.size(), 2u);
+    EXPECT_DOUBLE_EQ(battery.front()->Num("value"), 1.0);
+    for (std::size_t i = 1; i < battery.size(); ++i)
+        EXPECT_LT(battery[i]->Num("value"), battery[i - 1]->Num("value"));
+    const double held = (chargeDown[0]->frame - chargeUp[0]->frame) * kDt;
+    EXPECT_NEAR(battery.back()->Num("value"), 1.0 - held / saber.batteryCapacity, 1e-3);
+    EXPECT_LT(battery.back()->frame, chargeDown[0]->frame);
+}
+
+TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
+    struct Case {
+        const char* what;
+        const char* script;
+        int code;
+        const char* error;  // in stderr; empty: none
+    };
+    const Case cases[] = {
+        {"sci-fi list leaves out the gun without a model", "click StyleScifi\npick 3\n", 0, ""},
+        {"past the end of the list", "click StyleScifi\npick 4\n", 1,
+         ":2: 'pick' failed: no entry 4 in the pick list (4 entries)"},
+        {"nothing picked before a style", "pick 0\n", 1,
+         ":1: 'pick' failed: no entry 0 in the pick list (0 entries)"},
+        {"unknown button", "click StyleLaser\n", 1,
+         ":1: 'click' failed: no active button named StyleLaser"},
+        {"button of the inactive dojo",
+         "click FireModeBurst\nclick StyleSaber\nclick FireModeAuto\n", 1,
+         ":3: 'click' failed: no active button named FireModeAuto"},
+        {"colour with a weapon in hand", "click StyleSaber\npick 2\ncolor 1 0 0\nframes 40\n", 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameManager::selectedWeaponStyle = WeaponStyle::Rifle;
+        const std::string script = WriteScript(c.script);
+        EXPECT_EQ(Run(script), c.code);
+        if (*c.error)
+            EXPECT_NE(err_.str().find(script + c.error), std::string::npos) << err_.str();
+        else
+            EXPECT_EQ(err_.str(), "");
+    }
+
+    // The rebuilt sci-fi list logs the one record that has no model.
+    Run(WriteScript("click StyleScifi\n"));
+    const auto missing = Where("log");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0]->Str("msg"), "Plasma Gun prefab is missing.");
+}
+
+TEST_F(ScenarioTest, ABrokenCatalogueKeepsTheAppFromStarting) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("weaponsim_broken_data_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "catalogue.json") << "{\"rifles\": [], \"sabers\": []}";
+    const char* before = std::getenv("WEAPONSIM_DATA_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("WEAPONSIM_DATA_DIR", dir.c_str(), 1);
+
+    platform::Trace trace;
+    trace.Attach();
+    bool started = true;
+    {
+        platform::Engine engine;
+        started = RegisterApp(engine);
+        EXPECT_FALSE(engine.LoadSceneNow("Main")) << "no scene from half a catalogue";
+    }
+    trace.Detach();
+    if (before)
+        ::setenv("WEAPONSIM_DATA_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("WEAPONSIM_DATA_DIR");
+    fs::remove_all(dir);
+
+    EXPECT_FALSE(started);
+    const auto errors = trace.Select("log", {{"level", "error"}});
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0]->Str("msg"), (dir / "catalogue.json").string() + ": missing field 'scifi'");
+}
+
+}  // namespace
+}  // namespace app

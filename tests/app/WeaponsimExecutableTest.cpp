@@ -1,0 +1,82 @@
+// Runs the real binary the way a person or CI would, through the shell.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+};
+
+// stderr is dropped so that stdout alone must be the trace.
+Result RunExe(const std::string& args) {
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY '" WEAPONSIM_EXE "' " + args + " 2>/dev/null";
+    Result r;
+    std::FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Every line a flat JSON object that starts with the frame, the time and the event kind.
+void ExpectTrace(const std::string& out) {
+    static const std::regex kRecord(
+        R"re(^\{"f":\d+,"t":\d+\.\d{3},"ev":"[a-z_]+"(,"[a-z_]+":("([^"\\]|\\.)*"|-?[0-9.e+-]+|true|false|null))*\}$)re");
+    std::istringstream in(out);
+    int lines = 0;
+    bool quit = false;
+    for (std::string line; std::getline(in, line); ++lines) {
+        EXPECT_TRUE(std::regex_match(line, kRecord)) << line;
+        quit = quit || line.find(R"("ev":"app","state":"quit")") != std::string::npos;
+    }
+    EXPECT_GT(lines, 2);
+    EXPECT_TRUE(quit) << "the run did not reach its end";
+}
+
+TEST(WeaponsimExecutableTest, SimRunsTheBasicScenarioToATrace) {
+    const Result r = RunExe("sim '" WEAPONSIM_SCENARIO_DIR "/basic.sim'");
+    EXPECT_EQ(r.exitCode, 0);
+    ExpectTrace(r.out);
+    EXPECT_EQ(r.out.rfind(R"({"f":0,"t":0.000,"ev":"sim",)", 0), 0u) << r.out.substr(0, 80);
+}
+
+TEST(WeaponsimExecutableTest, DemoAndPlayWithoutADisplayRunTheDemo) {
+    for (const char* args : {"demo", "", "play"}) {
+        SCOPED_TRACE(args);
+        const Result r = RunExe(args);
+        EXPECT_EQ(r.exitCode, 0);
+        ExpectTrace(r.out);
+    }
+}
+
+TEST(WeaponsimExecutableTest, ExitCodesForBadInput) {
+    const struct {
+        std::string args;
+        int exitCode;
+    } cases[] = {
+        {"--help", 0}, {"sim '" WEAPONSIM_SCENARIO_DIR "/no-such.sim'", 1},
+        {"sim", 2},    {"sim '" WEAPONSIM_SCENARIO_DIR "/basic.sim' --lang fr", 2},
+        {"fly", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = RunExe(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (c.exitCode != 0) {
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// A saber dojo scene with every service a saber reaches: the dojo with its container and
+// battery bar, the torch behind the desktop Java bridge, a camera shaker and the frame-delayed
+// calls. The saber template has one or two blades starting at designed points on the y axis,
+// an effect with a child system, and clips of known length.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "platform/AudioClip.h"
+#include "platform/AudioSource.h"
+#include "platform/CameraShakePreset.h"
+#include "platform/CameraShaker.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/GlowLine.h"
+#include "platform/Gradient.h"
+#include "platform/Math.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Prefab.h"
+#include "platform/Slider.h"
+#include "platform/Trace.h"
+#include "platform/java/DesktopJavaBridge.h"
+#include "platform/java/TorchDevice.h"
+#include "screens/UI_SaberDojoManager.h"
+#include "ui/DelayedCallManager.h"
+#include "weapons/FlashlightPlugin.h"
+#include "weapons/GameManager.h"
+#include "weapons/SaberController.h"
+
+// What varies between the saber models the tests place.
+struct SaberOptions {
+    int lines = 1;
+    bool hueCycle = false;
+    int batteryCapacity = 30;
+};
+
+class SaberFixture : public ::testing::Test {
+  protected:
+    // Dyadic, so the battery and the blade move by exact amounts each frame.
+    static constexpr float kDt = 1.0f / 64;
+    static constexpr int kFps = 64;
+    static constexpr float kReloadSeconds = 0.5f;
+
+    // At speed 100 the first blade takes 0.6 s to extend.
+    static constexpr platform::Vec3 kBladeStart{0, 60, 0};
+    static constexpr platform::Vec3 kSecondBladeStart{0, 40, 0};
+    static constexpr float kBladeWidth = 2.0f;
+    static constexpr float kSecondBladeWidth = 1.0f;
+    static constexpr platform::Color kBladeColor{1, 0, 0, 1};
+    static constexpr platform::Color kSecondBladeColor{0, 0, 1, 1};
+    static constexpr platform::Color kSparkColor{1, 1, 0, 1};
+
+    SaberFixture() {
+        trace.Attach();
+        previousBridge_ = platform::JavaBridge::Current();
+        platform::JavaBridge::SetCurrent(&bridge);
+        ResetStatics();
+
+        chargeUpClip = Clip("chargeup", 0.25f);
+        humClip = Clip("hum", 1.0f);
+        chargeDownClip = Clip("chargedown", 0.25f);
+        reloadClip = Clip("reload", kReloadSeconds);
+        activationClip = Clip("activation", 0.25f);
+
+        engine.CreateObject("DelayedCalls").AddComponent<DelayedCallManager>();
+        flashlight = &engine.CreateObject("Flashlight").AddComponent<FlashlightPlugin>();
+        shaker = &engine.CreateObject("Camera").AddComponent<platform::CameraShaker>();
+
+        // Built inactive so that the dojo wakes with its fields set, as a scene's would.
+        saberDojoObject = &engine.CreateObject("SaberDojo");
+        saberDojoObject->SetActive(false);
+        saberContainer = &engine.CreateObject("SaberContainer", saberDojoObject);
+        batterySlider =
+            &engine.CreateObject("Battery", saberDojoObject).AddComponent<platform::Slider>();
+        saberDojo = &saberDojoObject->AddComponent<UI_SaberDojoManager>();
+        saberDojo->weaponContainer = saberContainer;
+        saberDojo->batterySlider = batterySlider;
+        saberDojoObject->SetActive(true);
+
+        Step();
+    }
+
+    ~SaberFixture() override {
+        platform::JavaBridge::SetCurrent(previousBridge_);
+        ResetStatics();
+        trace.Detach();
+    }
+
+    static void ResetStatics() {
+        GameManager::isFlashEnabled = true;
+        GameManager::isVibrationEnabled = true;
+        GameManager::isScreenFlashEnabled = false;
+        GameManager::selectedFireMode = FireMode::Auto;
+        GameManager::selectedWeaponStyle = WeaponStyle::Rifle;
+    }
+
+    static platform::AudioClip Clip(const char* name, float seconds) {
+        platform::AudioClip clip;
+        clip.name = name;
+        clip.frequency = 1000;
+        clip.samples.assign(static_cast<std::size_t>(seconds * 1000.0f), 0.0f);
+        return clip;
+    }
+
+    static constexpr int Frames(float seconds) { return static_cast<int>(seconds * kFps + 0.5f); }
+
+    platform::Prefab SaberPrefab(SaberOptions options = {}) {
+        return platform::Prefab("Saber", [this, options](platform::GameObject& root) {
+            root.AddComponent<platform::AudioSource>().loop = true;
+            auto& saber = root.AddComponent<SaberController>();
+            saber.chargeUpSound = &chargeUpClip;
+            saber.humSound = &humClip;
+            saber.chargeDownSound = &chargeDownClip;
+            saber.reloadSound = &reloadClip;
+            saber.activationSound = &activationClip;
+            saber.normalCameraShakeData.name = "normal";
+            saber.normalCameraShakeData.duration = -1.0f;
+            saber.activatedCameraShakeData.name = "activated";
+            saber.activatedCameraShakeData.duration = -1.0f;
+            saber.batteryCapacity = options.batteryCapacity;
+            saber.isColorChanging = options.hueCycle;
+
+            auto addLine = [&](const char* name, platform::Vec3 start, float width,
+                               platform::Color color) {
+                auto& line = engine.CreateObject(name, &root).AddComponent<platform::GlowLine>();
+                line.startPosition = start;
+                line.width = width;
+                line.color = color;
+                saber.saberLines.push_back(&line);
+            };
+            addLine("Blade", kBladeStart, kBladeWidth, kBladeColor);
+            if (options.lines > 1)
+                addLine("SecondBlade", kSecondBladeStart, kSecondBladeWidth, kSecondBladeColor);
+
+            platform::GameObject& sparksObject = engine.CreateObject("Sparks", &root);
+            auto& sparks = sparksObject.AddComponent<platform::ParticleSystem>();
+            sparks.looping = true;
+            sparks.startColor = platform::MinMaxGradient::FromColor(kSparkColor);
+            auto& embers = engine.CreateObject("Embers", &sparksObject)
+                               .AddComponent<platform::ParticleSystem>();
+            embers.looping = true;
+            embers.startColor = EmberColors();
+            saber.saberEffects.push_back(&sparks);
+        });
+    }
+
+    static platform::MinMaxGradient EmberColors() {
+        return platform::MinMaxGradient::FromTwoColors({1, 0.5f, 0, 1}, {1, 1, 1, 1});
+    }
+
+    // Places a saber through the dojo and runs its first frame (not held unless queued).
+    SaberController& PlaceSaber(SaberOptions options = {}) {
+        const platform::Prefab prefab = SaberPrefab(options);
+        saberDojo->ChangeWeapon(&prefab);
+        SaberController& saber = *saberDojo->GetSelectedSaber();
+        Step();
+        return saber;
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+    }
+    void Hold(int frames = 1) {
+        engine.input().QueueButton("Shoot", true);
+        Step(frames);
+    }
+    void Release(int frames = 1) {
+        engine.input().QueueButton("Shoot", false);
+        Step(frames);
+    }
+
+    static platform::GlowLine& Blade(const SaberController& saber, std::size_t i = 0) {
+        return *saber.saberLines[i].Get();
+    }
+    static platform::ParticleSystem& Effect(const SaberController& saber, std::size_t i = 0) {
+        return *saber.saberEffects[i].Get();
+    }
+    static platform::ParticleSystem& EffectChild(const SaberController& saber) {
+        return *Effect(saber).gameObject().child(0).GetComponent<platform::ParticleSystem>();
+    }
+
+    std::size_t Sounds(std::string_view clip) const {
+        return trace.Count("sound", {{"clip", clip}});
+    }
+    std::size_t Shakes(std::string_view preset) const {
+        return trace.Count("shake", {{"preset", preset}});
+    }
+
+    platform::Trace trace;
+    platform::TorchDevice torch;
+    platform::DesktopJavaBridge bridge{"com.weaponsim.app.PlayerActivity",
+                                       "com.weaponsim.torch.TorchPlugin", torch};
+    platform::AudioClip chargeUpClip, humClip, chargeDownClip, reloadClip, activationClip;
+    // Last: its teardown still reaches the bridge, the trace and the clips.
+    platform::Engine engine;
+
+    FlashlightPlugin* flashlight = nullptr;
+    platform::CameraShaker* shaker = nullptr;
+    platform::GameObject* saberDojoObject = nullptr;
+    platform::GameObject* saberContainer = nullptr;
+    platform::Slider* batterySlider = nullptr;
+    UI_SaberDojoManager* saberDojo = nullptr;
+
+  private:
+    platform::JavaBridge* previousBridge_ = nullptr;
+};

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages for building (and, optionally, for the desktop player) are
+# there. As root it installs what is missing; otherwise it prints the command to run. It fails
+# only when a package needed to build is still missing.
+set -uo pipefail
+
+build_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+player_pkgs=(libsdl2-dev libsdl2-ttf-dev fonts-thai-tlwg)
+
+missing() {
+    local p
+    for p in "$@"; do
+        if [[ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null)" != ii* ]]; then
+            printf '%s\n' "$p"
+        fi
+    done
+}
+
+mapfile -t missing_build < <(missing "${build_pkgs[@]}")
+mapfile -t missing_player < <(missing "${player_pkgs[@]}")
+
+if ((${#missing_build[@]} + ${#missing_player[@]} == 0)); then
+    exit 0
+fi
+
+all_missing=("${missing_build[@]}" "${missing_player[@]}")
+if [[ "$(id -u)" == 0 ]]; then
+    export DEBIAN_FRONTEND=noninteractive
+    echo "install-deps: installing ${all_missing[*]}"
+    if ! apt-get update -q; then
+        echo "install-deps: apt-get update failed" >&2
+    fi
+    if ((${#missing_build[@]})); then
+        apt-get install -y -q --no-install-recommends "${missing_build[@]}" ||
+            echo "install-deps: could not install ${missing_build[*]}" >&2
+    fi
+    # The player is optional: without SDL2 the build just has no desktop window.
+    if ((${#missing_player[@]})); then
+        apt-get install -y -q --no-install-recommends "${missing_player[@]}" ||
+            echo "install-deps: could not install ${missing_player[*]}; no desktop player" >&2
+    fi
+    mapfile -t missing_build < <(missing "${build_pkgs[@]}")
+    mapfile -t missing_player < <(missing "${player_pkgs[@]}")
+else
+    echo "install-deps: missing packages; to install them run:"
+    echo "  sudo apt-get install -y ${all_missing[*]}"
+fi
+
+if ((${#missing_player[@]})); then
+    echo "install-deps: without ${missing_player[*]} there is no desktop player" >&2
+fi
+if ((${#missing_build[@]})); then
+    echo "install-deps: cannot build without ${missing_build[*]}" >&2
+    exit 1
+fi
+exit 0
