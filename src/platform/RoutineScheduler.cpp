@@ -187,6 +187,7 @@ void RoutineScheduler::WaitRoutine(std::uint32_t slot, RoutineHandle other) {
     s.startFrame = frame_;
     s.waitee = other.slot();
     s.waiteeGeneration = other.generation();
+    if (IsRunning(other)) ++slots_[other.slot()].waiters;
 }
 
 void RoutineScheduler::MarkDone(std::uint32_t slot) {
@@ -231,6 +232,8 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     if (!s.live) return;
     Routine::Handle h = s.handle;
     const std::uint32_t generation = s.generation;
+    const bool awaited = s.waiters > 0;
+    s.waiters = 0;
     s.handle = {};
     s.live = false;
     s.done = true;
@@ -238,6 +241,7 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     // Destroying the frame runs the destructors of its locals, which may start or stop
     // routines: touch nothing of `s` after this.
     if (h) h.destroy();
+    if (!awaited) return;
     for (const std::uint32_t i : active_) {
         const Slot& w = slots_[i];
         if (w.live && w.wait == Wait::Routine && w.waitee == index &&

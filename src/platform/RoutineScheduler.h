@@ -68,6 +68,7 @@ class RoutineScheduler {
         TweenHandle tween;
         std::uint32_t waitee = 0;
         std::uint32_t waiteeGeneration = 0;
+        std::uint32_t waiters = 0;  // routines that awaited this one; 0 spares the scan at its end
         bool live = false;
         bool running = false;
         bool done = false;
