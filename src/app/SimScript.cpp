@@ -108,7 +108,9 @@ const Syntax* Match(const std::vector<Token>& tokens) {
 }
 
 std::string Quote(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    std::string out(1, '\'');
+    out.append(s).push_back('\'');
+    return out;
 }
 
 // Fills `c` from the arguments, or returns what is wrong with them.

@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 void PrintUsage(std::ostream& out) {
     out << "usage: weaponsim [play]             the desktop player; the headless demo without "
            "one\n"
+           "       weaponsim play --seconds S [--screenshot FILE.bmp]\n"
+           "                                    play for S seconds, keep the last frame\n"
            "       weaponsim demo [OPTIONS]     the headless demo script, trace on stdout\n"
            "       weaponsim sim SCRIPT [OPTIONS]\n"
            "       weaponsim --help\n\n";
@@ -84,7 +86,7 @@ platform::SystemInfo::Language DesktopLanguage() {
 }
 
 // nullopt when no window could be opened.
-std::optional<int> RunPlayer() {
+std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options) {
     const fs::path settingsFile = PlayerSettingsFile();
     std::error_code ec;
     fs::create_directories(settingsFile.parent_path(), ec);
@@ -97,11 +99,13 @@ std::optional<int> RunPlayer() {
 
     platform::Engine engine;
     engine.SetClock(std::make_unique<platform::sdl::SystemClock>());
-    app::RegisterApp(engine);
+    if (!app::RegisterApp(engine)) {
+        std::cerr << "weaponsim: the app could not start\n";
+        return 1;
+    }
     app::StartApp(engine);
     std::string error;
-    const int code =
-        platform::sdl::RunDesktopPlayer(engine, nullptr, platform::sdl::PlayerOptions{}, error);
+    const int code = platform::sdl::RunDesktopPlayer(engine, app::AppTorch(), options, error);
     if (!error.empty()) {
         std::cerr << "cannot open the desktop player (" << error
                   << "); running the headless demo\n";
@@ -117,10 +121,36 @@ std::optional<int> RunPlayer() {
     return false;
 }
 
-int Play(const char* argv0) {
+// `play [--seconds S] [--screenshot FILE.bmp]`: the options let a smoke test open the window,
+// play for a while and keep the last frame.
+int Play(const char* argv0, const std::vector<std::string>& args) {
+#if defined(WEAPONSIM_HAVE_PLAYER)
+    platform::sdl::PlayerOptions options;
+#else
+    struct {
+        float runSeconds = 0.0f;
+        std::string screenshotPath;
+    } options;
+#endif
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--seconds" && hasValue) {
+            char* end = nullptr;
+            options.runSeconds = std::strtof(args[++i].c_str(), &end);
+            if (*end != '\0' || !(options.runSeconds > 0.0f)) {
+                std::cerr << "weaponsim: --seconds takes a positive number\n";
+                return 2;
+            }
+        } else if (args[i] == "--screenshot" && hasValue) {
+            options.screenshotPath = args[++i];
+        } else {
+            std::cerr << "weaponsim: 'play' takes --seconds S and --screenshot FILE\n";
+            return 2;
+        }
+    }
 #if defined(WEAPONSIM_HAVE_PLAYER)
     if (HaveDisplay()) {
-        if (const std::optional<int> code = RunPlayer()) return *code;
+        if (const std::optional<int> code = RunPlayer(options)) return *code;
         return RunDemo(argv0, {});
     }
     std::cerr << "no display ($DISPLAY or $WAYLAND_DISPLAY); running the headless demo\n";
@@ -142,11 +172,7 @@ int main(int argc, char** argv) {
         PrintUsage(std::cout);
         return 0;
     }
-    if (command == "play") {
-        if (rest.empty()) return Play(argv[0]);
-        std::cerr << "weaponsim: 'play' takes no arguments\n";
-        return 2;
-    }
+    if (command == "play") return Play(argv[0], rest);
     if (command == "demo") return RunDemo(argv[0], rest);
     if (command == "sim") return app::SimRunner().Main(rest, std::cout, std::cerr);
 

@@ -313,7 +313,7 @@ void SettingsStore::SetAside(const std::string& problem) {
     std::string aside;
     for (int n = 0; n < 1000 && aside.empty(); ++n) {
         std::string candidate = path + ".damaged";
-        if (n > 0) candidate += "." + std::to_string(n);
+        if (n > 0) candidate.append(".").append(std::to_string(n));
         std::error_code ec;
         const auto type = std::filesystem::symlink_status(candidate, ec).type();
         if (type == std::filesystem::file_type::not_found) aside = std::move(candidate);
@@ -368,10 +368,10 @@ bool SettingsStore::Save() {
     }
 
     // Without this the rename itself may not survive a power cut.
-    std::string dir = file_.parent_path().string();
-    if (dir.empty()) dir = ".";
+    const std::filesystem::path parent = file_.parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return fail("opening directory '" + dir + "'", errno);
+    if (fd < 0) return fail(std::string("opening directory '").append(dir).append("'"), errno);
     const bool synced = ::fsync(fd) == 0;
     err = errno;
     ::close(fd);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/Engine.h"
 #include "platform/UIButton.h"
@@ -40,6 +41,17 @@ struct ShootSources {
     bool held() const { return key || mouse || trigger; }
 };
 
+void SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                             shot->pitch) == 0)
+        SDL_SaveBMP(shot, path.c_str());
+    SDL_FreeSurface(shot);
+}
+
 }  // namespace
 
 int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptions& options,
@@ -51,6 +63,17 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
             error = SDL_GetError();
             return 1;
         }
+    }
+    // Without a reachable display SDL may settle on a driver that shows nothing; a player
+    // nobody can see would spin forever, so it counts as no display unless asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+        !(requested && *requested)) {
+        error = std::string("no display (SDL video driver '") + driver + "')";
+        SDL_Quit();
+        return 1;
     }
     if (TTF_Init() != 0) {
         error = TTF_GetError();
@@ -180,6 +203,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                 --joltFrames;
             }
             engine.input().QueueAcceleration(accel);
+            if (options.beforeFrame) options.beforeFrame(engine);
 
             const Uint64 now = SDL_GetPerformanceCounter();
             // A long stall (a dragged window) must not turn into one giant frame.
@@ -188,10 +212,14 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
             last = now;
             engine.Step(dt);
             mixer.MixFrame(dt);
-            renderer.Draw(engine, torch && torch->isOn(), hint);
-
             elapsed += dt;
-            if (options.runSeconds > 0.0f && elapsed >= options.runSeconds) running = false;
+            const bool last =
+                !running || (options.runSeconds > 0.0f && elapsed >= options.runSeconds);
+            renderer.Draw(engine, torch && torch->isOn(), hint);
+            if (last && !options.screenshotPath.empty())
+                SaveScreenshot(sdlRenderer, options.screenshotPath);
+            SDL_RenderPresent(sdlRenderer);
+            if (last) running = false;
             const int target = engine.time().targetFrameRate;
             if (target > 0) {
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;

@@ -4,6 +4,7 @@
 // is the vibration and its motion sensor the accelerometer. Losing focus pauses the app.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -20,6 +21,10 @@ struct PlayerOptions {
     std::string fontPath = "/usr/share/fonts/truetype/tlwg/Garuda.ttf";
     // Exit after this many seconds (0: run until closed); lets CI smoke-test the window.
     float runSeconds = 0.0f;
+    // Written as a BMP of the last frame when the player exits, if set.
+    std::string screenshotPath;
+    // Called before each frame's step: scripted input for demos and smoke tests.
+    std::function<void(Engine&)> beforeFrame;
 };
 
 // Runs until the window closes; returns the process exit code. `error` says why it could

@@ -120,9 +120,8 @@ void SdlRenderer::Draw(Engine& engine, bool torchOn, const std::string& hint) {
     FillRect({lampRect.x - 3, lampRect.y - 3, lamp + 6, lamp + 6}, {0.2f, 0.2f, 0.2f, 1});
     FillRect(lampRect, torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
     if (!hint.empty())
-        DrawText(hint, {8, height_ - height_ / 24 - 4, width_ - 16, height_ / 24}, height_ / 40,
+        DrawText(hint, {width_ / 4, 2, width_ / 2, height_ / 40}, height_ / 48,
                  {0.7f, 0.7f, 0.75f, 1});
-    SDL_RenderPresent(r_);
 }
 
 void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {

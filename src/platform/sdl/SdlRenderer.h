@@ -29,6 +29,7 @@ class SdlRenderer {
     SdlRenderer(SDL_Renderer* renderer, std::string fontPath);
     ~SdlRenderer();
 
+    // Draws a frame into the back buffer; the caller presents it.
     void Draw(Engine& engine, bool torchOn, const std::string& hint);
 
     // The top-most button under a point in pixels, or null.
