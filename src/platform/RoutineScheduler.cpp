@@ -263,14 +263,15 @@ void RoutineScheduler::DrainReady() {
     --passDepth_;
 }
 
-void RoutineScheduler::Run() {
+template <typename Ready>
+void RoutineScheduler::Pass(Ready&& ready) {
     ++passDepth_;
     // Routines started during the pass wait at least until the next frame.
     const std::size_t n = active_.size();
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = active_[k];
         const Slot& s = slots_[i];
-        if (s.live && !s.running && IsReady(s)) Resume(i);
+        if (s.live && !s.running && ready(s)) Resume(i);
         if (!ready_.empty()) {
             --passDepth_;
             DrainReady();
@@ -282,22 +283,12 @@ void RoutineScheduler::Run() {
     Compact();
 }
 
+void RoutineScheduler::Run() {
+    Pass([this](const Slot& s) { return IsReady(s); });
+}
+
 void RoutineScheduler::ResumeTweenWaiters() {
-    ++passDepth_;
-    const std::size_t n = active_.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t i = active_[k];
-        const Slot& s = slots_[i];
-        if (s.live && !s.running && s.wait == Wait::Tween && !s.tween.IsActive()) Resume(i);
-        if (!ready_.empty()) {
-            --passDepth_;
-            DrainReady();
-            ++passDepth_;
-        }
-    }
-    --passDepth_;
-    DrainReady();
-    Compact();
+    Pass([](const Slot& s) { return s.wait == Wait::Tween && !s.tween.IsActive(); });
 }
 
 void RoutineScheduler::Compact() {

@@ -81,6 +81,8 @@ class RoutineScheduler {
     void Finish(std::uint32_t index);
     void DrainReady();
     void Compact();
+    template <typename Ready>
+    void Pass(Ready&& ready);
 
     static inline RoutineScheduler* current_ = nullptr;
     std::vector<Slot> slots_;

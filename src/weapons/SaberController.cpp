@@ -12,9 +12,9 @@
 #include "platform/Vibration.h"
 #include "platform/java/JavaBridge.h"
 #include "screens/UI_SaberDojoManager.h"
-#include "weapons/FlashlightPlugin.h"
 #include "weapons/GameManager.h"
 #include "weapons/ParticleSystemTools.h"
+#include "weapons/TorchFeedback.h"
 
 namespace {
 
@@ -48,22 +48,6 @@ void SaberController::SetBatteryRemaining(float value) {
     UI_SaberDojoManager* dojo = UI_SaberDojoManager::instance();
     if (dojo && dojo->GetSelectedSaber() == this)
         dojo->UpdateBatterySlider(_batteryRemaining / static_cast<float>(batteryCapacity));
-}
-
-void SaberController::SetTorch(bool on) {
-    FlashlightPlugin* torch = FlashlightPlugin::instance();
-    if (!torch) return;
-    // Uncaught, a Java failure would escape the frame loop on every held frame.
-    try {
-        if (on)
-            torch->TurnOn();
-        else
-            torch->TurnOff();
-        torchFailing_ = false;
-    } catch (const platform::JavaException& e) {
-        if (!torchFailing_) platform::Log::Error(std::string("Torch call failed: ") + e.what());
-        torchFailing_ = true;
-    }
 }
 
 void SaberController::Start() {
@@ -109,7 +93,7 @@ void SaberController::OnDisable() {
     // Their tweens would otherwise keep writing the battery bar and the colours.
     engine().tweens().KillTarget(this);
     StopEffects();
-    if (GameManager::isFlashEnabled) SetTorch(false);
+    if (GameManager::isFlashEnabled) TorchFeedback::Set(false);
     if (GameManager::isVibrationEnabled) platform::Vibration::Cancel();
     if (platform::CameraShaker* shaker = cameraShaker.Get()) shaker->FadeOutAll();
     // A release while disabled is never seen; the next hold must switch on afresh.
@@ -141,7 +125,7 @@ void SaberController::Update() {
                 line->startPosition, saberLineInitialStartPositions[i], speed * dt);
             line->width = saberLineInitialWidths[i];
         }
-        if (GameManager::isFlashEnabled) SetTorch(true);
+        if (GameManager::isFlashEnabled) TorchFeedback::Set(true);
     } else {
         activationTimeRemaining = activationTime;
         const float retract = canShoot ? static_cast<float>(speed) : kRechargeRetractSpeed;
@@ -152,7 +136,7 @@ void SaberController::Update() {
                 platform::Vec3::MoveTowards(line->startPosition, {}, retract * dt);
             if (line->startPosition.y <= kWidthOffAtY) line->width = 0.0f;
         }
-        if (GameManager::isFlashEnabled) SetTorch(false);
+        if (GameManager::isFlashEnabled) TorchFeedback::Set(false);
     }
 
     if (activationTimeRemaining < 0.0f)
@@ -236,7 +220,7 @@ platform::Routine SaberController::Recharge() {
         source->Stop();
         PlayOnce(source, reloadSound);
     }
-    if (GameManager::isFlashEnabled) SetTorch(false);
+    if (GameManager::isFlashEnabled) TorchFeedback::Set(false);
     if (GameManager::isVibrationEnabled) platform::Vibration::Cancel();
     if (platform::CameraShaker* shaker = cameraShaker.Get()) shaker->FadeOutAll();
 

@@ -66,13 +66,11 @@ class SaberController : public platform::Component {
     void PlayEffects();
     void StopEffects();
     void StopLineTweens();
-    void SetTorch(bool on);
     platform::Routine Recharge();
     platform::Routine HueCycle();
 
     float _batteryRemaining = 0.0f;
     // A failing torch is reported once, not on every frame of the hold.
-    bool torchFailing_ = false;
     // Every line tween of the last colour change: stopping only the most recent one would
     // leave the other lines fading towards an abandoned colour.
     std::vector<platform::TweenHandle> lineTweens_;

@@ -11,10 +11,10 @@
 #include "platform/Vibration.h"
 #include "platform/java/JavaBridge.h"
 #include "screens/UI_ShootingDojoManager.h"
-#include "weapons/FlashlightPlugin.h"
 #include "weapons/GameManager.h"
 #include "weapons/ParticleSystemTools.h"
 #include "weapons/ShakeDetector.h"
+#include "weapons/TorchFeedback.h"
 
 namespace {
 
@@ -24,21 +24,6 @@ constexpr std::int64_t kShotVibrationMs = 200;
 constexpr float kRefillDelay = 0.35f;
 constexpr float kBulletDropDelay = 0.75f;
 constexpr float kBulletDropVolume = 0.075f;
-
-void SetTorch(bool on) {
-    FlashlightPlugin* torch = FlashlightPlugin::instance();
-    if (!torch) return;
-    // Uncaught, a Java failure would end the shot with the gate shut for good, or escape the
-    // frame loop from the delayed call.
-    try {
-        if (on)
-            torch->TurnOn();
-        else
-            torch->TurnOff();
-    } catch (const platform::JavaException& e) {
-        platform::Log::Error(std::string("Torch call failed: ") + e.what());
-    }
-}
 
 platform::GameObject* Copy(const platform::Prefab* prefab, platform::GameObject* parent) {
     if (!prefab || !parent) return nullptr;
@@ -135,7 +120,7 @@ platform::Routine WeaponController::Shot() {
     canShoot = false;
     SetBulletsRemaining(bulletsRemaining() - 1);
 
-    if (GameManager::isFlashEnabled) SetTorch(true);
+    if (GameManager::isFlashEnabled) TorchFeedback::Set(true);
     if (GameManager::isVibrationEnabled) platform::Vibration::Vibrate(kShotVibrationMs);
     const GameManager* manager = GameManager::instance();
     const float flashDuration = manager ? manager->flashDuration : kDefaultFlashDuration;
@@ -143,7 +128,7 @@ platform::Routine WeaponController::Shot() {
         tweens->DelayedCall(
             flashDuration,
             [] {
-                if (GameManager::isFlashEnabled) SetTorch(false);
+                if (GameManager::isFlashEnabled) TorchFeedback::Set(false);
             },
             true);
     }
@@ -199,6 +184,6 @@ platform::Routine WeaponController::Reload() {
 
     co_await platform::WaitForSeconds(reloadSound ? reloadSound->length() : 0.0f);
     SetBulletsRemaining(bulletCapacity);
-    if (GameManager::isFlashEnabled) SetTorch(false);
+    if (GameManager::isFlashEnabled) TorchFeedback::Set(false);
     canShoot = true;
 }
