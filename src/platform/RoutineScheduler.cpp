@@ -5,13 +5,9 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 
 namespace platform {
-namespace {
-// Frame times are 32-bit floats: 1/60 rounds to a value whose sum over a second may land a
-// hair under 1. A wait ends in the frame whose clock reaches its end within this tolerance.
-constexpr double kTimeTolerance = 1e-5;
-}  // namespace
 
 void Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {

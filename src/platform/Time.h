@@ -5,6 +5,11 @@
 
 namespace platform {
 
+// Frame times are 32-bit floats: 1/60 rounds to a value whose sum over a second, or a delay
+// counted down by it, may land a hair short. Waits, delays and tweens end in the frame whose
+// clock reaches their end within this tolerance.
+inline constexpr float kTimeTolerance = 1e-5f;
+
 struct TimeState {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;

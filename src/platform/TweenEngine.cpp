@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Time.h"
+
 namespace platform {
 
 namespace {
@@ -135,12 +137,12 @@ void TweenEngine::Advance(Entry e, float dt) {
     Slot* s = &slots_[e.slot];
     if (s->delay > 0.0f) {
         s->delay -= dt;
-        if (s->delay > 0.0f) return;
-        dt = -s->delay;
+        if (s->delay > kTimeTolerance) return;
+        dt = std::max(0.0f, -s->delay);
         s->delay = 0.0f;
     }
     s->elapsed += dt;
-    const bool atEnd = s->elapsed >= s->duration;
+    const bool atEnd = s->elapsed + kTimeTolerance >= s->duration;
     const bool last = atEnd && s->loopsLeft == 0;
     Step(e, atEnd ? 1.0f : s->elapsed / s->duration, atEnd);
 
