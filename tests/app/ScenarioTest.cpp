@@ -219,9 +219,9 @@ TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
         const char* error;  // in stderr; empty: none
     };
     const Case cases[] = {
-        {"sci-fi list leaves out the gun without a model", "click StyleScifi\npick 3\n", 0, ""},
-        {"past the end of the list", "click StyleScifi\npick 4\n", 1,
-         ":2: 'pick' failed: no entry 4 in the pick list (4 entries)"},
+        {"sci-fi list leaves out the gun without a model", "click StyleScifi\npick 4\n", 0, ""},
+        {"past the end of the list", "click StyleScifi\npick 5\n", 1,
+         ":2: 'pick' failed: no entry 5 in the pick list (5 entries)"},
         {"nothing picked before a style", "pick 0\n", 1,
          ":1: 'pick' failed: no entry 0 in the pick list (0 entries)"},
         {"unknown button", "click StyleLaser\n", 1,
