@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: run test asan bench format clean deps
+.PHONY: run test asan bench fuzz format clean deps
+
+FUZZ_SECONDS ?= 30
 
 deps:
 	@bash tools/install-deps.sh
@@ -34,6 +36,17 @@ bench: deps
 			echo "== $$name not built (is libbenchmark-dev installed?)"; \
 		fi; \
 	done; [ $$found = 1 ] || echo "no benchmarks built"
+
+# Each fuzz target for FUZZ_SECONDS; the corpora stay in build/fuzz/corpus.
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "clang++ missing: apt-get install -y clang libclang-rt-14-dev"; exit 1; }
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@set -e; for src in fuzz/*.cpp; do \
+		name=$$(basename "$$src" .cpp); mkdir -p "build/fuzz/corpus/$$name"; \
+		echo "== $$name"; \
+		"build/fuzz/$$name" -max_total_time=$(FUZZ_SECONDS) "build/fuzz/corpus/$$name"; \
+	done
 
 format:
 	@command -v clang-format >/dev/null || { echo "clang-format missing: apt-get install -y clang-format"; exit 1; }

@@ -23,7 +23,7 @@ class Singleton : public platform::Component {
 
   protected:
     // Overrides must call this.
-    void Awake() override { _instance = gameObject().GetComponent<T>(); }
+    void Awake() override { _instance = gameObject().template GetComponent<T>(); }
 
   private:
     static inline platform::Ref<T> _instance;

@@ -211,14 +211,18 @@ void SdlRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
         }
     }
     if (const auto* ps = o.GetComponent<ParticleSystem>()) {
-        const int size = std::max(2, static_cast<int>(ps->startSize * scale * ppu * 4.0f));
+        // Light adds up: a burst of sparks glows where it is dense.
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
+        const int size = std::max(3, static_cast<int>(ps->startSize * scale * ppu * 6.0f));
         for (const auto& p : ps->particles()) {
             if (!p.alive) continue;
             const SDL_Point s = ToScreen(world + p.position * scale);
             const float fade = p.lifetime > 0 ? 1.0f - p.age / p.lifetime : 1.0f;
-            FillRect({s.x - size / 2, s.y - size / 2, size, size},
-                     {p.color.r, p.color.g, p.color.b, p.color.a * fade});
+            const int grown = size + static_cast<int>(size * (1.0f - fade));
+            FillRect({s.x - grown / 2, s.y - grown / 2, grown, grown},
+                     {p.color.r, p.color.g, p.color.b, p.color.a * fade * 0.8f});
         }
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     }
 }
 
