@@ -40,7 +40,10 @@ platform::Routine UI_ActivatorManager::ActivateAfterHost(platform::Ref<platform:
         if (!target) co_return;  // nothing left to show
         if (IsActive(host)) {
             const double start = platform::Time::timeAsDouble();
-            while (platform::Time::timeAsDouble() - start < delay && IsActive(host)) {
+            // Within the tolerance that waits and tweens use, so that a delay met by a sum of
+            // 32-bit frame times a hair short does not take one frame more.
+            while (platform::Time::timeAsDouble() - start + platform::kTimeTolerance < delay &&
+                   IsActive(host)) {
                 const platform::GameObject* t = target.Get();
                 if (!t) co_return;
                 if (t->activeInHierarchy()) {

@@ -1,5 +1,9 @@
 #include "weapons/FlashlightPlugin.h"
 
+#include <string>
+
+#include "platform/Log.h"
+
 namespace {
 
 // Releases a local handle when the call through it throws, too.
@@ -24,7 +28,13 @@ class LocalHandle {
 
 void FlashlightPlugin::Start() {
     if (!platform::JavaBridge::Current()) return;
-    javaObject.emplace(torchPluginClassName);
+    // Start has no caller to hand a failure to: uncaught, a missing plugin class would end the
+    // app in its first frame. Without the class the torch calls do nothing.
+    try {
+        javaObject.emplace(torchPluginClassName);
+    } catch (const platform::JavaException& e) {
+        platform::Log::Error(std::string("Torch plugin unavailable: ") + e.what());
+    }
 }
 
 platform::JavaHandle FlashlightPlugin::CurrentActivity() const {

@@ -13,7 +13,7 @@ class FlashlightPlugin : public Singleton<FlashlightPlugin> {
     std::string torchPluginClassName = "com.weaponsim.torch.TorchPlugin";
     std::string hostActivityClassName = "com.weaponsim.app.PlayerActivity";
 
-    // Before Start (or without a bridge) there is no class to call: these do nothing.
+    // Before Start, without a bridge or without the plugin class, these do nothing.
     void TurnOn() { CallTorch("on"); }
     void TurnOff() { CallTorch("off"); }
 

@@ -1,16 +1,13 @@
 #include "weapons/SaberController.h"
 
 #include <algorithm>
-#include <string>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/TweenEngine.h"
 #include "platform/Vibration.h"
-#include "platform/java/JavaBridge.h"
 #include "screens/UI_SaberDojoManager.h"
 #include "weapons/GameManager.h"
 #include "weapons/ParticleSystemTools.h"
@@ -90,7 +87,8 @@ void SaberController::OnEnable() {
 void SaberController::OnDisable() {
     // Disabling the component alone leaves its routines running.
     StopAllRoutines();
-    // Their tweens would otherwise keep writing the battery bar and the colours.
+    // Their tweens call back into this saber: left running they would outlive it once it is
+    // destroyed, and keep refilling the bar and recolouring it while it is away.
     engine().tweens().KillTarget(this);
     StopEffects();
     if (GameManager::isFlashEnabled) TorchFeedback::Set(false);

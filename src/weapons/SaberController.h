@@ -70,7 +70,6 @@ class SaberController : public platform::Component {
     platform::Routine HueCycle();
 
     float _batteryRemaining = 0.0f;
-    // A failing torch is reported once, not on every frame of the hold.
     // Every line tween of the last colour change: stopping only the most recent one would
     // leave the other lines fading towards an abandoned colour.
     std::vector<platform::TweenHandle> lineTweens_;

@@ -1,15 +1,11 @@
 #include "weapons/WeaponController.h"
 
-#include <string>
-
 #include "platform/CameraShaker.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/TweenEngine.h"
 #include "platform/Vibration.h"
-#include "platform/java/JavaBridge.h"
 #include "screens/UI_ShootingDojoManager.h"
 #include "weapons/GameManager.h"
 #include "weapons/ParticleSystemTools.h"
@@ -40,7 +36,8 @@ void WeaponController::SetBulletsRemaining(int value) {
 
 FireMode WeaponController::fireMode() const {
     const GameManager* manager = GameManager::instance();
-    return manager ? manager->GetFireMode() : FireMode::Auto;
+    // The mode is a static: it stays readable while the scene has no GameManager.
+    return manager ? manager->GetFireMode() : GameManager::selectedFireMode;
 }
 
 void WeaponController::ChangeEffectsColor(platform::Color color) {

@@ -91,6 +91,30 @@ TEST_F(UI_ShootingDojoManagerTest, AFlashReachesWhiteHalfwayAndIsTransparentAtTh
     EXPECT_EQ(overlay->color, clear);
 }
 
+// Each half takes half of the GameManager's duration as it is when that half begins; the
+// second half begins in the frame the first one ends, so the change comes during the first.
+TEST_F(UI_ShootingDojoManagerTest, EachHalfOfAFlashReadsTheDurationWhenItBegins) {
+    struct Case {
+        float first, second;
+        int framesToWhite, framesToClear;
+    };
+    for (const Case c : {Case{0.1f, 0.1f, 2, 2}, Case{0.2f, 0.2f, 4, 4}, Case{0.1f, 0.2f, 2, 4},
+                         Case{0.2f, 0.05f, 4, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " " << c.second);
+        gameManager->screenFlashDuration = c.first;
+        dojo->FlashScreen();
+        FlashStep();
+        gameManager->screenFlashDuration = c.second;
+        int frames = 1;
+        for (; overlay->color != Color::White() && frames < 20; ++frames) FlashStep();
+        EXPECT_EQ(frames, c.framesToWhite);
+        frames = 0;
+        for (; overlay->color != dojo->transparentColor && frames < 20; ++frames) FlashStep();
+        EXPECT_EQ(frames, c.framesToClear);
+        FlashStep();
+    }
+}
+
 TEST_F(UI_ShootingDojoManagerTest, AFlashRequestedDuringAFlashRestartsFromTheCurrentColour) {
     dojo->FlashScreen();
     const Color partway = FlashStep();

@@ -171,7 +171,10 @@ TEST_F(UI_WeaponSelectMenuManagerTest, EntryClickPlacesTheModelInTheDojoOfItsSty
                           {2, shootingContainer, saberContainer, "BlasterModel(Clone)"}};
     for (const Case& c : cases) {
         const std::size_t otherCount = c.other->childCount();
+        const std::size_t dojoCount = c.dojo->childCount();
         ASSERT_TRUE(EntryButton(c.entry).Click());
+        // One copy per click; the model it replaces stays to the end of the frame.
+        EXPECT_EQ(c.dojo->childCount(), dojoCount + 1) << c.model;
         engine.Step(kDt);
         ASSERT_EQ(c.dojo->childCount(), 1u) << c.model;
         EXPECT_EQ(c.dojo->child(0).name(), c.model);

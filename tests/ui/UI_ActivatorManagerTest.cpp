@@ -27,15 +27,15 @@ class UI_ActivatorManagerTest : public ::testing::Test {
     }
 
     // Frames stepped until `done` holds, or -1 past `limit`.
-    int FramesUntil(const std::function<bool()>& done, int limit = 1000) {
+    int FramesUntil(const std::function<bool()>& done, float dt = kDt, int limit = 1000) {
         for (int i = 0; i <= limit; ++i) {
             if (done()) return i;
-            engine.Step(kDt);
+            engine.Step(dt);
         }
         return -1;
     }
-    int FramesUntilTargetActive() {
-        return FramesUntil([this] { return target.activeInHierarchy(); });
+    int FramesUntilTargetActive(float dt = kDt) {
+        return FramesUntil([this] { return target.activeInHierarchy(); }, dt);
     }
 
     Engine engine;
@@ -89,18 +89,24 @@ TEST_F(UI_ActivatorManagerTest, DelayedFormShowsTheTargetOnceTheHostWasActiveFor
     struct Case {
         float delay;
         float timeScale;
+        float frameTime;
         int frames;
     };
-    // Game time: at half speed one second takes as many frames as two do at full speed.
-    const Case cases[] = {{2.0f, 1.0f, 120}, {1.0f, 0.5f, 120}, {0.0f, 1.0f, 0}};
+    const Case cases[] = {
+        {2.0f, 1.0f, kDt, 120},
+        // Game time: at half speed one second takes as many frames as two do at full speed.
+        {1.0f, 0.5f, kDt, 120},
+        {0.0f, 1.0f, kDt, 0},
+        // Three 32-bit tenths sum to a hair under 0.3: still three frames, not four.
+        {0.3f, 1.0f, 0.1f, 3},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "delay=" << c.delay << " scale=" << c.timeScale);
+        SCOPED_TRACE(::testing::Message() << "delay=" << c.delay << " scale=" << c.timeScale
+                                          << " frame=" << c.frameTime);
         target.SetActive(false);
         platform::Time::SetTimeScale(c.timeScale);
         activator.SetActive(&target, &host, c.delay);
-        // The wait is a sum of 32-bit frame times compared against the delay, so it may end
-        // a frame either side of the exact count.
-        EXPECT_NEAR(FramesUntilTargetActive(), c.frames, 1);
+        EXPECT_EQ(FramesUntilTargetActive(c.frameTime), c.frames);
     }
 }
 
@@ -108,8 +114,7 @@ TEST_F(UI_ActivatorManagerTest, NewDelayedRequestRestartsTheWait) {
     activator.SetActive(&target, &host, 2.0f);
     Steps(60);
     activator.SetActive(&target, &host, 2.0f);
-    // Float frame sums: a frame either way of two seconds after the second request.
-    EXPECT_NEAR(FramesUntilTargetActive(), 120, 1);
+    EXPECT_EQ(FramesUntilTargetActive(), 120);
 }
 
 TEST_F(UI_ActivatorManagerTest, InactiveHostHoldsTheTargetBackWithoutLimit) {
@@ -118,9 +123,8 @@ TEST_F(UI_ActivatorManagerTest, InactiveHostHoldsTheTargetBackWithoutLimit) {
     Steps(600);
     EXPECT_FALSE(target.activeSelf());
     host.SetActive(true);
-    // The routine sees the host on in the next frame and measures the delay from there; the
-    // float frame sums allow a frame either way.
-    EXPECT_NEAR(FramesUntilTargetActive(), 121, 1);
+    // The routine sees the host on in the next frame and measures the delay from there.
+    EXPECT_EQ(FramesUntilTargetActive(), 121);
 }
 
 TEST_F(UI_ActivatorManagerTest, HostGoingInactiveRestartsTheWaitFromZero) {
@@ -130,9 +134,8 @@ TEST_F(UI_ActivatorManagerTest, HostGoingInactiveRestartsTheWaitFromZero) {
     Steps(30);
     EXPECT_FALSE(target.activeSelf());
     host.SetActive(true);
-    // A full delay again, not the 30 frames left over (one frame to notice the host, plus a
-    // frame either way for the float frame sums).
-    EXPECT_NEAR(FramesUntilTargetActive(), 121, 1);
+    // A full delay again, not the 30 frames left over, plus one frame to notice the host.
+    EXPECT_EQ(FramesUntilTargetActive(), 121);
 }
 
 TEST_F(UI_ActivatorManagerTest, TargetActivatedMeanwhileIsShownAtOnceAndOnlyOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
+#include "platform/Trace.h"
 #include "platform/java/DesktopJavaBridge.h"
 #include "platform/java/TorchDevice.h"
 
@@ -69,6 +70,24 @@ TEST_F(FlashlightPluginTest, AFailedCallStillReleasesTheActivity) {
     EXPECT_THROW(plugin.TurnOn(), platform::JavaException);
     EXPECT_EQ(bridge.staticCalls(), 1);
     EXPECT_EQ(bridge.liveHandles(), 1);
+}
+
+// A host without the plugin keeps running: the lookup failure is logged once and the torch
+// calls then do nothing.
+TEST_F(FlashlightPluginTest, AMissingPluginClassIsLoggedAndLeavesTheCallsInert) {
+    platform::Trace trace;
+    trace.Attach();
+    plugin.torchPluginClassName = "org.example.lamp.Missing";
+    EXPECT_NO_THROW(engine.Step(1.0f / 60));
+    const auto errors = trace.Select("log", {{"level", "error"}});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]->Str("msg").rfind("Torch plugin unavailable: ", 0), 0u);
+    EXPECT_NO_THROW(plugin.TurnOn());
+    EXPECT_NO_THROW(plugin.TurnOff());
+    EXPECT_EQ(bridge.staticCalls(), 0);
+    EXPECT_FALSE(torch.isOn());
+    EXPECT_EQ(bridge.liveHandles(), 0);
+    trace.Detach();
 }
 
 }  // namespace

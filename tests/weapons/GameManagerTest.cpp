@@ -147,8 +147,14 @@ TEST_F(GameManagerTest, ChoosingSabersAfterARifleAsksForAdsFirstAndSwitchesDojo)
 TEST_F(GameManagerTest, SameStyleTwiceRebuildsAndAsksEachTime) {
     manager->SetSelectedWeaponStyle(1);
     Step();
+    SaberController& blade = PlaceSaber();
+    Hold(Frames(2.5f));
+    ASSERT_TRUE(blade.isEffectsPlaying);
     const platform::Ref<GameObject> firstEntry(entries->child(0));
     manager->SetSelectedWeaponStyle(1);
+    // The dojo on show is still switched off and on again, so its saber drops its feedback.
+    EXPECT_FALSE(blade.isEffectsPlaying);
+    EXPECT_TRUE(blade.gameObject().activeInHierarchy());
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"banner", "interstitial", "rate-us", "interstitial",
                                                "rate-us"}));

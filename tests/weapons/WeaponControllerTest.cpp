@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,143 @@ TEST_F(WeaponControllerTest, AutoFiresTheMagazineThenReloadsForTheClipsLength) {
     expected.push_back("x30");
     expected.push_back("x29");
     EXPECT_EQ(CounterTexts(), expected);
+}
+
+TEST_F(WeaponControllerTest, AShotRunsItsStepsInOrder) {
+    GameManager::selectedFireMode = FireMode::Single;
+    PlaceGun();
+    trace.Clear();
+    Hold();
+    Step();
+    Release();
+    const int frame = Sounds("shot").at(0)->frame;
+    std::vector<std::string> steps;
+    for (const TraceRecord& r : trace.Records()) {
+        if (r.frame != frame) continue;
+        if (r.ev == "text") steps.push_back("text " + r.Str("text"));
+        if (r.ev == "torch") steps.push_back(r.Num("on") != 0 ? "torch on" : "torch off");
+        if (r.ev == "vibrate") steps.push_back("vibrate " + std::to_string(int(r.Num("ms"))));
+        if (r.ev == "shake") steps.push_back("shake " + r.Str("preset"));
+        if (r.ev == "particle") steps.push_back("play " + r.Str("object"));
+        if (r.ev == "sound") steps.push_back("sound " + r.Str("clip"));
+    }
+    const std::vector<std::string> expected = {"text x29",
+                                               "torch on",
+                                               "vibrate 200",
+                                               "shake rifle",
+                                               "play Projectile(Clone)",
+                                               "play MuzzleFlash(Clone)",
+                                               "play Shell(Clone)",
+                                               "sound shot"};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST_F(WeaponControllerTest, MissingOptionalPiecesAreSkippedAndTheRestOfTheShotRuns) {
+    GameManager::selectedFireMode = FireMode::Single;
+    using Tune = std::function<void(WeaponController&)>;
+    struct Case {
+        const char* name;
+        Tune tune;
+        std::vector<std::string> plays;
+        std::vector<std::string> sounds;
+    };
+    const std::vector<std::string> allPlays = {"Projectile(Clone)", "MuzzleFlash(Clone)",
+                                               "Shell(Clone)"};
+    const std::vector<std::string> allSounds = {"shot", "refill", "drop"};
+    const Case cases[] = {
+        {"complete", [](WeaponController&) {}, allPlays, allSounds},
+        {"no projectile",
+         [](WeaponController& g) { g.projectilePrefab = nullptr; },
+         {"MuzzleFlash(Clone)", "Shell(Clone)"},
+         allSounds},
+        {"no muzzle flash",
+         [](WeaponController& g) { g.muzzleFlashPrefab = nullptr; },
+         {"Projectile(Clone)", "Shell(Clone)"},
+         allSounds},
+        {"no shell",
+         [](WeaponController& g) { g.shellEjectionPrefab = nullptr; },
+         {"Projectile(Clone)", "MuzzleFlash(Clone)"},
+         allSounds},
+        {"no muzzle location",
+         [](WeaponController& g) { g.muzzleLocation = {}; },
+         {"Shell(Clone)"},
+         allSounds},
+        {"no shell ejector",
+         [](WeaponController& g) { g.shellEjectorLocation = {}; },
+         {"Projectile(Clone)", "MuzzleFlash(Clone)"},
+         allSounds},
+        {"no refill",
+         [](WeaponController& g) { g.refillSound = nullptr; },
+         allPlays,
+         {"shot", "drop"}},
+        {"no bullet drop",
+         [](WeaponController& g) { g.bulletDropSound = nullptr; },
+         allPlays,
+         {"shot", "refill"}},
+        {"every optional piece missing",
+         [](WeaponController& g) {
+             g.projectilePrefab = g.muzzleFlashPrefab = g.shellEjectionPrefab = nullptr;
+             g.muzzleLocation = {};
+             g.shellEjectorLocation = {};
+             g.refillSound = g.bulletDropSound = nullptr;
+         },
+         {},
+         {"shot"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceGun(c.tune);
+        trace.Clear();
+        Press();
+        RunFor(1.0f);
+        std::vector<std::string> plays, sounds;
+        for (const TraceRecord* r : trace.Select("particle", {{"action", "play"}}))
+            plays.push_back(r->Str("object"));
+        for (const TraceRecord* r : trace.Select("sound")) sounds.push_back(r->Str("clip"));
+        EXPECT_EQ(plays, c.plays);
+        EXPECT_EQ(sounds, c.sounds);
+        EXPECT_EQ(counter->text(), "x29");
+        EXPECT_EQ(trace.Count("shake", {{"preset", "rifle"}}), 1u);
+        RunFor(0.5f);
+    }
+}
+
+TEST_F(WeaponControllerTest, TheEndOfAReloadDarkensTheTorchOnlyWhileTheSwitchIsOn) {
+    GameManager::selectedFireMode = FireMode::Single;
+    for (const bool flash : {true, false}) {
+        SCOPED_TRACE(flash);
+        GameManager::isFlashEnabled = flash;
+        WeaponController& gun = PlaceGun();
+        gun.SetBulletsRemaining(1);
+        Press();
+        RunFor(0.5f);  // past the shot's own torch-off call
+        // The torch is dark by now, so the call shows on the bridge, not on the device.
+        int callsInLastFrame = -1;
+        for (int guard = 0; counter->text() != "x30" && guard < 400; ++guard) {
+            const int before = bridge.staticCalls();
+            Step();
+            callsInLastFrame = bridge.staticCalls() - before;
+        }
+        ASSERT_EQ(counter->text(), "x30");
+        EXPECT_EQ(callsInLastFrame, flash ? 1 : 0);
+        EXPECT_TRUE(gun.canShoot);
+    }
+}
+
+// The fire mode is a static of GameManager: the gun still reads it when the scene has none.
+TEST_F(WeaponControllerTest, WithoutAGameManagerTheGunFollowsTheStaticFireMode) {
+    PlaceGun();
+    engine.DestroyImmediate(gameManager->gameObject());
+    ASSERT_EQ(GameManager::instance(), nullptr);
+    GameManager::selectedFireMode = FireMode::Shake;
+    Hold();
+    RunFor(2.5f);
+    EXPECT_EQ(ShotCount(), 0u);
+    EXPECT_TRUE(hint->gameObject().activeSelf());
+    Release();
+    Step();
+    Shake();
+    EXPECT_EQ(ShotCount(), 1u);
 }
 
 TEST_F(WeaponControllerTest, BurstFiresUpToThreeShotsPerPressAndEndsEarlyOnAnEmptyMagazine) {
