@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppServices.h"
+#include "app/SelectionHighlight.h"
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
 #include "app/StackLayout.h"
@@ -441,11 +442,15 @@ GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
                      {"FireModeBurst", "Burst", FireMode::Burst},
                      {"FireModeSingle", "Single", FireMode::Single},
                      {"FireModeShake", "Shake", FireMode::Shake}};
+    auto& highlight = modes.AddComponent<SelectionHighlight>();
+    highlight.current = [] { return static_cast<int>(GameManager::selectedFireMode); };
     float y = 0.2f;
     for (const auto& m : fireModes) {
         const int mode = static_cast<int>(m.mode);
-        Button(e, m.name, &modes, {0.84f, y, 0.14f, 0.08f}, m.caption,
-               OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+        platform::UIButton& button =
+            Button(e, m.name, &modes, {0.84f, y, 0.14f, 0.08f}, m.caption,
+                   OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+        highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), mode);
         y += 0.09f;
     }
     ShootButton(e, dojo, "FIRE");
@@ -488,12 +493,16 @@ void StyleSelection(Engine& e, GameObject& canvas) {
     } styles[] = {{"StyleRifle", "Rifles", WeaponStyle::Rifle},
                   {"StyleSaber", "Sabers", WeaponStyle::Saber},
                   {"StyleScifi", "Sci-fi", WeaponStyle::Scifi}};
+    auto& highlight = panel.AddComponent<SelectionHighlight>();
+    highlight.current = [] { return static_cast<int>(GameManager::selectedWeaponStyle); };
     float y = 0.03f;
     for (const auto& s : styles) {
         const int style = static_cast<int>(s.style);
-        Button(e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
-               OnManager([style](GameManager& gm) { gm.SetSelectedWeaponStyle(style); }), "Menu",
-               "StyleSelect");
+        platform::UIButton& button =
+            Button(e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
+                   OnManager([style](GameManager& gm) { gm.SetSelectedWeaponStyle(style); }),
+                   "Menu", "StyleSelect");
+        highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), style);
         y += 0.07f;
     }
 }

@@ -1,0 +1,28 @@
+// Tints the button of the current choice in a group (the fire modes, the weapon styles), so
+// the player can see which one is on. The choice is read each frame from where the game keeps
+// it, so it also follows changes made elsewhere.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace app {
+
+class SelectionHighlight : public platform::Component {
+  public:
+    std::function<int()> current;  // the value of the choice that is on
+    std::vector<std::pair<platform::Ref<platform::Image>, int>> options;
+    platform::Color selectedTint{1.0f, 0.65f, 0.15f, 1.0f};
+    platform::Color normalTint{1.0f, 1.0f, 1.0f, 1.0f};
+
+  protected:
+    void Update() override;
+};
+
+}  // namespace app
