@@ -31,18 +31,15 @@
 #include "weapons/GameManager.h"
 #include "weapons/ShakeDetector.h"
 #include "weapons/WeaponController.h"
+#include "weapons/WeaponDevicesFixture.h"
 
-class GunFixture : public ::testing::Test {
+class GunFixture : public WeaponDevicesFixture {
   protected:
     // Dyadic, so frame times add up exactly and waits end in a predictable frame.
     static constexpr float kDt = 1.0f / 64;
     static constexpr float kReloadSeconds = 2.0f;
 
     GunFixture() {
-        trace.Attach();
-        previousBridge_ = platform::JavaBridge::Current();
-        platform::JavaBridge::SetCurrent(&bridge);
-        ResetStatics();
         platform::Random::InitState(7);
 
         shotClip = Clip("shot", 0.1f);
@@ -72,27 +69,6 @@ class GunFixture : public ::testing::Test {
 
         BuildPrefabs();
         Step();
-    }
-
-    ~GunFixture() override {
-        platform::JavaBridge::SetCurrent(previousBridge_);
-        ResetStatics();
-        trace.Detach();
-    }
-
-    static void ResetStatics() {
-        GameManager::isFlashEnabled = true;
-        GameManager::isVibrationEnabled = true;
-        GameManager::isScreenFlashEnabled = false;
-        GameManager::selectedFireMode = FireMode::Auto;
-    }
-
-    static platform::AudioClip Clip(const char* name, float seconds) {
-        platform::AudioClip clip;
-        clip.name = name;
-        clip.frequency = 1000;
-        clip.samples.assign(static_cast<std::size_t>(seconds * 1000.0f), 0.0f);
-        return clip;
     }
 
     static platform::Gradient BlueToRed() {
@@ -174,14 +150,9 @@ class GunFixture : public ::testing::Test {
 
     static constexpr float kInitialPitch = 1.2f;
 
-    platform::Trace trace;
-    platform::TorchDevice torch;
-    platform::DesktopJavaBridge bridge{"com.weaponsim.app.PlayerActivity",
-                                       "com.weaponsim.torch.TorchPlugin", torch};
-    platform::Engine engine;
-
     platform::AudioClip shotClip, reloadClip, refillClip, dropClip;
     platform::Prefab projectilePrefab, muzzleFlashPrefab, shellPrefab, gunPrefab;
+    platform::Engine engine;
 
     GameManager* gameManager = nullptr;
     FlashlightPlugin* flashlight = nullptr;
@@ -192,7 +163,4 @@ class GunFixture : public ::testing::Test {
     platform::Image* overlay = nullptr;
     platform::Animator* hint = nullptr;
     UI_ShootingDojoManager* dojo = nullptr;
-
-  private:
-    platform::JavaBridge* previousBridge_ = nullptr;
 };

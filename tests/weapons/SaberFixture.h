@@ -28,6 +28,7 @@
 #include "weapons/FlashlightPlugin.h"
 #include "weapons/GameManager.h"
 #include "weapons/SaberController.h"
+#include "weapons/WeaponDevicesFixture.h"
 
 // What varies between the saber models the tests place.
 struct SaberOptions {
@@ -36,7 +37,7 @@ struct SaberOptions {
     int batteryCapacity = 30;
 };
 
-class SaberFixture : public ::testing::Test {
+class SaberFixture : public WeaponDevicesFixture {
   protected:
     // Dyadic, so the battery and the blade move by exact amounts each frame.
     static constexpr float kDt = 1.0f / 64;
@@ -53,11 +54,6 @@ class SaberFixture : public ::testing::Test {
     static constexpr platform::Color kSparkColor{1, 1, 0, 1};
 
     SaberFixture() {
-        trace.Attach();
-        previousBridge_ = platform::JavaBridge::Current();
-        platform::JavaBridge::SetCurrent(&bridge);
-        ResetStatics();
-
         chargeUpClip = Clip("chargeup", 0.25f);
         humClip = Clip("hum", 1.0f);
         chargeDownClip = Clip("chargedown", 0.25f);
@@ -80,28 +76,6 @@ class SaberFixture : public ::testing::Test {
         saberDojoObject->SetActive(true);
 
         Step();
-    }
-
-    ~SaberFixture() override {
-        platform::JavaBridge::SetCurrent(previousBridge_);
-        ResetStatics();
-        trace.Detach();
-    }
-
-    static void ResetStatics() {
-        GameManager::isFlashEnabled = true;
-        GameManager::isVibrationEnabled = true;
-        GameManager::isScreenFlashEnabled = false;
-        GameManager::selectedFireMode = FireMode::Auto;
-        GameManager::selectedWeaponStyle = WeaponStyle::Rifle;
-    }
-
-    static platform::AudioClip Clip(const char* name, float seconds) {
-        platform::AudioClip clip;
-        clip.name = name;
-        clip.frequency = 1000;
-        clip.samples.assign(static_cast<std::size_t>(seconds * 1000.0f), 0.0f);
-        return clip;
     }
 
     static constexpr int Frames(float seconds) { return static_cast<int>(seconds * kFps + 0.5f); }
@@ -188,10 +162,6 @@ class SaberFixture : public ::testing::Test {
         return trace.Count("shake", {{"preset", preset}});
     }
 
-    platform::Trace trace;
-    platform::TorchDevice torch;
-    platform::DesktopJavaBridge bridge{"com.weaponsim.app.PlayerActivity",
-                                       "com.weaponsim.torch.TorchPlugin", torch};
     platform::AudioClip chargeUpClip, humClip, chargeDownClip, reloadClip, activationClip;
     // Last: its teardown still reaches the bridge, the trace and the clips.
     platform::Engine engine;
@@ -202,7 +172,4 @@ class SaberFixture : public ::testing::Test {
     platform::GameObject* saberContainer = nullptr;
     platform::Slider* batterySlider = nullptr;
     UI_SaberDojoManager* saberDojo = nullptr;
-
-  private:
-    platform::JavaBridge* previousBridge_ = nullptr;
 };
