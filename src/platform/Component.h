@@ -43,6 +43,7 @@ class Component : public Object {
   private:
     friend class Engine;
     friend class GameObject;
+    friend class RoutineScheduler;
 
     GameObject* owner_ = nullptr;
     std::size_t order_ = 0;  // index in the engine's creation-order list

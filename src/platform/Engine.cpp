@@ -23,9 +23,10 @@ Engine::~Engine() {
     quitting_ = true;
     routines_.StopAll();
     // Scene objects go before the survivors, each root with its disable and destroy calls,
-    // so that a component going away can still reach the services it talks to.
-    while (!roots_.empty()) DestroyImmediate(*roots_.back());
-    while (!persistentRoots_.empty()) DestroyImmediate(*persistentRoots_.back());
+    // so that a component going away can still reach the services it talks to. A destroy
+    // handler may make new roots on either side; they go too.
+    while (!roots_.empty() || !persistentRoots_.empty())
+        DestroyImmediate(!roots_.empty() ? *roots_.back() : *persistentRoots_.back());
     tweens_.KillAll();
     current_ = previous_;
     if (previous_) {
@@ -109,7 +110,8 @@ void Engine::Adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
     GameObject& ref = *object;
     ref.parent_ = parent;
     if (parent) {
-        ref.persistent_ = parent->persistent_;
+        // The subtree now belongs where its new root does, should a part of it leave later.
+        if (ref.persistent_ != parent->persistent_) SetPersistent(ref, parent->persistent_);
         parent->children_.push_back(std::move(object));
     } else {
         ref.attached_ = !buildingScene_;
@@ -171,10 +173,15 @@ void Engine::CallOnDestroy(GameObject& object) {
         c.destroyed_ = true;
         routines_.StopOwnedBy(&c);
         if (c.awoken_) c.OnDestroy();
-        components_[c.order_] = nullptr;
-        ++destroyedComponents_;
+        ForgetComponent(c);
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) CallOnDestroy(*object.children_[i]);
+}
+
+void Engine::ForgetComponent(Component& c) {
+    c.destroyed_ = true;
+    components_[c.order_] = nullptr;
+    ++destroyedComponents_;
 }
 
 void Engine::DestroyImmediate(GameObject& object) {
@@ -200,8 +207,7 @@ void Engine::DestroyComponentImmediate(Component& c) {
     c.destroyed_ = true;
     routines_.StopOwnedBy(&c);
     if (c.awoken_) c.OnDestroy();
-    components_[c.order_] = nullptr;
-    ++destroyedComponents_;
+    ForgetComponent(c);
     auto& list = c.owner_->components_;
     const auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -227,12 +233,13 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     if (it == roots_.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     roots_.erase(it);
-    auto mark = [](auto& self, GameObject& o) -> void {
-        o.persistent_ = true;
-        for (auto& ch : o.children_) self(self, *ch);
-    };
-    mark(mark, object);
+    SetPersistent(object, true);
     persistentRoots_.push_back(std::move(owned));
+}
+
+void Engine::SetPersistent(GameObject& object, bool persistent) {
+    object.persistent_ = persistent;
+    for (auto& ch : object.children_) SetPersistent(*ch, persistent);
 }
 
 GameObject* Engine::FindObject(std::string_view name) const {
@@ -298,6 +305,8 @@ void Engine::LoadSceneEntry(int index) {
                         [&, t = token](const auto& h) { return h.first == t; });
         if (stillSubscribed) handler(activeScene_, activeIndex_);
     }
+    // Still the end of the frame: what Awake or a handler destroyed must not start next frame.
+    ProcessDestroyQueue();
 }
 
 void Engine::AttachPendingRoots() {

@@ -118,12 +118,14 @@ class Engine {
     void RegisterComponent(Component& c);
     void ProcessDestroyQueue();
     void DestroyComponentImmediate(Component& c);
+    void ForgetComponent(Component& c);  // off the frame walks for good
     void CallOnDestroy(GameObject& object);
     std::unique_ptr<GameObject> Detach(GameObject& object);
     void Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
     void LoadSceneEntry(int index);
     void AttachPendingRoots();
     void CompactComponents();
+    static void SetPersistent(GameObject& object, bool persistent);
     template <typename F>
     void Broadcast(F&& call);
 

@@ -1,6 +1,7 @@
 #include "platform/GameObject.h"
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -11,6 +12,9 @@ GameObject::~GameObject() {
     // Children first, then components: a component may still look at its children while it
     // goes, never the other way round.
     children_.clear();
+    // A destroy handler may have added to a part of the tree whose destroy pass was over.
+    for (const auto& c : components_)
+        if (!c->destroyed_) engine_->ForgetComponent(*c);
     components_.clear();
 }
 
@@ -42,8 +46,6 @@ void GameObject::RefreshActive() {
                 c.OnEnable();
             }
         }
-        for (std::size_t i = 0; i < children_.size() && activeInHierarchy_; ++i)
-            children_[i]->RefreshActive();
     } else {
         engine_->routines().StopOnObject(this);
         for (std::size_t i = 0; i < components_.size() && !activeInHierarchy_; ++i) {
@@ -53,8 +55,13 @@ void GameObject::RefreshActive() {
                 c.OnDisable();
             }
         }
-        for (std::size_t i = 0; i < children_.size() && !activeInHierarchy_; ++i)
-            children_[i]->RefreshActive();
+    }
+    for (std::size_t i = 0; i < children_.size() && activeInHierarchy_ == now;) {
+        GameObject* child = children_[i].get();
+        child->RefreshActive();
+        // A callback moved children in or out: start over rather than skip one; refreshing
+        // a child that is already up to date does nothing.
+        i = i < children_.size() && children_[i].get() == child ? i + 1 : 0;
     }
 }
 
@@ -91,7 +98,17 @@ void GameObject::SetParent(GameObject* parent) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
-    engine_->Adopt(engine_->Detach(*this), parent);
+    // A tree being destroyed goes whole: its walks must neither lose nor gain a member.
+    if (destroying_ || (parent && parent->destroying_)) {
+        Log::Error("Cannot move '" + name_ + "' while it or its new parent is being destroyed");
+        return;
+    }
+    std::unique_ptr<GameObject> self = engine_->Detach(*this);
+    if (!self) {  // a template's root while it is being built
+        Log::Error("Cannot move '" + name_ + "' before it is in the scene");
+        return;
+    }
+    engine_->Adopt(std::move(self), parent);
 }
 
 }  // namespace platform

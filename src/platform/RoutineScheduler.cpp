@@ -82,6 +82,13 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
         h.destroy();
         return {};
     }
+    // Its object may stay active, but nothing would ever stop a routine of a gone component.
+    if (owner && owner->destroyed_) {
+        Log::Error("Routine couldn't be started because its component on '" +
+                   owner->gameObject().name() + "' is being destroyed");
+        h.destroy();
+        return {};
+    }
     const std::uint32_t index = Allocate();
     Slot& s = slots_[index];
     s.handle = h;
@@ -124,30 +131,32 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Finish(handle.slot());
 }
 
+template <typename Match>
+void RoutineScheduler::StopWhere(Match&& match) {
+    // Every match stops before any waiter wakes: a waiter that is itself about to stop must
+    // not run again because a routine it awaited went first.
+    ++passDepth_;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        const std::uint32_t index = active_[i];
+        const Slot& s = slots_[index];
+        if (s.live && match(s)) Stop({index, s.generation});
+    }
+    --passDepth_;
+    if (passDepth_ == 0 && !ready_.empty()) DrainReady();
+}
+
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
     if (!owner) return;
     const ObjectId id = owner->Id();
-    for (std::size_t i = 0; i < active_.size(); ++i) {
-        const std::uint32_t index = active_[i];
-        const Slot& s = slots_[index];
-        if (s.live && s.owner == id) Stop({index, s.generation});
-    }
+    StopWhere([id](const Slot& s) { return s.owner == id; });
 }
 
 void RoutineScheduler::StopOnObject(const GameObject* object) {
-    for (std::size_t i = 0; i < active_.size(); ++i) {
-        const std::uint32_t index = active_[i];
-        const Slot& s = slots_[index];
-        if (s.live && s.ownerObject == object) Stop({index, s.generation});
-    }
+    StopWhere([object](const Slot& s) { return s.ownerObject == object; });
 }
 
 void RoutineScheduler::StopAll() {
-    for (std::size_t i = 0; i < active_.size(); ++i) {
-        const std::uint32_t index = active_[i];
-        const Slot& s = slots_[index];
-        if (s.live) Stop({index, s.generation});
-    }
+    StopWhere([](const Slot&) { return true; });
 }
 
 void RoutineScheduler::WaitFrame(std::uint32_t slot) {

@@ -83,6 +83,8 @@ class RoutineScheduler {
     void Compact();
     template <typename Ready>
     void Pass(Ready&& ready);
+    template <typename Match>
+    void StopWhere(Match&& match);
 
     static inline RoutineScheduler* current_ = nullptr;
     std::vector<Slot> slots_;

@@ -299,6 +299,142 @@ TEST_F(EngineLifecycleTest, InstantiateWakesTheCopyOnlyAfterTheBuilderIsDone) {
     EXPECT_EQ(named.parent(), &copy);
 }
 
+TEST_F(EngineLifecycleTest, ChildLeavingItsParentMidCascadeLeavesNoSiblingBehind) {
+    for (const bool activate : {true, false}) {
+        SCOPED_TRACE(activate ? "activating" : "deactivating");
+        GameObject& parent = engine.CreateObject("parent");
+        parent.SetActive(!activate);
+        auto& leaver = Spawn("leaver", &parent);
+        auto& next = Spawn("next", &parent);
+        auto& last = Spawn("last", &parent);
+        auto leave = [](Recorder& self) { self.gameObject().SetParent(nullptr); };
+        (activate ? leaver.onEnable : leaver.onDisable) = leave;
+        Take();
+
+        parent.SetActive(activate);
+        EXPECT_EQ(leaver.gameObject().parent(), nullptr);
+        for (Recorder* r : {&next, &last}) {
+            SCOPED_TRACE(r->name());
+            EXPECT_EQ(r->gameObject().activeInHierarchy(), activate);
+            EXPECT_EQ(Count(r->name() + (activate ? ":OnEnable" : ":OnDisable")), 1u);
+        }
+        leaver.onEnable = leaver.onDisable = nullptr;
+        engine.DestroyImmediate(leaver.gameObject());
+        engine.DestroyImmediate(parent);
+        Take();
+    }
+}
+
+// Moving an object into or out of a tree while that tree is being destroyed is refused: the
+// tree goes whole, each of its components once, and nothing outside it goes along.
+enum class Move { EscapeFromOnDestroy, EscapeFromOnDisable, PullInFromOnDestroy };
+
+class MoveDuringDestruction : public EngineTest, public ::testing::WithParamInterface<Move> {};
+
+TEST_P(MoveDuringDestruction, IsRefusedAndTheTreeGoesWhole) {
+    const auto baseline = Object::LiveCount();
+    auto& parent = Spawn("parent");
+    auto& escaper = Spawn("a", &parent.gameObject());
+    Spawn("b", &parent.gameObject());
+    Spawn("c", &parent.gameObject());
+    auto& outsider = Spawn("outsider");
+    auto escape = [](Recorder& self) { self.gameObject().SetParent(nullptr); };
+    switch (GetParam()) {
+        case Move::EscapeFromOnDestroy:
+            escaper.onDestroy = escape;
+            break;
+        case Move::EscapeFromOnDisable:
+            escaper.onDisable = escape;
+            break;
+        case Move::PullInFromOnDestroy:
+            parent.onDestroy = [&](Recorder& self) {
+                outsider.gameObject().SetParent(&self.gameObject());
+            };
+            break;
+    }
+    Step();
+    Take();
+
+    engine.Destroy(parent.gameObject());
+    Step();
+    for (const char* name : {"parent", "a", "b", "c"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Count(std::string(name) + ":OnDisable"), 1u);
+        EXPECT_EQ(Count(std::string(name) + ":OnDestroy"), 1u);
+    }
+    EXPECT_EQ(Of("outsider:"), (Lines{"outsider:Update@2"}));
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(engine.rootCount(), 1u);
+    EXPECT_EQ(Object::LiveCount(), baseline + 2);
+    Step();
+    EXPECT_EQ(Take().back(), "outsider:Update@3");
+}
+
+std::string MoveName(const ::testing::TestParamInfo<Move>& info) {
+    constexpr const char* kNames[] = {"EscapeFromOnDestroy", "EscapeFromOnDisable",
+                                      "PullInFromOnDestroy"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineLifecycle, MoveDuringDestruction,
+                         ::testing::Values(Move::EscapeFromOnDestroy, Move::EscapeFromOnDisable,
+                                           Move::PullInFromOnDestroy),
+                         MoveName);
+
+TEST_F(EngineLifecycleTest, MovingAPrefabRootFromItsOwnBuilderIsRefused) {
+    GameObject& rack = engine.CreateObject("rack");
+    const Prefab gun("Gun", [&](GameObject& root) { root.SetParent(&rack); });
+    GameObject& copy = engine.Instantiate(gun);
+    EXPECT_EQ(copy.parent(), nullptr);
+    EXPECT_EQ(rack.childCount(), 0u);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(EngineLifecycleTest, WhatADestroyHandlerAddsToAnEarlierPartOfTheTreeGoesWithIt) {
+    const auto baseline = Object::LiveCount();
+    auto& parent = Spawn("parent");
+    auto& first = Spawn("first", &parent.gameObject());
+    auto& second = Spawn("second", &parent.gameObject());
+    // The first child has had its destroy pass when the second one's handler runs.
+    second.onDestroy = [&](Recorder&) {
+        Add(first.gameObject(), "added");
+        Spawn("made", &first.gameObject());
+    };
+    Step();
+    engine.Destroy(parent.gameObject());
+    Step();
+    EXPECT_EQ(Object::LiveCount(), baseline);
+    Spawn("after");
+    Step(2);
+    EXPECT_TRUE(Of("added:").empty());
+    EXPECT_TRUE(Of("made:").empty());
+    EXPECT_EQ(Of("after:"), (Lines{"after:Awake", "after:OnEnable", "after:Start", "after:Update@3",
+                                   "after:Update@4"}));
+}
+
+TEST_F(EngineLifecycleTest, TeardownGivesObjectsMadeByLateDestroyHandlersTheirWholeLife) {
+    const auto baseline = Object::LiveCount();
+    {
+        Engine local;
+        auto& keeper = local.CreateObject("keeper").AddComponent<Recorder>("keeper", log);
+        local.DontDestroyOnLoad(keeper.gameObject());
+        auto& scenery = local.CreateObject("scenery").AddComponent<Recorder>("scenery", log);
+        for (Recorder* r : {&keeper, &scenery})
+            r->onDestroy = [&local, this](Recorder& self) {
+                auto& debris = local.CreateObject(self.name() + "-debris");
+                debris.AddComponent<Recorder>(self.name() + "-debris", log);
+            };
+        local.Step(kDt);
+    }
+    for (const char* name : {"keeper-debris", "scenery-debris"}) {
+        SCOPED_TRACE(name);
+        const std::string n(name);
+        EXPECT_EQ(Of(n + ":"),
+                  (Lines{n + ":Awake", n + ":OnEnable", n + ":OnDisable", n + ":OnDestroy"}));
+    }
+    EXPECT_EQ(Object::LiveCount(), baseline);
+}
+
 TEST_F(EngineLifecycleTest, AtTimeScaleZeroRealTimeTweensRunAndGameTweensStandStill) {
     float real = 0.0f, game = 0.0f;
     int realCalls = 0, gameCalls = 0;

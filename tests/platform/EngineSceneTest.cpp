@@ -147,6 +147,54 @@ TEST_F(EngineSceneTest, SurvivorsKeepTheirStateAndAreNotWokenAgain) {
     EXPECT_EQ(ticks, 4);
 }
 
+TEST_F(EngineSceneTest, ObjectMovedBetweenSurvivorsAndTheSceneBelongsWhereItWasMoved) {
+    ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+    GameObject& keeper = engine.CreateObject("keeper");
+    engine.DontDestroyOnLoad(keeper);
+    GameObject& track = engine.CreateObject("track", &keeper);
+    Spawn("sample", &track);
+    GameObject& crate = engine.CreateObject("crate");
+    Spawn("lid", &crate);
+
+    // Whole subtrees change sides; their descendants then leave for a root of their own.
+    track.SetParent(engine.FindObject("menu"));
+    crate.SetParent(&keeper);
+    engine.FindObject("sample")->SetParent(nullptr);
+    engine.FindObject("lid")->SetParent(nullptr);
+    Take();
+
+    ASSERT_TRUE(engine.LoadScene("Game"));
+    Step();
+    EXPECT_EQ(Count("sample:OnDestroy"), 1u) << "it went into the scene with its parent";
+    EXPECT_EQ(Count("lid:OnDestroy"), 0u) << "it went to the survivors with its parent";
+    EXPECT_NE(engine.FindObject("lid"), nullptr);
+    EXPECT_EQ(engine.FindObject("sample"), nullptr);
+}
+
+TEST_F(EngineSceneTest, ObjectDestroyedWhileItsSceneLoadsNeverStarts) {
+    // A second copy of a kept singleton removes itself from Awake; a handler may prune too.
+    engine.RegisterScene("Arena", [this](Engine& e) {
+        Add(e.CreateObject("copy"), "copy").onAwake = [&e](Recorder& self) {
+            e.Destroy(self.gameObject());
+        };
+        Spawn("pruned");
+    });
+    engine.SubscribeSceneLoaded([this](const std::string& name, int) {
+        if (name == "Arena") engine.Destroy(engine.FindObject("pruned"));
+    });
+    ASSERT_TRUE(engine.LoadScene("Arena"));
+    Step();
+    for (const char* name : {"copy", "pruned"}) {
+        SCOPED_TRACE(name);
+        const std::string n(name);
+        EXPECT_EQ(Of(n + ":"),
+                  (Lines{n + ":Awake", n + ":OnEnable", n + ":OnDisable", n + ":OnDestroy"}));
+    }
+    Step();
+    EXPECT_EQ(Of("copy:").size(), 4u) << "no Start or Update";
+    EXPECT_EQ(Of("pruned:").size(), 4u) << "no Start or Update";
+}
+
 TEST_F(EngineSceneTest, HandlersMayUnsubscribeWhileBeingCalled) {
     int first = 0, second = 0;
     int secondToken = 0;

@@ -352,6 +352,67 @@ TEST_F(RoutineTest, StartOnAnInactiveObjectLogsAnErrorAndDoesNothing) {
     EXPECT_EQ(engine.routines().RunningCount(), 0u);
 }
 
+Routine AwaitRoutine(Lines& log, std::string name, RoutineHandle other) {
+    co_await other;
+    log.push_back(At(name));
+}
+
+// When an object goes, a waiter on it must not be woken by the end of a routine that went
+// with it; a waiter elsewhere goes on.
+class WaiterOnAGoneObject : public RoutineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WaiterOnAGoneObject, StaysStoppedWhileAWaiterElsewhereGoesOn) {
+    const bool destroy = GetParam();
+    Owner& owner = MakeOwner("owner");
+    Owner& watcher = MakeOwner("watcher");
+    bool awaitedGone = false;
+    const RoutineHandle awaited = owner.StartRoutine(Forever(log, "awaited", &awaitedGone));
+    const RoutineHandle same = owner.StartRoutine(AwaitRoutine(log, "same-object", awaited));
+    watcher.StartRoutine(AwaitRoutine(log, "other-object", awaited));
+    Step();
+
+    if (destroy)
+        engine.Destroy(owner.gameObject());
+    else
+        owner.gameObject().SetActive(false);
+    Step(2);
+    EXPECT_TRUE(awaitedGone);
+    EXPECT_FALSE(same.IsRunning());
+    EXPECT_TRUE(Of("same-object@").empty());
+    EXPECT_EQ(Of("other-object@").size(), 1u);
+    EXPECT_EQ(engine.routines().RunningCount(), 0u);
+    EXPECT_EQ(FramePool::Outstanding(), poolBaseline);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routine, WaiterOnAGoneObject, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Destroyed" : "Deactivated");
+});
+
+TEST_F(RoutineTest, RoutineStartedFromOnDestroyIsRefused) {
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "component destroyed alone" : "with its object");
+        trace.Clear();
+        Take();
+        auto& doomed = Spawn("doomed");
+        bool unused = false;
+        RoutineHandle late;
+        doomed.onDestroy = [&](Recorder& self) {
+            late = self.StartRoutine(Forever(log, "late", &unused));
+        };
+        Step();
+        if (alone)
+            engine.Destroy(doomed);
+        else
+            engine.Destroy(doomed.gameObject());
+        Step(3);
+        EXPECT_FALSE(late.IsRunning());
+        EXPECT_TRUE(Of("late@").empty());
+        EXPECT_EQ(engine.routines().RunningCount(), 0u);
+        EXPECT_EQ(FramePool::Outstanding(), poolBaseline);
+        EXPECT_EQ(Errors().size(), 1u);
+    }
+}
+
 // Starts a routine each second that waits, then awaits a child.
 class Pulser : public Component {
   public:
