@@ -153,6 +153,10 @@ void Engine::Destroy(Object* object) {
     destroyQueue_.push_back(object->Id());
 }
 
+void Engine::DestroyChildren(GameObject& parent) {
+    for (std::size_t i = 0; i < parent.childCount(); ++i) Destroy(parent.child(i));
+}
+
 void Engine::ProcessDestroyQueue() {
     // Destroy calls made by OnDestroy handlers join the same pass.
     for (std::size_t k = 0; k < destroyQueue_.size(); ++k) {

@@ -64,6 +64,8 @@ class Engine {
     // Takes effect at the end of the frame; a GameObject goes with its subtree.
     void Destroy(Object* object);
     void Destroy(Object& object) { Destroy(&object); }
+    // Every child of `parent`, at the end of the frame.
+    void DestroyChildren(GameObject& parent);
     // At once, with the disable and destroy calls. For teardown and tests.
     void DestroyImmediate(GameObject& object);
     // The root object (and its subtree) survives scene loads.

@@ -5,7 +5,7 @@
 void UI_SaberDojoManager::ChangeWeapon(const platform::Prefab* weaponPrefab) {
     platform::GameObject* container = weaponContainer.Get();
     if (!weaponPrefab || !container) return;
-    for (std::size_t i = 0; i < container->childCount(); ++i) engine().Destroy(container->child(i));
+    engine().DestroyChildren(*container);
     platform::GameObject& copy = engine().Instantiate(*weaponPrefab, container);
     selectedSaber = copy.GetComponent<SaberController>();
 }

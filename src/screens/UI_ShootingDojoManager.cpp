@@ -28,7 +28,7 @@ WeaponController* UI_ShootingDojoManager::GetSelectedWeapon() const {
 void UI_ShootingDojoManager::ChangeWeapon(const platform::Prefab* weaponPrefab) {
     platform::GameObject* container = weaponContainer.Get();
     if (!weaponPrefab || !container) return;
-    for (std::size_t i = 0; i < container->childCount(); ++i) engine().Destroy(container->child(i));
+    engine().DestroyChildren(*container);
     platform::GameObject& copy = engine().Instantiate(*weaponPrefab, container);
     selectedWeapon = copy.GetComponent<WeaponController>();
 }

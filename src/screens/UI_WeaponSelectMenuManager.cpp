@@ -37,9 +37,7 @@ void UI_WeaponSelectMenuManager::OnWeaponClicked(const WeaponData& record) {
 
 void UI_WeaponSelectMenuManager::SetupUI(const std::vector<const WeaponData*>& weaponsList) {
     platform::GameObject* container = weaponButtonsContainer.Get();
-    if (container)
-        for (std::size_t i = 0; i < container->childCount(); ++i)
-            engine().Destroy(container->child(i));
+    if (container) engine().DestroyChildren(*container);
 
     for (const WeaponData* record : weaponsList) {
         if (!record) continue;
