@@ -10,7 +10,8 @@
 //   6. tweens and real-time delayed calls advance (a tween made during a frame first moves
 //      in the next one); routines waiting on a tween that just ended resume;
 //   7. end of frame: objects passed to Destroy are destroyed; a requested scene load
-//      replaces the current scene, then the scene-loaded handlers run.
+//      replaces the current scene, then the scene-loaded handlers run, then what the new
+//      scene's Awake or those handlers destroyed goes too.
 // One engine is current per process; the static faces (Time, Input, tweens, routines) reach
 // it through Engine::Current().
 #pragma once
