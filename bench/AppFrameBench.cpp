@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/App.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/UIButton.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UIButton.h"
 
 namespace {
 std::atomic<long> allocations{0};

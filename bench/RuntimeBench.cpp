@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/FramePool.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FramePool.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/SettingsStore.h"
+#include "platform/core/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path dir =

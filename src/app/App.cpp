@@ -7,8 +7,8 @@
 #include "app/Catalogue.h"
 #include "app/CatalogueLoader.h"
 #include "app/MainScene.h"
-#include "platform/GameObject.h"
-#include "platform/UIButton.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UIButton.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
 #include "weapons/GameManager.h"
 

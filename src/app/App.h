@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/SimRunner.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/java/TorchDevice.h"
 
 namespace app {

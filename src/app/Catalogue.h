@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/CameraShakePreset.h"
-#include "platform/Gradient.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
+#include "platform/devices/CameraShakePreset.h"
+#include "platform/devices/Gradient.h"
 
 namespace app {
 

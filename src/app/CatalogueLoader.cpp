@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/JsonValue.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "app/Catalogue.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace app {
 

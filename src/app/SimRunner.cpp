@@ -13,11 +13,11 @@
 
 #include "app/App.h"
 #include "app/SimScript.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
-#include "platform/Trace.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/Trace.h"
 
 namespace app {
 namespace {

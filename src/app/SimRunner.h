@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/SystemInfo.h"
-#include "platform/WallClock.h"
+#include "platform/core/Math.h"
+#include "platform/core/SystemInfo.h"
+#include "platform/core/WallClock.h"
 
 namespace platform {
 class Engine;

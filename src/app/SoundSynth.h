@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "app/Catalogue.h"
-#include "platform/AudioClip.h"
-#include "platform/Resources.h"
+#include "platform/core/Resources.h"
+#include "platform/devices/AudioClip.h"
 
 namespace app {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "app/Catalogue.h"
-#include "platform/Math.h"
-#include "platform/Resources.h"
-#include "platform/Sprite.h"
+#include "platform/core/Math.h"
+#include "platform/core/Resources.h"
+#include "platform/ui/Sprite.h"
 
 namespace app {
 

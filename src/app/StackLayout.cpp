@@ -1,6 +1,6 @@
 #include "app/StackLayout.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace app {
 namespace {

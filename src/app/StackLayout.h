@@ -3,7 +3,7 @@
 // list's entries all come from one template and would otherwise lie on top of each other.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace app {
 

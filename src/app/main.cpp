@@ -15,11 +15,11 @@
 #include <random>
 #include <string_view>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
-#include "platform/SystemInfo.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/SystemInfo.h"
 #include "platform/sdl/DesktopPlayer.h"
 #include "platform/sdl/SystemClock.h"
 #define WEAPONSIM_HAVE_PLAYER 1

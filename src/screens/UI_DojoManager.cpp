@@ -1,6 +1,6 @@
 #include "screens/UI_DojoManager.h"
 
-#include "platform/ParticleSystem.h"
+#include "platform/devices/ParticleSystem.h"
 
 platform::GameObject* UI_DojoManager::EffectAt(int id) const {
     if (id < 0 || static_cast<std::size_t>(id) >= Effects.size()) return nullptr;

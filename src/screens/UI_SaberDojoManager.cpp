@@ -1,6 +1,6 @@
 #include "screens/UI_SaberDojoManager.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 void UI_SaberDojoManager::ChangeWeapon(const platform::Prefab* weaponPrefab) {
     platform::GameObject* container = weaponContainer.Get();

@@ -1,10 +1,10 @@
 // The screen on which sabers are used: hosts the current saber model and its battery bar.
 #pragma once
 
-#include "platform/GameObject.h"
-#include "platform/Prefab.h"
-#include "platform/Ref.h"
-#include "platform/Slider.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Slider.h"
 #include "ui/Singleton.h"
 #include "weapons/SaberController.h"
 

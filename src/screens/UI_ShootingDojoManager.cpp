@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TweenEngine.h"
 #include "ui/DelayedCallManager.h"
 #include "weapons/GameManager.h"
 #include "weapons/WeaponController.h"

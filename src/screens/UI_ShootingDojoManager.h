@@ -2,15 +2,15 @@
 // counter, flashes the screen white on shots and shows the shake hint once per visit.
 #pragma once
 
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/Math.h"
-#include "platform/Prefab.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/ToggleGroup.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ToggleGroup.h"
 #include "ui/Singleton.h"
 
 class WeaponController;

@@ -1,11 +1,11 @@
 // Sits on the pick-list entry template's root so the menu reaches the entry's parts directly.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/Ref.h"
-#include "platform/UIButton.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UIButton.h"
 
 class UI_WeaponButtonReferenceHolder : public platform::Component {
   public:

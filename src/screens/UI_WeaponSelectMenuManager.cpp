@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
 #include "screens/UI_SaberDojoManager.h"
 #include "screens/UI_ShootingDojoManager.h"
 #include "screens/UI_WeaponButtonReferenceHolder.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Prefab.h"
-#include "platform/Ref.h"
-#include "platform/ScrollRect.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/ScrollRect.h"
 #include "ui/Singleton.h"
 #include "weapons/WeaponData.h"
 

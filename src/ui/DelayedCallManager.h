@@ -2,8 +2,8 @@
 // with it, so a call pending when the object goes inactive never runs.
 #pragma once
 
-#include "platform/InplaceFunction.h"
-#include "platform/Routine.h"
+#include "platform/core/InplaceFunction.h"
+#include "platform/core/Routine.h"
 #include "ui/Singleton.h"
 
 class DelayedCallManager : public Singleton<DelayedCallManager> {

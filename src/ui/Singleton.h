@@ -4,10 +4,10 @@
 // also what keeps a stale instance from leaking into a later engine.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 template <typename T>
 class Singleton : public platform::Component {

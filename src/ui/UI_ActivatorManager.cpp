@@ -1,7 +1,7 @@
 #include "ui/UI_ActivatorManager.h"
 
-#include "platform/Time.h"
-#include "platform/UIView.h"
+#include "platform/core/Time.h"
+#include "platform/ui/UIView.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Turns UI objects on and off, through their view when they have one so that they fade.
 #pragma once
 
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 #include "ui/Singleton.h"
 
 class UI_ActivatorManager : public Singleton<UI_ActivatorManager> {

@@ -1,6 +1,6 @@
 #include "weapons/GameManager.h"
 
-#include "platform/Vibration.h"
+#include "platform/devices/Vibration.h"
 #include "screens/UI_SaberDojoManager.h"
 #include "screens/UI_ShootingDojoManager.h"
 #include "screens/UI_WeaponSelectMenuManager.h"

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "ui/Singleton.h"
 #include "weapons/FireMode.h"
 #include "weapons/WeaponData.h"

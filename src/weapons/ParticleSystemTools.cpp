@@ -1,6 +1,6 @@
 #include "weapons/ParticleSystemTools.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace {
 

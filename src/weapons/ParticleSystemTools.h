@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/Gradient.h"
-#include "platform/Math.h"
-#include "platform/ParticleSystem.h"
+#include "platform/core/Math.h"
+#include "platform/devices/Gradient.h"
+#include "platform/devices/ParticleSystem.h"
 
 class ParticleSystemTools {
   public:

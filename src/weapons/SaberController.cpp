@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Time.h"
-#include "platform/TweenEngine.h"
-#include "platform/Vibration.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/core/TweenEngine.h"
+#include "platform/devices/Vibration.h"
 #include "screens/UI_SaberDojoManager.h"
 #include "weapons/GameManager.h"
 #include "weapons/ParticleSystemTools.h"

@@ -3,18 +3,18 @@
 
 #include <vector>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/CameraShakePreset.h"
-#include "platform/CameraShaker.h"
-#include "platform/Component.h"
-#include "platform/GlowLine.h"
-#include "platform/Gradient.h"
-#include "platform/Math.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/TweenHandle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/TweenHandle.h"
+#include "platform/devices/AudioClip.h"
+#include "platform/devices/AudioSource.h"
+#include "platform/devices/CameraShakePreset.h"
+#include "platform/devices/CameraShaker.h"
+#include "platform/devices/GlowLine.h"
+#include "platform/devices/Gradient.h"
+#include "platform/devices/ParticleSystem.h"
 
 class SaberController : public platform::Component {
   public:

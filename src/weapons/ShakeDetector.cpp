@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/Input.h"
-#include "platform/Time.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
 
 void ShakeDetector::Subscribe(ShakeCallback callback) {
     std::shared_ptr<const CallbackList> current = deviceShakeEvent.load();

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "weapons/ShakeCallback.h"
 
 class ShakeDetector : public platform::Component {

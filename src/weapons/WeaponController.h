@@ -9,16 +9,16 @@
 
 #include <vector>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/CameraShakePreset.h"
-#include "platform/GameObject.h"
-#include "platform/Gradient.h"
-#include "platform/Math.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Prefab.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/devices/AudioClip.h"
+#include "platform/devices/AudioSource.h"
+#include "platform/devices/CameraShakePreset.h"
+#include "platform/devices/Gradient.h"
+#include "platform/devices/ParticleSystem.h"
 #include "weapons/FireMode.h"
 
 class WeaponController : public platform::Component {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/Prefab.h"
-#include "platform/Sprite.h"
+#include "platform/core/Prefab.h"
+#include "platform/ui/Sprite.h"
 #include "weapons/WeaponStyle.h"
 
 struct WeaponData {

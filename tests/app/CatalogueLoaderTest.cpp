@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Trace.h"
+#include "platform/core/Trace.h"
 
 namespace app {
 namespace {

@@ -16,7 +16,7 @@
 #include "app/JsonValue.h"
 #include "app/SimRunner.h"
 #include "app/SoundSynth.h"
-#include "platform/Trace.h"
+#include "platform/core/Trace.h"
 #include "platform/java/JavaBridge.h"
 #include "weapons/GameManager.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/CatalogueLoader.h"
-#include "platform/Resources.h"
+#include "platform/core/Resources.h"
 
 namespace app {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <array>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Sprite.h"
-#include "platform/Trace.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Trace.h"
+#include "platform/devices/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 
 namespace {
 

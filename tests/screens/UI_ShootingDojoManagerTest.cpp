@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "platform/Ease.h"
-#include "platform/Ref.h"
+#include "platform/core/Ease.h"
+#include "platform/core/Ref.h"
 #include "weapons/GunFixture.h"
 
 namespace {

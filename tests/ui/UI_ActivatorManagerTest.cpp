@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Time.h"
-#include "platform/UIView.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/ui/UIView.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/Trace.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/java/DesktopJavaBridge.h"
 #include "platform/java/TorchDevice.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Label.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Label.h"
 #include "screens/UI_ShootingDojoManager.h"
 #include "screens/UI_WeaponButtonReferenceHolder.h"
 #include "screens/UI_WeaponSelectMenuManager.h"

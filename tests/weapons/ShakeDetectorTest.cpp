@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Math.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/core/Time.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "platform/AudioClip.h"
-#include "platform/Trace.h"
+#include "platform/core/Trace.h"
+#include "platform/devices/AudioClip.h"
 #include "platform/java/DesktopJavaBridge.h"
 #include "platform/java/TorchDevice.h"
 #include "weapons/FireMode.h"

@@ -1,6 +1,6 @@
 #include "platform/java/TorchDevice.h"
 
-#include "platform/Trace.h"
+#include "platform/core/Trace.h"
 
 namespace platform {
 

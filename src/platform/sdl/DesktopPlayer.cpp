@@ -7,12 +7,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/Engine.h"
-#include "platform/UIButton.h"
-#include "platform/Vibration.h"
+#include "platform/core/Engine.h"
+#include "platform/devices/Vibration.h"
 #include "platform/java/TorchDevice.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/UIButton.h"
 
 namespace platform::sdl {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/AudioSource.h"
+#include "platform/devices/AudioSource.h"
 
 namespace platform::sdl {
 

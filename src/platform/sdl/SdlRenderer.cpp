@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/CameraShaker.h"
-#include "platform/Engine.h"
-#include "platform/GlowLine.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Slider.h"
-#include "platform/UIButton.h"
+#include "platform/core/Engine.h"
+#include "platform/devices/CameraShaker.h"
+#include "platform/devices/GlowLine.h"
+#include "platform/devices/ParticleSystem.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UIButton.h"
 
 namespace platform::sdl {
 namespace {

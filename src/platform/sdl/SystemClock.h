@@ -1,7 +1,7 @@
 // The real wall clock, for the desktop player only: game code reads time through WallClock.
 #pragma once
 
-#include "platform/WallClock.h"
+#include "platform/core/WallClock.h"
 
 namespace platform::sdl {
 

@@ -1,0 +1,43 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace platform {
+
+Component::~Component() = default;
+
+Engine& Component::engine() const {
+    return owner_->engine();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (destroyed_ || !owner_->activeInHierarchy() || !awoken_) return;
+    if (enabled && !enableDelivered_) {
+        enableDelivered_ = true;
+        OnEnable();
+    } else if (!enabled && enableDelivered_) {
+        enableDelivered_ = false;
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return engine().routines().Start(std::move(routine), this);
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    engine().routines().Stop(handle);
+}
+
+void Component::StopAllRoutines() {
+    engine().routines().StopOwnedBy(this);
+}
+
+}  // namespace platform

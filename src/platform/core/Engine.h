@@ -1,0 +1,162 @@
+// The runtime: owns the scene tree, runs the frame order and the lookups.
+//
+// Engine::Step(dt) runs one frame, always in this order:
+//   1. time advances (deltaTime = dt * timeScale), the wall clock moves with unscaled time;
+//   2. queued input becomes current;
+//   3. Start() for every enabled component on an active object not started yet and created
+//      before this frame, in creation order;
+//   4. Update() for every started, enabled component on an active object, in creation order;
+//   5. routines whose wait is over resume;
+//   6. tweens and real-time delayed calls advance (a tween made during a frame first moves
+//      in the next one); routines waiting on a tween that just ended resume;
+//   7. end of frame: objects passed to Destroy are destroyed; a requested scene load
+//      replaces the current scene, then the scene-loaded handlers run, then what the new
+//      scene's Awake or those handlers destroyed goes too.
+// One engine is current per process; the static faces (Time, Input, tweens, routines) reach
+// it through Engine::Current().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Resources.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Time.h"
+#include "platform/core/TweenEngine.h"
+#include "platform/core/WallClock.h"
+
+namespace platform {
+
+class Engine {
+  public:
+    using SceneBuilder = std::function<void(Engine&)>;
+    using SceneLoadedHandler = std::function<void(const std::string& name, int buildIndex)>;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current() { return current_; }
+
+    void Step(float dt);
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    InputState& input() { return input_; }
+    TweenEngine& tweens() { return tweens_; }
+    RoutineScheduler& routines() { return routines_; }
+    Resources& resources() { return resources_; }
+    WallClock& clock() { return *clock_; }
+    void SetClock(std::unique_ptr<WallClock> clock) { clock_ = std::move(clock); }
+
+    // Objects. New roots go into the current scene.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of a template under `parent` (a scene root when null), named "<prefab>(Clone)"
+    // unless a name is given.
+    GameObject& Instantiate(const Prefab& prefab, GameObject* parent = nullptr,
+                            std::string_view name = {});
+    // Takes effect at the end of the frame; a GameObject goes with its subtree.
+    void Destroy(Object* object);
+    void Destroy(Object& object) { Destroy(&object); }
+    // Every child of `parent`, at the end of the frame.
+    void DestroyChildren(GameObject& parent);
+    // At once, with the disable and destroy calls. For teardown and tests.
+    void DestroyImmediate(GameObject& object);
+    // The root object (and its subtree) survives scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Scenes, by name and by build index (the order of registration).
+    void RegisterScene(std::string name, SceneBuilder build);
+    bool LoadScene(std::string_view name);  // at the end of the frame
+    bool LoadScene(int buildIndex);
+    bool LoadSceneNow(std::string_view name);  // at once: starting the first scene
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneIndex() const { return activeIndex_; }
+    int SubscribeSceneLoaded(SceneLoadedHandler handler);
+    void UnsubscribeSceneLoaded(int token);
+
+    // The app going to the background and back, and quitting.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    void Quit();
+
+    // Lookups over the loaded scenes, current scene first, in hierarchy order.
+    template <typename T>
+    T* FindFirstObjectOfType() const {
+        for (const auto* roots : {&roots_, &persistentRoots_})
+            for (const auto& r : *roots)
+                if (T* t = r->template GetComponentInChildren<T>(false)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (const auto* roots : {&roots_, &persistentRoots_})
+            for (const auto& r : *roots) r->template GetComponentsInChildren<T>(out, false);
+        return out;
+    }
+    GameObject* FindObject(std::string_view name) const;  // an active object by name
+
+    std::size_t rootCount() const { return roots_.size() + persistentRoots_.size(); }
+    GameObject& root(std::size_t i) const {
+        return i < roots_.size() ? *roots_[i] : *persistentRoots_[i - roots_.size()];
+    }
+
+  private:
+    friend class GameObject;
+    friend class Component;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder build;
+    };
+
+    void RegisterComponent(Component& c);
+    void ProcessDestroyQueue();
+    void DestroyComponentImmediate(Component& c);
+    void ForgetComponent(Component& c);  // off the frame walks for good
+    void CallOnDestroy(GameObject& object);
+    std::unique_ptr<GameObject> Detach(GameObject& object);
+    void Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
+    void LoadSceneEntry(int index);
+    void AttachPendingRoots();
+    void CompactComponents();
+    static void SetPersistent(GameObject& object, bool persistent);
+    template <typename F>
+    void Broadcast(F&& call);
+
+    static inline Engine* current_ = nullptr;
+    Engine* previous_ = nullptr;
+
+    TimeState time_;
+    InputState input_;
+    TweenEngine tweens_;
+    RoutineScheduler routines_;
+    Resources resources_;
+    std::unique_ptr<WallClock> clock_;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<std::unique_ptr<GameObject>> persistentRoots_;
+    std::vector<Component*> components_;  // creation order; null where one was destroyed
+    std::size_t destroyedComponents_ = 0;
+    std::vector<ObjectId> destroyQueue_;
+
+    std::vector<SceneEntry> scenes_;
+    std::string activeScene_;
+    int activeIndex_ = -1;
+    int pendingScene_ = -1;
+    bool buildingScene_ = false;
+    std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
+    int nextToken_ = 1;
+    bool paused_ = false;
+    bool quitting_ = false;
+};
+
+}  // namespace platform

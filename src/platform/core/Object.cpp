@@ -1,0 +1,62 @@
+#include "platform/core/Object.h"
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct Entry {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+struct Table {
+    std::vector<Entry> entries = std::vector<Entry>(1);  // slot 0 stays empty
+    std::vector<std::uint32_t> free;
+    std::uint32_t live = 0;
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+}  // namespace
+
+Object::Object() {
+    Table& t = table();
+    std::uint32_t slot = 0;
+    if (!t.free.empty()) {
+        slot = t.free.back();
+        t.free.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(t.entries.size());
+        t.entries.emplace_back();
+    }
+    t.entries[slot].object = this;
+    id_ = {slot, t.entries[slot].generation};
+    ++t.live;
+}
+
+Object::~Object() {
+    Table& t = table();
+    Entry& e = t.entries[id_.slot];
+    e.object = nullptr;
+    ++e.generation;
+    t.free.push_back(id_.slot);
+    --t.live;
+}
+
+Object* Object::Resolve(ObjectId id) {
+    if (!id) return nullptr;
+    const Table& t = table();
+    if (id.slot >= t.entries.size()) return nullptr;
+    const Entry& e = t.entries[id.slot];
+    return e.generation == id.generation ? e.object : nullptr;
+}
+
+std::uint32_t Object::LiveCount() {
+    return table().live;
+}
+
+}  // namespace platform

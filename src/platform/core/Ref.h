@@ -1,0 +1,39 @@
+// Ref<T>: the one weak handle of the runtime. It reads as null once its target has been
+// destroyed, also when the target went with an unloaded scene.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include "platform/core/Object.h"
+
+namespace platform {
+
+template <typename T>
+class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
+    Ref(T& target) : id_(static_cast<const Object&>(target).Id()) {}
+    template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const {
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T derived from Object");
+        return static_cast<T*>(Object::Resolve(id_));
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    ObjectId Id() const { return id_; }
+
+    // A destroyed target equals no target.
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+
+  private:
+    ObjectId id_;
+};
+
+}  // namespace platform

@@ -1,0 +1,310 @@
+#include "platform/core/RoutineScheduler.h"
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+void Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    if (auto* s = RoutineScheduler::Current()) s->MarkDone(h.promise().slot);
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Routine stopped by an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("Routine stopped by an exception");
+    }
+}
+
+bool RoutineHandle::IsRunning() const {
+    const auto* s = RoutineScheduler::Current();
+    return s && s->IsRunning(*this);
+}
+
+void RoutineHandle::Stop() const {
+    if (auto* s = RoutineScheduler::Current()) s->Stop(*this);
+}
+
+void RoutineHandle::await_suspend(Routine::Handle waiter) const {
+    RoutineScheduler::Current()->WaitRoutine(waiter.promise().slot, *this);
+}
+void NextFrame::await_suspend(Routine::Handle h) const {
+    RoutineScheduler::Current()->WaitFrame(h.promise().slot);
+}
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+    RoutineScheduler::Current()->WaitGame(h.promise().slot, seconds);
+}
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+    RoutineScheduler::Current()->WaitReal(h.promise().slot, seconds);
+}
+void WaitForTween::await_suspend(Routine::Handle h) const {
+    RoutineScheduler::Current()->WaitTween(h.promise().slot, tween);
+}
+
+RoutineScheduler::RoutineScheduler() {
+    slots_.reserve(64);
+    slots_.emplace_back();  // slot 0: "no routine"
+    active_.reserve(64);
+    ready_.reserve(16);
+    keep_.reserve(64);
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& s : slots_)
+        if (s.handle) s.handle.destroy();
+    if (current_ == this) current_ = nullptr;
+}
+
+std::uint32_t RoutineScheduler::Allocate() {
+    if (!free_.empty()) {
+        const std::uint32_t i = free_.back();
+        free_.pop_back();
+        return i;
+    }
+    slots_.emplace_back();
+    return static_cast<std::uint32_t>(slots_.size() - 1);
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (owner && !owner->gameObject().activeInHierarchy()) {
+        Log::Error("Routine couldn't be started because the game object '" +
+                   owner->gameObject().name() + "' is inactive");
+        h.destroy();
+        return {};
+    }
+    // Its object may stay active, but nothing would ever stop a routine of a gone component.
+    if (owner && owner->destroyed_) {
+        Log::Error("Routine couldn't be started because its component on '" +
+                   owner->gameObject().name() + "' is being destroyed");
+        h.destroy();
+        return {};
+    }
+    const std::uint32_t index = Allocate();
+    Slot& s = slots_[index];
+    s.handle = h;
+    s.owner = owner ? owner->Id() : ObjectId{};
+    s.ownerObject = owner ? &owner->gameObject() : nullptr;
+    s.wait = Wait::None;
+    s.live = true;
+    s.done = s.cancelled = s.running = false;
+    h.promise().slot = index;
+    active_.push_back(index);
+    const RoutineHandle handle(index, s.generation);
+    Resume(index);
+    return handle;
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    if (handle.slot() == 0 || handle.slot() >= slots_.size()) return false;
+    const Slot& s = slots_[handle.slot()];
+    return s.live && !s.done && !s.cancelled && s.generation == handle.generation();
+}
+
+std::size_t RoutineScheduler::RunningCount() const {
+    std::size_t n = 0;
+    for (const std::uint32_t i : active_) {
+        const Slot& s = slots_[i];
+        if (s.live && !s.done && !s.cancelled) ++n;
+    }
+    return n;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (!IsRunning(handle)) return;
+    Slot& s = slots_[handle.slot()];
+    // A routine cannot be destroyed while its own code is on the stack: it ends when it
+    // next suspends.
+    if (s.running) {
+        s.cancelled = true;
+        return;
+    }
+    Finish(handle.slot());
+}
+
+template <typename Match>
+void RoutineScheduler::StopWhere(Match&& match) {
+    // Every match stops before any waiter wakes: a waiter that is itself about to stop must
+    // not run again because a routine it awaited went first.
+    ++passDepth_;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        const std::uint32_t index = active_[i];
+        const Slot& s = slots_[index];
+        if (s.live && match(s)) Stop({index, s.generation});
+    }
+    --passDepth_;
+    if (passDepth_ == 0 && !ready_.empty()) DrainReady();
+}
+
+void RoutineScheduler::StopOwnedBy(const Component* owner) {
+    if (!owner) return;
+    const ObjectId id = owner->Id();
+    StopWhere([id](const Slot& s) { return s.owner == id; });
+}
+
+void RoutineScheduler::StopOnObject(const GameObject* object) {
+    StopWhere([object](const Slot& s) { return s.ownerObject == object; });
+}
+
+void RoutineScheduler::StopAll() {
+    StopWhere([](const Slot&) { return true; });
+}
+
+void RoutineScheduler::WaitFrame(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    s.wait = Wait::Frame;
+    s.startFrame = frame_;
+}
+
+void RoutineScheduler::WaitGame(std::uint32_t slot, float seconds) {
+    Slot& s = slots_[slot];
+    s.wait = Wait::GameTime;
+    s.startFrame = frame_;
+    s.until = gameTime_ + static_cast<double>(seconds);
+}
+
+void RoutineScheduler::WaitReal(std::uint32_t slot, float seconds) {
+    Slot& s = slots_[slot];
+    s.wait = Wait::RealTime;
+    s.startFrame = frame_;
+    s.until = realTime_ + static_cast<double>(seconds);
+}
+
+void RoutineScheduler::WaitTween(std::uint32_t slot, TweenHandle tween) {
+    Slot& s = slots_[slot];
+    s.wait = Wait::Tween;
+    s.startFrame = frame_;
+    s.tween = tween;
+}
+
+void RoutineScheduler::WaitRoutine(std::uint32_t slot, RoutineHandle other) {
+    Slot& s = slots_[slot];
+    s.wait = Wait::Routine;
+    s.startFrame = frame_;
+    s.waitee = other.slot();
+    s.waiteeGeneration = other.generation();
+    if (IsRunning(other)) ++slots_[other.slot()].waiters;
+}
+
+void RoutineScheduler::MarkDone(std::uint32_t slot) {
+    if (slot != 0 && slot < slots_.size()) slots_[slot].done = true;
+}
+
+bool RoutineScheduler::IsReady(const Slot& s) const {
+    // Every wait lasts at least until the next frame.
+    if (s.startFrame >= frame_) return false;
+    switch (s.wait) {
+        case Wait::Frame:
+            return true;
+        case Wait::GameTime:
+            return gameTime_ + kTimeTolerance >= s.until;
+        case Wait::RealTime:
+            return realTime_ + kTimeTolerance >= s.until;
+        case Wait::Tween:
+            return !s.tween.IsActive();
+        case Wait::Routine:
+            return false;  // woken by the awaited routine's end
+        case Wait::None:
+            return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::Resume(std::uint32_t index) {
+    {
+        Slot& s = slots_[index];
+        s.running = true;
+        s.wait = Wait::None;
+        s.handle.resume();
+    }
+    // Slots may have grown while the body ran: look the slot up again.
+    Slot& s = slots_[index];
+    s.running = false;
+    if (s.done || s.cancelled) Finish(index);
+}
+
+void RoutineScheduler::Finish(std::uint32_t index) {
+    Slot& s = slots_[index];
+    if (!s.live) return;
+    Routine::Handle h = s.handle;
+    const std::uint32_t generation = s.generation;
+    const bool awaited = s.waiters > 0;
+    s.waiters = 0;
+    s.handle = {};
+    s.live = false;
+    s.done = true;
+    ++s.generation;
+    // Destroying the frame runs the destructors of its locals, which may start or stop
+    // routines: touch nothing of `s` after this.
+    if (h) h.destroy();
+    if (!awaited) return;
+    for (const std::uint32_t i : active_) {
+        const Slot& w = slots_[i];
+        if (w.live && w.wait == Wait::Routine && w.waitee == index &&
+            w.waiteeGeneration == generation)
+            ready_.push_back(i);
+    }
+    if (passDepth_ == 0) DrainReady();
+}
+
+void RoutineScheduler::DrainReady() {
+    // Waiters resume in the frame the awaited routine ends.
+    ++passDepth_;
+    for (std::size_t k = 0; k < ready_.size(); ++k) {
+        const std::uint32_t i = ready_[k];
+        const Slot& w = slots_[i];
+        if (w.live && !w.running && w.wait == Wait::Routine) Resume(i);
+    }
+    ready_.clear();
+    --passDepth_;
+}
+
+template <typename Ready>
+void RoutineScheduler::Pass(Ready&& ready) {
+    ++passDepth_;
+    // Routines started during the pass wait at least until the next frame.
+    const std::size_t n = active_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t i = active_[k];
+        const Slot& s = slots_[i];
+        if (s.live && !s.running && ready(s)) Resume(i);
+        if (!ready_.empty()) {
+            --passDepth_;
+            DrainReady();
+            ++passDepth_;
+        }
+    }
+    --passDepth_;
+    DrainReady();
+    Compact();
+}
+
+void RoutineScheduler::Run() {
+    Pass([this](const Slot& s) { return IsReady(s); });
+}
+
+void RoutineScheduler::ResumeTweenWaiters() {
+    Pass([](const Slot& s) { return s.wait == Wait::Tween && !s.tween.IsActive(); });
+}
+
+void RoutineScheduler::Compact() {
+    keep_.clear();
+    for (const std::uint32_t i : active_) {
+        if (slots_[i].live)
+            keep_.push_back(i);
+        else
+            free_.push_back(i);
+    }
+    active_.swap(keep_);
+}
+
+}  // namespace platform

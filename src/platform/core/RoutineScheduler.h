@@ -1,0 +1,101 @@
+// Runs the deferred routines of one engine: starts them, resumes them in the routine pass of
+// the frame order, and stops them with their owner. Slots are pooled and the active list is a
+// flat array of slot indices, so a steady frame allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class Component;
+class GameObject;
+
+class RoutineScheduler {
+  public:
+    RoutineScheduler();
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    static RoutineScheduler* Current() { return current_; }
+    void MakeCurrent() { current_ = this; }
+
+    // Runs the body up to its first suspension, then keeps it until it ends or is stopped.
+    RoutineHandle Start(Routine routine, Component* owner);
+    void Stop(RoutineHandle handle);
+    void StopOwnedBy(const Component* owner);
+    void StopOnObject(const GameObject* object);
+    void StopAll();
+    bool IsRunning(RoutineHandle handle) const;
+    std::size_t RunningCount() const;
+
+    // The clock the waits are measured against; the engine sets it at the start of a frame.
+    void SetNow(int frame, double gameTime, double realTime) {
+        frame_ = frame;
+        gameTime_ = gameTime;
+        realTime_ = realTime;
+    }
+
+    // The routine pass.
+    void Run();
+    // Right after the tween pass: routines waiting on a tween that has just ended resume in
+    // the same frame, so a chain of tweens has no idle frame between its links.
+    void ResumeTweenWaiters();
+
+    // Called by the awaitables of Routine.h.
+    void WaitFrame(std::uint32_t slot);
+    void WaitGame(std::uint32_t slot, float seconds);
+    void WaitReal(std::uint32_t slot, float seconds);
+    void WaitTween(std::uint32_t slot, TweenHandle tween);
+    void WaitRoutine(std::uint32_t slot, RoutineHandle other);
+    void MarkDone(std::uint32_t slot);
+
+  private:
+    enum class Wait : std::uint8_t { None, Frame, GameTime, RealTime, Tween, Routine };
+
+    struct Slot {
+        Routine::Handle handle;
+        ObjectId owner;                           // the component that started it
+        const GameObject* ownerObject = nullptr;  // compared only, never dereferenced
+        std::uint32_t generation = 1;
+        Wait wait = Wait::None;
+        int startFrame = 0;
+        double until = 0.0;
+        TweenHandle tween;
+        std::uint32_t waitee = 0;
+        std::uint32_t waiteeGeneration = 0;
+        std::uint32_t waiters = 0;  // routines that awaited this one; 0 spares the scan at its end
+        bool live = false;
+        bool running = false;
+        bool done = false;
+        bool cancelled = false;
+    };
+
+    std::uint32_t Allocate();
+    bool IsReady(const Slot& s) const;
+    void Resume(std::uint32_t index);
+    void Finish(std::uint32_t index);
+    void DrainReady();
+    void Compact();
+    template <typename Ready>
+    void Pass(Ready&& ready);
+    template <typename Match>
+    void StopWhere(Match&& match);
+
+    static inline RoutineScheduler* current_ = nullptr;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> active_;
+    std::vector<std::uint32_t> ready_;  // waiters whose awaited routine ended: resume now
+    std::vector<std::uint32_t> keep_;   // scratch for compaction
+    int frame_ = 0;
+    double gameTime_ = 0.0;
+    double realTime_ = 0.0;
+    int passDepth_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,384 @@
+#include "platform/core/SettingsStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+static_assert(sizeof(int) == sizeof(std::int32_t));
+
+namespace {
+
+constexpr std::string_view kHeader = "weaponsim-settings 1";
+constexpr std::string_view kHeaderPrefix = "weaponsim-settings ";
+constexpr std::string_view kChecksumPrefix = "checksum ";
+
+std::uint64_t Fnv1a64(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::string Hex(std::uint64_t v, int digits) {
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%0*llx", digits, static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// Fields are space-separated, so anything that could split a line or a field is escaped;
+// bytes >= 0x80 stay raw so UTF-8 text remains readable in the file.
+void AppendEscaped(std::string& out, std::string_view s) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b == 0x7f || c == '%') {
+            out += '%';
+            out += kDigits[b >> 4];
+            out += kDigits[b & 0xf];
+        } else {
+            out += c;
+        }
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool Unescape(std::string_view s, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        if (i + 2 >= s.size()) return false;
+        const int hi = HexDigit(s[i + 1]);
+        const int lo = HexDigit(s[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+template <class T>
+bool ParseWhole(std::string_view s, T& out, int base = 10) {
+    if (s.empty()) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, base);
+    return ec == std::errc{} && end == s.data() + s.size();
+}
+
+template <class Map>
+bool ParseEntry(std::string_view line, Map& into) {
+    const std::size_t a = line.find(' ');
+    if (a == std::string_view::npos) return false;
+    const std::size_t b = line.find(' ', a + 1);
+    if (b == std::string_view::npos) return false;
+    const std::string_view tag = line.substr(0, a);
+    const std::string_view rawKey = line.substr(a + 1, b - a - 1);
+    const std::string_view rawValue = line.substr(b + 1);
+    if (rawValue.find(' ') != std::string_view::npos) return false;
+
+    std::string key;
+    if (!Unescape(rawKey, key)) return false;
+    typename Map::mapped_type value;
+    if (tag == "i") {
+        std::int32_t i = 0;
+        if (!ParseWhole(rawValue, i)) return false;
+        value = i;
+    } else if (tag == "f") {
+        std::uint32_t bits = 0;
+        if (rawValue.size() != 8 || !ParseWhole(rawValue, bits, 16)) return false;
+        value = std::bit_cast<float>(bits);
+    } else if (tag == "s") {
+        std::string s;
+        if (!Unescape(rawValue, s)) return false;
+        value = std::move(s);
+    } else {
+        return false;
+    }
+    // A duplicate is never written, so it means the file was altered.
+    return into.emplace(std::move(key), std::move(value)).second;
+}
+
+// Returns what is wrong with the text, or "" when it parsed.
+template <class Map>
+std::string Parse(std::string_view text, Map& into) {
+    if (text.empty()) return "is empty";
+    const std::string_view header = text.substr(0, text.find('\n'));
+    if (header != kHeader) {
+        if (header.starts_with(kHeaderPrefix))
+            return "has unsupported version '" +
+                   std::string(header.substr(kHeaderPrefix.size(), 32)) + "'";
+        return "has a bad header line";
+    }
+    if (text.back() != '\n') return "is truncated (last line incomplete)";
+    const std::size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
+    if (lastStart <= header.size()) return "is truncated (no checksum line)";
+    const std::string_view last = text.substr(lastStart, text.size() - 1 - lastStart);
+    if (!last.starts_with(kChecksumPrefix)) return "is truncated (no checksum line)";
+    std::uint64_t stored = 0;
+    const std::string_view digits = last.substr(kChecksumPrefix.size());
+    if (digits.size() != 16 || !ParseWhole(digits, stored, 16))
+        return "has a malformed checksum line";
+    const std::uint64_t actual = Fnv1a64(text.substr(0, lastStart));
+    if (stored != actual)
+        return "fails its checksum (stored " + std::string(digits) + ", computed " +
+               Hex(actual, 16) + ")";
+
+    std::size_t pos = header.size() + 1;
+    int lineNo = 2;
+    while (pos < lastStart) {
+        const std::size_t end = text.find('\n', pos);
+        if (!ParseEntry(text.substr(pos, end - pos), into))
+            return "has a malformed line " + std::to_string(lineNo);
+        pos = end + 1;
+        ++lineNo;
+    }
+    return {};
+}
+
+template <class Map>
+std::string Serialize(const Map& values) {
+    std::vector<const typename Map::value_type*> entries;
+    entries.reserve(values.size());
+    for (const auto& e : values) entries.push_back(&e);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
+
+    std::string out;
+    out += kHeader;
+    out += '\n';
+    for (const auto* e : entries) {
+        const auto& v = e->second;
+        out += v.index() == 0 ? "i " : v.index() == 1 ? "f " : "s ";
+        AppendEscaped(out, e->first);
+        out += ' ';
+        if (const auto* i = std::get_if<std::int32_t>(&v))
+            out += std::to_string(*i);
+        else if (const auto* f = std::get_if<float>(&v))
+            out += Hex(std::bit_cast<std::uint32_t>(*f), 8);
+        else
+            AppendEscaped(out, std::get<std::string>(v));
+        out += '\n';
+    }
+    const std::uint64_t sum = Fnv1a64(out);
+    out += kChecksumPrefix;
+    out += Hex(sum, 16);
+    out += '\n';
+    return out;
+}
+
+bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
+               const std::variant<std::int32_t, float, std::string>& b) {
+    if (a.index() != b.index()) return false;
+    // Bit comparison: -0 vs 0 and NaN payloads are changes worth saving.
+    if (const auto* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+SettingsStore::~SettingsStore() {
+    if (current_ == this) current_ = nullptr;
+}
+
+template <class T>
+const T* SettingsStore::Find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+int SettingsStore::GetInt(std::string_view key, int def) const {
+    const auto* v = Find<std::int32_t>(key);
+    return v ? *v : def;
+}
+
+float SettingsStore::GetFloat(std::string_view key, float def) const {
+    const auto* v = Find<float>(key);
+    return v ? *v : def;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view def) const {
+    const auto* v = Find<std::string>(key);
+    return v ? *v : std::string(def);
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
+
+void SettingsStore::Put(std::string_view key, Value value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else if (!SameValue(it->second, value)) {
+        it->second = std::move(value);
+    } else {
+        return;
+    }
+    dirty_ = true;
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    Put(key, Value(value));
+}
+void SettingsStore::SetFloat(std::string_view key, float value) {
+    Put(key, Value(value));
+}
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    Put(key, Value(std::in_place_type<std::string>, value));
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+void SettingsStore::DeleteAll() {
+    if (values_.empty()) return;
+    values_.clear();
+    dirty_ = true;
+}
+
+void SettingsStore::Load() {
+    if (file_.empty()) return;
+    values_.clear();
+    dirty_ = false;
+    damagedInPlace_ = false;
+    try {
+        const std::string path = file_.string();
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            const int err = errno;
+            if (err == ENOENT || err == ENOTDIR) return;
+            SetAside("cannot be opened: " + ErrnoText(err));
+            return;
+        }
+        std::string text;
+        char buf[8192];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        const bool readFailed = std::ferror(f) != 0;
+        const int err = errno;
+        std::fclose(f);
+        if (readFailed) {
+            SetAside("cannot be read: " + ErrnoText(err));
+            return;
+        }
+        Map parsed;
+        const std::string problem = Parse(text, parsed);
+        if (!problem.empty()) {
+            SetAside(problem);
+            return;
+        }
+        values_ = std::move(parsed);
+    } catch (const std::exception& e) {
+        values_.clear();
+        Log::Error("settings: loading '" + file_.string() + "' failed: " + e.what());
+    }
+}
+
+void SettingsStore::SetAside(const std::string& problem) {
+    const std::string path = file_.string();
+    std::string aside;
+    for (int n = 0; n < 1000 && aside.empty(); ++n) {
+        std::string candidate = path + ".damaged";
+        if (n > 0) candidate.append(".").append(std::to_string(n));
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(candidate, ec).type();
+        if (type == std::filesystem::file_type::not_found) aside = std::move(candidate);
+    }
+    if (!aside.empty() && std::rename(path.c_str(), aside.c_str()) == 0) {
+        Log::Error("settings: '" + path + "' " + problem + "; kept it as '" + aside +
+                   "' and started with empty settings");
+        return;
+    }
+    const int err = errno;
+    damagedInPlace_ = true;
+    Log::Error("settings: '" + path + "' " + problem + "; could not move it aside (" +
+               (aside.empty() ? std::string("no free name") : ErrnoText(err)) +
+               "), so it will not be overwritten");
+}
+
+bool SettingsStore::Save() {
+    if (file_.empty() || !dirty_) return true;
+    const std::string path = file_.string();
+    auto fail = [&](const std::string& what, int err) {
+        Log::Error("settings: cannot save '" + path + "': " + what + ": " + ErrnoText(err));
+        return false;
+    };
+    if (damagedInPlace_) return fail("a damaged file is still in its place", EEXIST);
+
+    std::string text;
+    try {
+        text = Serialize(values_);
+    } catch (const std::exception& e) {
+        Log::Error("settings: cannot save '" + path + "': " + e.what());
+        return false;
+    }
+
+    const std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return fail("creating '" + tmp + "'", errno);
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
+              ::fsync(::fileno(f)) == 0;
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        std::remove(tmp.c_str());
+        return fail("writing '" + tmp + "'", err);
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        std::remove(tmp.c_str());
+        return fail("replacing it", err);
+    }
+
+    // Without this the rename itself may not survive a power cut.
+    const std::filesystem::path parent = file_.parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail(std::string("opening directory '").append(dir).append("'"), errno);
+    const bool synced = ::fsync(fd) == 0;
+    err = errno;
+    ::close(fd);
+    if (!synced) return fail("syncing directory '" + dir + "'", err);
+
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace platform

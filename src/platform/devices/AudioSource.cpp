@@ -1,0 +1,150 @@
+#include "platform/devices/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+
+namespace platform {
+namespace {
+
+// A clip played for exactly its length must still count as playing on its last frame: frame
+// times summed in float land a few nanoseconds past the end.
+constexpr double kEndSlack = 1e-5;
+
+std::vector<AudioSource*>& Registry() {
+    static std::vector<AudioSource*> all = [] {
+        std::vector<AudioSource*> v;
+        v.reserve(64);
+        return v;
+    }();
+    return all;
+}
+
+void Unregister(AudioSource* s) {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), s), all.end());
+}
+
+}  // namespace
+
+const std::vector<AudioSource*>& AudioSource::All() {
+    return Registry();
+}
+
+void AudioSource::StartMain(float delay, bool delayed) {
+    // The platform refuses to play a source that is switched off.
+    if (!clip || !isActiveAndEnabled()) return;
+    main_ = Voice{clip,
+                  volume,
+                  pitch,
+                  0.0,
+                  std::max(0.0, static_cast<double>(delay)),
+                  true,
+                  Time::frameCount(),
+                  ++serial_};
+    TraceEvent ev("sound");
+    ev.Str("source", gameObject().name())
+        .Str("clip", clip->name)
+        .Num("pitch", pitch)
+        .Num("volume", volume);
+    if (loop) ev.Bool("loop", true);
+    if (delayed) ev.Num("delay", delay);
+}
+
+void AudioSource::Play() {
+    StartMain(0.0f, false);
+}
+
+void AudioSource::PlayDelayed(float seconds) {
+    StartMain(seconds, true);
+}
+
+void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
+    if (!oneShot || !isActiveAndEnabled()) return;
+    Voice* slot = nullptr;
+    for (Voice& v : oneShots_)
+        if (!v.active) {
+            slot = &v;
+            break;
+        }
+    if (!slot)
+        slot =
+            &*std::min_element(oneShots_.begin(), oneShots_.end(),
+                               [](const Voice& a, const Voice& b) { return a.serial < b.serial; });
+    const float v = volume * volumeScale;
+    *slot = Voice{oneShot, v, pitch, 0.0, 0.0, true, Time::frameCount(), ++serial_};
+    TraceEvent("sound")
+        .Str("source", gameObject().name())
+        .Str("clip", oneShot->name)
+        .Num("pitch", pitch)
+        .Num("volume", v);
+}
+
+void AudioSource::Silence() {
+    main_.active = false;
+    main_.position = 0.0;
+    main_.delay = 0.0;
+    for (Voice& v : oneShots_) v.active = false;
+}
+
+void AudioSource::Stop() {
+    const bool wasPlaying = isPlaying();
+    Silence();
+    if (wasPlaying) TraceEvent("sound_stop").Str("source", gameObject().name());
+}
+
+bool AudioSource::isPlaying() const {
+    // A delayed start is not audible yet.
+    if (main_.active && main_.delay <= 0.0) return true;
+    return std::any_of(oneShots_.begin(), oneShots_.end(), [](const Voice& v) { return v.active; });
+}
+
+float AudioSource::time() const {
+    return main_.active ? static_cast<float>(main_.position) : 0.0f;
+}
+
+void AudioSource::Advance(Voice& v, double dt, bool looping) {
+    if (!v.active || v.startFrame == Time::frameCount()) return;
+    if (v.delay > 0.0) {
+        v.delay -= dt;
+        if (v.delay > 0.0) return;
+        dt = -v.delay;  // the part of the frame after the delay ran out
+        v.delay = 0.0;
+    }
+    const double length = v.clip ? v.clip->length() : 0.0;
+    // A negative pitch plays backwards on the platform: the voice lasts just as long.
+    v.position += dt * std::fabs(static_cast<double>(v.pitch));
+    if (looping && length > 0.0) {
+        if (v.position >= length) v.position = std::fmod(v.position, length);
+    } else if (v.position > length + kEndSlack) {
+        v.active = false;
+        v.position = 0.0;
+    }
+}
+
+void AudioSource::Update() {
+    const double dt = Time::unscaledDeltaTime();
+    Advance(main_, dt, loop);
+    for (Voice& v : oneShots_) Advance(v, dt, false);
+}
+
+void AudioSource::Awake() {}  // playback starts in OnEnable, which also covers re-enabling
+
+void AudioSource::OnEnable() {
+    Registry().push_back(this);
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+    Silence();
+    Unregister(this);
+}
+
+void AudioSource::OnDestroy() {
+    Unregister(this);
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+// A sound emitter on an object: one main clip (Play/Stop, optional loop, delayed start) and
+// up to kMaxOneShots overlapping one-shots. Playback positions advance with unscaled frame
+// time (times pitch) in the headless runtime, so "is playing" and a clip's length hold
+// without a sound device; the desktop mixer reads the same voices.
+//
+// Trace: "sound" {source, clip, pitch, volume} for Play and PlayOneShot (Play adds
+// "loop":true when looping, PlayDelayed also "delay"), "sound_stop" {source} for Stop when
+// something was playing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/devices/AudioClip.h"
+
+namespace platform {
+
+class AudioSource : public Component {
+  public:
+    static constexpr int kMaxOneShots = 8;
+
+    struct Voice {
+        const AudioClip* clip = nullptr;
+        float volume = 1.0f;
+        float pitch = 1.0f;   // fixed when the voice starts, like the platform does
+        double position = 0;  // seconds into the clip
+        double delay = 0;     // seconds before it starts (main voice only)
+        bool active = false;
+        int startFrame = 0;        // time runs for a voice from the frame after its start
+        std::uint32_t serial = 0;  // start order, to find the oldest one-shot
+    };
+
+    const AudioClip* clip = nullptr;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    float pan = 0.0f;  // -1 left .. 1 right
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = false;
+
+    void Play();
+    void PlayDelayed(float seconds);
+    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1.0f);
+    void Stop();  // the main voice and every one-shot
+    bool isPlaying() const;
+    float time() const;  // playback position of the main clip in seconds
+
+    const Voice& mainVoice() const { return main_; }
+    const std::array<Voice, kMaxOneShots>& oneShots() const { return oneShots_; }
+
+    // Every enabled source on an active object, for the desktop mixer.
+    static const std::vector<AudioSource*>& All();
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void Advance(Voice& v, double dt, bool looping);
+    void StartMain(float delay, bool delayed);
+    void Silence();
+    Voice main_;
+    std::array<Voice, kMaxOneShots> oneShots_{};
+    std::uint32_t serial_ = 0;
+};
+
+}  // namespace platform

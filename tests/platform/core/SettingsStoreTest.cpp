@@ -1,0 +1,371 @@
+#include "platform/core/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/core/Trace.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("weaponsim_settings_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        trace_.Attach();
+    }
+    void TearDown() override {
+        trace_.Detach();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> out;
+        for (const auto* r : trace_.Select("log", {{"level", "error"}}))
+            out.push_back(r->Str("msg"));
+        return out;
+    }
+
+    fs::path dir_;
+    Trace trace_;
+};
+
+const std::vector<std::string>& TrickyStrings() {
+    static const std::vector<std::string> v = {
+        "",
+        "plain",
+        "two words",
+        " leading and trailing ",
+        "key=value=more",
+        "line\nbreak\r\n",
+        "tab\there",
+        "100%25 %",
+        std::string("nul\0inside", 10),
+        "\x7f\x01\x1f",
+        "ภาษาไทย ทดสอบ",
+        "checksum 0000000000000000",
+        "i x 1",
+    };
+    return v;
+}
+
+const std::vector<float>& TrickyFloats() {
+    static const std::vector<float> v = {
+        0.0f,
+        -0.0f,
+        0.1f,
+        -1.0f / 3.0f,
+        std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::max(),
+        -std::numeric_limits<float>::infinity(),
+        std::bit_cast<float>(0x7fc01234u),  // NaN with a payload
+    };
+    return v;
+}
+
+TEST_F(SettingsStoreTest, ContentSurvivesRestartExactly) {
+    const fs::path file = dir_ / "prefs.txt";
+    const auto& strings = TrickyStrings();
+    const auto& floats = TrickyFloats();
+    const std::vector<int> ints = {0, -1, 42, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()};
+    {
+        SettingsStore s(file);
+        // Tricky strings serve as both keys and values.
+        for (std::size_t i = 0; i < strings.size(); ++i) s.SetString(strings[i], strings[i]);
+        for (std::size_t i = 0; i < floats.size(); ++i)
+            s.SetFloat("f" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < ints.size(); ++i) s.SetInt("i" + std::to_string(i), ints[i]);
+        s.SetInt("retyped", 5);
+        s.SetString("retyped", "now a string");
+        ASSERT_TRUE(s.Save());
+    }
+    SettingsStore s(file);
+    s.Load();
+    for (const auto& str : strings) {
+        SCOPED_TRACE(str);
+        EXPECT_TRUE(s.HasKey(str));
+        EXPECT_EQ(s.GetString(str, "missing"), str);
+    }
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Bits(s.GetFloat("f" + std::to_string(i), 99.0f)), Bits(floats[i]));
+    }
+    for (std::size_t i = 0; i < ints.size(); ++i)
+        EXPECT_EQ(s.GetInt("i" + std::to_string(i), 99), ints[i]);
+    EXPECT_EQ(s.GetString("retyped"), "now a string");
+    EXPECT_EQ(s.GetInt("retyped", 7), 7);
+    EXPECT_EQ(s.GetFloat("retyped", 2.5f), 2.5f);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.txt.tmp"));
+}
+
+TEST_F(SettingsStoreTest, AccessorsAndDeletion) {
+    SettingsStore s;
+    EXPECT_EQ(s.GetInt("none", 3), 3);
+    EXPECT_EQ(s.GetString("none", "dflt"), "dflt");
+    s.SetInt("a", 1);
+    s.SetFloat("b", 2.0f);
+    s.SetString("c", "three");
+    EXPECT_EQ(s.GetString("a", "x"), "x");  // wrong type reads the default
+    EXPECT_EQ(s.GetInt("b", 9), 9);
+    s.DeleteKey("b");
+    EXPECT_FALSE(s.HasKey("b"));
+    EXPECT_TRUE(s.HasKey("a"));
+    s.DeleteAll();
+    EXPECT_FALSE(s.HasKey("a"));
+    EXPECT_FALSE(s.HasKey("c"));
+}
+
+TEST_F(SettingsStoreTest, SameContentWritesSameBytes) {
+    SettingsStore a(dir_ / "a");
+    SettingsStore b(dir_ / "b");
+    for (int i = 0; i < 50; ++i) a.SetInt("k" + std::to_string(i), i);
+    for (int i = 49; i >= 0; --i) b.SetInt("k" + std::to_string(i), i);
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(ReadBytes(dir_ / "a"), ReadBytes(dir_ / "b"));
+}
+
+TEST_F(SettingsStoreTest, SaveWritesOnlyAfterAChange) {
+    const fs::path file = dir_ / "prefs";
+    SettingsStore s(file);
+    s.SetInt("volume", 7);
+    ASSERT_TRUE(s.Save());
+    // A marker shows whether the next Save rewrote the file.
+    WriteBytes(file, "marker");
+    EXPECT_TRUE(s.Save());
+    s.SetInt("volume", 7);
+    EXPECT_TRUE(s.Save());
+    EXPECT_EQ(ReadBytes(file), "marker");
+    s.SetInt("volume", 8);
+    EXPECT_TRUE(s.Save());
+    EXPECT_NE(ReadBytes(file), "marker");
+
+    SettingsStore reloaded(file);
+    reloaded.Load();
+    EXPECT_EQ(reloaded.GetInt("volume"), 8);
+    WriteBytes(file, "marker");
+    EXPECT_TRUE(reloaded.Save());  // freshly loaded is clean
+    EXPECT_EQ(ReadBytes(file), "marker");
+}
+
+TEST_F(SettingsStoreTest, MemoryOnlyAndMissingFileTouchNothing) {
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_);
+    {
+        SettingsStore mem;
+        mem.SetInt("x", 1);
+        EXPECT_TRUE(mem.Save());
+        mem.Load();
+        EXPECT_EQ(mem.GetInt("x"), 1);
+    }
+    fs::current_path(old);
+    EXPECT_TRUE(fs::is_empty(dir_));
+
+    SettingsStore missing(dir_ / "not_there");
+    missing.Load();
+    EXPECT_FALSE(missing.HasKey("x"));
+    EXPECT_EQ(trace_.Count("log"), 0u);
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+struct Damage {
+    const char* name;
+    std::function<std::string(const std::string&)> mutate;
+    const char* says;  // part of the log message naming the problem
+};
+
+TEST_F(SettingsStoreTest, DamagedFileIsReportedKeptAsideAndNotReused) {
+    const std::vector<Damage> cases = {
+        {"garbage", [](const std::string&) { return std::string("\x89PNG\r\n\x1a\n\x00\xff", 10); },
+         "header"},
+        {"empty", [](const std::string&) { return std::string(); }, "empty"},
+        {"cut mid-body", [](const std::string& s) { return s.substr(0, s.size() / 2); },
+         "truncated"},
+        {"checksum line lost",
+         [](const std::string& s) { return s.substr(0, s.rfind('\n', s.size() - 2) + 1); },
+         "truncated"},
+        {"flipped byte",
+         [](const std::string& s) {
+             std::string t = s;
+             t[s.find("volume")] ^= 0x20;
+             return t;
+         },
+         "checksum"},
+        {"future version",
+         [](const std::string& s) { return "weaponsim-settings 9" + s.substr(s.find('\n')); },
+         "version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace_.Clear();
+        const fs::path sub = dir_ / c.name;
+        fs::create_directory(sub);
+        const fs::path file = sub / "prefs";
+        {
+            SettingsStore s(file);
+            s.SetInt("volume", 7);
+            s.SetString("name", "ผู้เล่น");
+            ASSERT_TRUE(s.Save());
+        }
+        const std::string damaged = c.mutate(ReadBytes(file));
+        WriteBytes(file, damaged);
+
+        SettingsStore s(file);
+        s.Load();
+        EXPECT_FALSE(s.HasKey("volume"));
+        EXPECT_FALSE(s.HasKey("name"));
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+        EXPECT_EQ(ReadBytes(sub / "prefs.damaged"), damaged);
+
+        s.SetInt("volume", 3);
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(ReadBytes(sub / "prefs.damaged"), damaged);
+        SettingsStore again(file);
+        again.Load();
+        EXPECT_EQ(again.GetInt("volume"), 3);
+    }
+}
+
+TEST_F(SettingsStoreTest, RepeatedDamageNeverOverwritesEarlierCopies) {
+    const fs::path file = dir_ / "prefs";
+    for (int i = 0; i < 3; ++i) {
+        WriteBytes(file, "junk " + std::to_string(i));
+        SettingsStore(file).Load();
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "prefs.damaged"), "junk 0");
+    EXPECT_EQ(ReadBytes(dir_ / "prefs.damaged.1"), "junk 1");
+    EXPECT_EQ(ReadBytes(dir_ / "prefs.damaged.2"), "junk 2");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsReported) {
+    const fs::path file = dir_ / "prefs";
+    fs::create_directory(file);  // opens, but reading fails
+    SettingsStore s(file);
+    s.Load();
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("read"), std::string::npos) << errors[0];
+    s.SetInt("x", 1);
+    EXPECT_TRUE(s.Save());
+}
+
+TEST_F(SettingsStoreTest, FailedSaveReportsAndKeepsOldFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& sub)> obstruct;
+        std::function<void(const fs::path& sub)> clear;
+        int err;
+    };
+    const std::vector<Case> cases = {
+        {"directory removed", [](const fs::path& sub) { fs::remove_all(sub); },
+         [](const fs::path& sub) { fs::create_directory(sub); }, ENOENT},
+        {"directory is a file",
+         [](const fs::path& sub) {
+             fs::remove_all(sub);
+             WriteBytes(sub, "x");
+         },
+         [](const fs::path& sub) {
+             fs::remove(sub);
+             fs::create_directory(sub);
+         },
+         ENOTDIR},
+        {"temporary blocked",
+         [](const fs::path& sub) { fs::create_directories(sub / "prefs.tmp" / "x"); },
+         [](const fs::path& sub) { fs::remove_all(sub / "prefs.tmp"); }, EISDIR},
+        {"target is a directory",
+         [](const fs::path& sub) {
+             fs::remove(sub / "prefs");
+             fs::create_directories(sub / "prefs" / "x");
+         },
+         [](const fs::path& sub) { fs::remove_all(sub / "prefs"); }, EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace_.Clear();
+        const fs::path sub = dir_ / c.name;
+        fs::create_directory(sub);
+        const fs::path file = sub / "prefs";
+        SettingsStore s(file);
+        s.SetInt("volume", 1);
+        ASSERT_TRUE(s.Save());
+        const std::string before = ReadBytes(file);
+
+        c.obstruct(sub);
+        s.SetInt("volume", 2);
+        EXPECT_FALSE(s.Save());
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(std::strerror(c.err)), std::string::npos) << errors[0];
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(ReadBytes(file), before);
+        }
+        EXPECT_FALSE(fs::is_regular_file(sub / "prefs.tmp"));
+
+        // The change is still pending, so the next Save writes it.
+        c.clear(sub);
+        EXPECT_TRUE(s.Save());
+        SettingsStore reloaded(file);
+        reloaded.Load();
+        EXPECT_EQ(reloaded.GetInt("volume"), 2);
+    }
+}
+
+TEST_F(SettingsStoreTest, CurrentFollowsMakeCurrentAndDestruction) {
+    SettingsStore outer;
+    outer.MakeCurrent();
+    {
+        SettingsStore inner;
+        EXPECT_EQ(SettingsStore::Current(), &outer);
+        inner.MakeCurrent();
+        EXPECT_EQ(SettingsStore::Current(), &inner);
+        inner.SetInt("x", 4);
+        EXPECT_EQ(SettingsStore::Current()->GetInt("x"), 4);
+    }
+    EXPECT_EQ(SettingsStore::Current(), nullptr);
+    outer.MakeCurrent();
+    { SettingsStore other; }
+    EXPECT_EQ(SettingsStore::Current(), &outer);
+}
+
+}  // namespace
+}  // namespace platform

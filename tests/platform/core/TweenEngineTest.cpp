@@ -1,0 +1,457 @@
+#include "platform/core/TweenEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+class TweenEngineTest : public ::testing::Test {
+  protected:
+    TweenEngineTest() { engine.MakeCurrent(); }
+
+    // Game and real time advance together unless a test says otherwise.
+    void Tick(float dt, int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Update(dt, dt);
+    }
+
+    TweenEngine engine;
+};
+
+TEST_F(TweenEngineTest, LinearTweenStepsWithFixedDtAndLandsExactlyOnEnd) {
+    std::vector<float> steps;
+    std::vector<std::string> events;
+    TweenHandle h =
+        engine
+            .To(0.0f, 8.0f, 1.0f,
+                [&](float v) {
+                    steps.push_back(v);
+                    events.push_back("step");
+                })
+            .SetEase(Ease::Linear)
+            .OnComplete([&] {
+                events.push_back(engine.ActiveCount() == 0 ? "done-inactive" : "done-active");
+            });
+    EXPECT_TRUE(steps.empty()) << "advanced before the first Update";
+    EXPECT_TRUE(h.IsPlaying());
+
+    Tick(0.25f, 4);
+    EXPECT_EQ(steps, (std::vector<float>{2.0f, 4.0f, 6.0f, 8.0f}));
+    EXPECT_EQ(events.back(), "done-inactive");
+    EXPECT_EQ(events.size(), 5u);
+    EXPECT_FALSE(h.IsActive());
+
+    Tick(0.25f, 3);
+    EXPECT_EQ(steps.size(), 4u);
+    EXPECT_EQ(events.size(), 5u);
+}
+
+TEST_F(TweenEngineTest, FinalStepIsExactlyTheEndValueEvenWhereLerpRounds) {
+    // 0.7 + (0.1 - 0.7) * 1 is not 0.1 in float.
+    float last = 0.0f;
+    int done = 0;
+    engine.To(0.7f, 0.1f, 0.3f, [&](float v) { last = v; })
+        .SetEase(Ease::InOutBounce)
+        .OnComplete([&] { ++done; });
+    Tick(0.125f, 3);
+    EXPECT_EQ(last, 0.1f);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(TweenEngineTest, DefaultEaseIsOutQuad) {
+    float value = -1.0f;
+    engine.To(0.0f, 1.0f, 1.0f, [&](float v) { value = v; });
+    Tick(0.5f);
+    EXPECT_FLOAT_EQ(value, 0.75f);
+}
+
+TEST_F(TweenEngineTest, VectorAndColourTweensInterpolatePerComponent) {
+    Vec2 v2;
+    Vec3 v3;
+    Color c;
+    engine.To(Vec2{0, 10}, Vec2{4, 2}, 1.0f, [&](Vec2 v) { v2 = v; }).SetEase(Ease::Linear);
+    engine.To(Vec3{1, 2, 3}, Vec3{3, 6, -1}, 1.0f, [&](Vec3 v) { v3 = v; }).SetEase(Ease::Linear);
+    engine.To(Color{0, 0, 0, 0}, Color{1, 0.5f, 0.25f, 1}, 1.0f, [&](Color v) { c = v; })
+        .SetEase(Ease::Linear);
+    Tick(0.5f);
+    EXPECT_EQ(v2, (Vec2{2, 6}));
+    EXPECT_EQ(v3, (Vec3{2, 4, 1}));
+    EXPECT_EQ(c, (Color{0.5f, 0.25f, 0.125f, 0.5f}));
+    Tick(0.5f);
+    EXPECT_EQ(v3, (Vec3{3, 6, -1}));
+    EXPECT_EQ(c, (Color{1, 0.5f, 0.25f, 1}));
+}
+
+TEST_F(TweenEngineTest, ZeroDurationAndZeroDelayFireOnTheNextUpdate) {
+    float value = 0.0f;
+    int done = 0;
+    int called = 0;
+    engine.To(1.0f, 5.0f, 0.0f, [&](float v) { value = v; }).OnComplete([&] { ++done; });
+    engine.DelayedCall(0.0f, [&] { ++called; });
+    EXPECT_EQ(engine.ActiveCount(), 2);
+    EXPECT_EQ(called, 0);
+    Tick(0.0f);
+    EXPECT_EQ(value, 5.0f);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(engine.ActiveCount(), 0);
+}
+
+TEST_F(TweenEngineTest, DelayIsConsumedFirstAndLeftoverCarriesIntoTheRun) {
+    std::vector<float> steps;
+    TweenHandle h = engine.To(0.0f, 1.0f, 1.0f, [&](float v) { steps.push_back(v); })
+                        .SetEase(Ease::Linear)
+                        .SetDelay(0.5f);
+    EXPECT_TRUE(h.IsActive());
+    EXPECT_FALSE(h.IsPlaying());
+    Tick(0.375f);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_FALSE(h.IsPlaying());
+    Tick(0.375f);  // 0.125 left over runs the tween
+    EXPECT_EQ(steps, (std::vector<float>{0.25f}));
+    EXPECT_TRUE(h.IsPlaying());
+    EXPECT_EQ(h.Elapsed(), 0.25f);
+
+    int fired = 0;
+    engine.DelayedCall(0.5f, [&] { ++fired; });
+    Tick(0.25f);
+    EXPECT_EQ(fired, 0);
+    Tick(0.25f);
+    Tick(0.25f);
+    EXPECT_EQ(fired, 1) << "a delayed call fires exactly once";
+}
+
+TEST_F(TweenEngineTest, RealTimeWorkRunsWhileGameTimeIsFrozen) {
+    float gameValue = -1.0f;
+    float realValue = -1.0f;
+    int realDone = 0;
+    int realCalls = 0;
+    int gameCalls = 0;
+    TweenHandle game =
+        engine.To(0.0f, 1.0f, 1.0f, [&](float v) { gameValue = v; }).SetEase(Ease::Linear);
+    TweenHandle delayedGame = engine.To(0.0f, 1.0f, 1.0f, [](float) {}).SetDelay(0.25f);
+    engine.To(0.0f, 1.0f, 1.0f, [&](float v) { realValue = v; })
+        .SetEase(Ease::Linear)
+        .SetRealTime()
+        .OnComplete([&] { ++realDone; });
+    engine.DelayedCall(0.5f, [&] { ++realCalls; });
+    engine.DelayedCall(
+        0.5f, [&] { ++gameCalls; }, false);
+
+    for (int i = 0; i < 4; ++i) engine.Update(0.0f, 0.25f);
+    EXPECT_EQ(realValue, 1.0f);
+    EXPECT_EQ(realDone, 1);
+    EXPECT_EQ(realCalls, 1);
+    EXPECT_EQ(gameValue, 0.0f);
+    EXPECT_EQ(game.Elapsed(), 0.0f);
+    EXPECT_FALSE(delayedGame.IsPlaying()) << "game-time delay must not drain at time scale 0";
+    EXPECT_EQ(gameCalls, 0);
+    EXPECT_EQ(engine.ActiveCount(), 3);
+
+    engine.Update(0.5f, 0.0f);
+    EXPECT_EQ(gameValue, 0.5f);
+    EXPECT_EQ(gameCalls, 1);
+    EXPECT_TRUE(delayedGame.IsPlaying());
+}
+
+TEST_F(TweenEngineTest, KillLeavesTheValueWhereItStandsWithoutCompleting) {
+    float value = 0.0f;
+    int steps = 0;
+    int done = 0;
+    TweenHandle h = engine
+                        .To(0.0f, 1.0f, 1.0f,
+                            [&](float v) {
+                                value = v;
+                                ++steps;
+                            })
+                        .SetEase(Ease::Linear)
+                        .OnComplete([&] { ++done; });
+    Tick(0.25f, 2);
+    h.Kill();
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_FALSE(h);
+    Tick(0.25f, 4);
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(done, 0);
+    h.Kill();
+    h.Complete();
+    EXPECT_EQ(done, 0) << "a dead handle must not complete";
+}
+
+TEST_F(TweenEngineTest, CompleteJumpsToTheEndFromAnyState) {
+    struct Case {
+        const char* name;
+        float delay;
+        int loops;
+        bool yoyo;
+        float expected;
+    };
+    const Case cases[] = {
+        {"running", 0.0f, 1, false, 4.0f},
+        {"in its delay", 10.0f, 1, false, 4.0f},
+        {"with a restart loop to go", 0.0f, 2, false, 4.0f},
+        {"yoyo ending backwards", 0.0f, 2, true, 0.0f},
+        {"yoyo ending forwards", 0.0f, 3, true, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float value = -1.0f;
+        int done = 0;
+        TweenHandle h = engine.To(0.0f, 4.0f, 1.0f, [&](float v) { value = v; })
+                            .SetDelay(c.delay)
+                            .SetLoops(c.loops, c.yoyo)
+                            .OnComplete([&] { ++done; });
+        Tick(0.25f);
+        h.Complete();
+        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(done, 1);
+        EXPECT_FALSE(h.IsActive());
+        Tick(0.25f);
+        EXPECT_EQ(done, 1);
+    }
+
+    int called = 0;
+    TweenHandle call = engine.DelayedCall(5.0f, [&] { ++called; });
+    call.Complete();
+    EXPECT_EQ(called, 1);
+    Tick(5.0f);
+    EXPECT_EQ(called, 1);
+}
+
+TEST_F(TweenEngineTest, YoyoLoopsPlayBackAndForth) {
+    std::vector<float> steps;
+    int done = 0;
+    engine.To(0.0f, 2.0f, 0.5f, [&](float v) { steps.push_back(v); })
+        .SetEase(Ease::Linear)
+        .SetLoops(2, true)
+        .OnComplete([&] { ++done; });
+    Tick(0.25f, 5);
+    EXPECT_EQ(steps, (std::vector<float>{1.0f, 2.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(TweenEngineTest, KillTargetAndKillFamilySpareEverythingElse) {
+    int a = 0;
+    int b = 0;
+    int stepsA = 0;
+    int stepsB = 0;
+    int stepsUi = 0;
+    int stepsPlain = 0;
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) { ++stepsA; }).SetTarget(&a);
+    engine.DelayedCall(0.5f, [&] { ++stepsA; }).SetTarget(&a);
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) { ++stepsB; }).SetTarget(&b);
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) { ++stepsUi; }).SetFamily(TweenFamily::Resettable);
+    engine.DelayedCall(0.5f, [&] { ++stepsUi; }).SetFamily(TweenFamily::Resettable);
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) { ++stepsPlain; });
+
+    EXPECT_EQ(engine.KillTarget(&a), 2);
+    EXPECT_EQ(engine.KillTarget(&a), 0);
+    EXPECT_EQ(engine.KillTarget(nullptr), 0);
+    EXPECT_EQ(engine.KillFamily(TweenFamily::Resettable), 2);
+    EXPECT_EQ(engine.ActiveCount(), 2);
+
+    Tick(0.5f);
+    EXPECT_EQ(stepsA, 0);
+    EXPECT_EQ(stepsUi, 0);
+    EXPECT_EQ(stepsB, 1);
+    EXPECT_EQ(stepsPlain, 1);
+
+    EXPECT_EQ(engine.KillFamily(TweenFamily::Main), 2);
+    EXPECT_EQ(engine.ActiveCount(), 0);
+}
+
+TEST_F(TweenEngineTest, TweenKillingItselfInsideItsStepStopsCleanly) {
+    int steps = 0;
+    int done = 0;
+    TweenHandle self;
+    self = engine
+               .To(0.0f, 1.0f, 1.0f,
+                   [&](float) {
+                       if (++steps == 2) self.Kill();
+                   })
+               .OnComplete([&] { ++done; });
+    Tick(0.25f, 6);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(engine.ActiveCount(), 0);
+}
+
+TEST_F(TweenEngineTest, CallbacksMayKillCreateAndCompleteOtherTweensMidUpdate) {
+    std::vector<std::string> log;
+    int victimTarget = 0;
+    TweenHandle later;
+    TweenHandle finishMe;
+    bool firstFrame = true;
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) {
+        log.push_back("first");
+        if (firstFrame) {
+            firstFrame = false;
+            later.Kill();
+            EXPECT_EQ(engine.KillTarget(&victimTarget), 1);
+            finishMe.Complete();
+            engine.To(0.0f, 1.0f, 1.0f, [&](float) { log.push_back("spawned"); });
+        }
+    });
+    later = engine.To(0.0f, 1.0f, 1.0f, [&](float) { log.push_back("later"); });
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) { log.push_back("victim"); }).SetTarget(&victimTarget);
+    finishMe = engine
+                   .To(0.0f, 1.0f, 1.0f,
+                       [&](float v) { log.push_back(v == 1.0f ? "finished" : "finishMe"); })
+                   .OnComplete([&] { log.push_back("finishMe done"); });
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) { log.push_back("last"); });
+
+    Tick(0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "finished", "finishMe done", "last"}))
+        << "the spawned tween must wait for the next Update";
+    log.clear();
+    Tick(0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "last", "spawned"}));
+}
+
+TEST_F(TweenEngineTest, CompletingItselfInsideItsStepEndsAtTheEndValue) {
+    std::vector<float> steps;
+    int done = 0;
+    TweenHandle self;
+    self = engine
+               .To(0.0f, 3.0f, 1.0f,
+                   [&](float v) {
+                       steps.push_back(v);
+                       if (steps.size() == 1) self.Complete();
+                   })
+               .SetEase(Ease::Linear)
+               .OnComplete([&] { ++done; });
+    Tick(0.25f, 3);
+    EXPECT_EQ(steps, (std::vector<float>{0.75f, 3.0f}));
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(TweenEngineTest, CallbackSurvivesThePoolGrowingUnderIt) {
+    TweenEngine small(1);
+    small.MakeCurrent();
+    std::vector<int> seen;
+    std::string label = "captured by value, long enough to live on the heap";
+    small.To(0.0f, 1.0f, 1.0f, [&small, &seen, label](float) {
+        for (int i = 0; i < 200; ++i) small.To(0.0f, 1.0f, 1.0f, [](float) {});
+        // The closure was relocated by the growth above if it ran from inside the pool.
+        seen.push_back(static_cast<int>(label.size()));
+    });
+    small.Update(0.25f, 0.25f);
+    small.Update(0.25f, 0.25f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], static_cast<int>(label.size()));
+    EXPECT_EQ(small.ActiveCount(), 401);
+    engine.MakeCurrent();
+}
+
+TEST_F(TweenEngineTest, StaleHandlesStayInertAfterTheirSlotIsReused) {
+    int oldDone = 0;
+    TweenHandle old = engine.To(0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([&] { ++oldDone; });
+    Tick(0.25f);
+    ASSERT_EQ(oldDone, 1);
+
+    float value = 0.0f;
+    int newDone = 0;
+    TweenHandle fresh = engine.To(0.0f, 1.0f, 1.0f, [&](float v) { value = v; })
+                            .SetEase(Ease::Linear)
+                            .OnComplete([&] { ++newDone; });
+    ASSERT_EQ(engine.PoolSize(), 1u) << "the freed slot should have been reused";
+    EXPECT_NE(old, fresh);
+
+    EXPECT_FALSE(old.IsActive());
+    EXPECT_FALSE(old.IsPlaying());
+    EXPECT_EQ(old.Duration(), 0.0f);
+    old.SetDelay(5.0f).SetEase(Ease::InOutBack).SetRealTime(false).OnComplete([&] {
+        oldDone += 100;
+    });
+    old.Kill();
+    old.Complete();
+    EXPECT_EQ(engine.KillTarget(nullptr), 0);
+
+    Tick(0.5f);
+    EXPECT_TRUE(fresh.IsPlaying());
+    EXPECT_EQ(value, 0.5f);
+    Tick(0.5f);
+    EXPECT_EQ(newDone, 1);
+    EXPECT_EQ(oldDone, 1);
+    EXPECT_FALSE(TweenHandle().IsActive());
+}
+
+TEST_F(TweenEngineTest, HandleFromADestroyedEngineIsInertInItsSuccessor) {
+    TweenHandle fromGone;
+    {
+        TweenEngine gone;
+        gone.MakeCurrent();
+        fromGone = gone.To(0.0f, 1.0f, 1.0f, [](float) {});
+    }
+    EXPECT_EQ(TweenEngine::Current(), nullptr);
+    EXPECT_FALSE(fromGone.IsActive());
+
+    engine.MakeCurrent();
+    TweenHandle live = engine.To(0.0f, 1.0f, 1.0f, [](float) {});
+    fromGone.Kill();
+    EXPECT_TRUE(live.IsActive());
+}
+
+TEST_F(TweenEngineTest, CallbacksRunInCreationOrderDespiteSlotReuse) {
+    std::string order;
+    TweenHandle a = engine.To(0.0f, 1.0f, 1.0f, [&](float) { order += 'a'; });
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) { order += 'b'; });
+    a.Kill();
+    engine.To(0.0f, 1.0f, 1.0f, [&](float) { order += 'c'; });  // takes a's slot
+    Tick(0.25f);
+    EXPECT_EQ(order, "bc");
+}
+
+TEST_F(TweenEngineTest, SteadyChurnReusesSlotsInsteadOfGrowing) {
+    int fired = 0;
+    auto frame = [&] {
+        engine.To(0.0f, 1.0f, 0.5f, [](float) {});
+        engine.DelayedCall(0.0f, [&] { ++fired; });
+        Tick(0.25f);
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    const std::size_t warmed = engine.PoolSize();
+    for (int i = 0; i < 1000; ++i) frame();
+    EXPECT_EQ(engine.PoolSize(), warmed);
+    EXPECT_EQ(fired, 1010);
+}
+
+TEST(EaseTest, EndpointsAreExactAndInOutCurvesAreSymmetric) {
+    const Ease eases[] = {Ease::Default, Ease::InOutBack, Ease::InOutBounce, Ease::Linear};
+    for (Ease e : eases) {
+        SCOPED_TRACE(static_cast<int>(e));
+        EXPECT_EQ(Evaluate(e, 0.0f), 0.0f);
+        EXPECT_EQ(Evaluate(e, 1.0f), 1.0f);
+        EXPECT_EQ(Evaluate(e, -0.5f), 0.0f);
+        EXPECT_EQ(Evaluate(e, 1.5f), 1.0f);
+    }
+    for (Ease e : {Ease::InOutBack, Ease::InOutBounce, Ease::Linear}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        for (float t = 0.05f; t < 1.0f; t += 0.1f)
+            EXPECT_NEAR(Evaluate(e, t) + Evaluate(e, 1.0f - t), 1.0f, 1e-5f) << t;
+    }
+}
+
+TEST(EaseTest, KnownValuesAlongEachCurve) {
+    struct Case {
+        Ease ease;
+        float t;
+        float expected;
+    };
+    const Case cases[] = {
+        {Ease::Default, 0.5f, 0.75f},      {Ease::Default, 0.25f, 0.4375f},
+        {Ease::Linear, 0.3f, 0.3f},        {Ease::InOutBack, 0.5f, 0.5f},
+        {Ease::InOutBack, 0.1f, -0.0375f}, {Ease::InOutBack, 0.9f, 1.0375f},
+        {Ease::InOutBounce, 0.5f, 0.5f},   {Ease::InOutBounce, 0.25f, 0.1171875f},
+        {Ease::InOutBounce, 0.9f, 0.97f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-4f)
+            << static_cast<int>(c.ease) << " at " << c.t;
+}
+
+}  // namespace
+}  // namespace platform

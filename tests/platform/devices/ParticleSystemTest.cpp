@@ -1,0 +1,154 @@
+#include "platform/devices/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
+
+namespace platform {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+
+class ParticleSystemTest : public ::testing::Test {
+  protected:
+    ParticleSystemTest() { trace.Attach(); }
+    ~ParticleSystemTest() override { trace.Detach(); }
+
+    void Steps(int frames) {
+        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+    }
+
+    Trace trace;
+    Engine engine;
+    GameObject& muzzle = engine.CreateObject("Muzzle");
+    ParticleSystem& flash = muzzle.AddComponent<ParticleSystem>();
+};
+
+TEST_F(ParticleSystemTest, PlayAndStopReachActiveSystemsBelowButTraceOnlyTheCalledOne) {
+    GameObject& sparks = engine.CreateObject("Sparks", &muzzle);
+    GameObject& embers = engine.CreateObject("Embers", &sparks);
+    GameObject& smoke = engine.CreateObject("Smoke", &muzzle);
+    auto& sparksPs = sparks.AddComponent<ParticleSystem>();
+    auto& embersPs = embers.AddComponent<ParticleSystem>();
+    auto& smokePs = smoke.AddComponent<ParticleSystem>();
+    smoke.SetActive(false);
+
+    flash.Play(false);
+    EXPECT_TRUE(flash.isEmitting());
+    EXPECT_FALSE(sparksPs.isPlaying());
+    flash.Stop(false);
+
+    flash.Play();
+    EXPECT_TRUE(flash.isEmitting());
+    EXPECT_TRUE(sparksPs.isEmitting());
+    EXPECT_TRUE(embersPs.isEmitting()) << "grandchildren too";
+    EXPECT_FALSE(smokePs.isPlaying()) << "an inactive child is not played";
+    EXPECT_EQ(embersPs.aliveCount(), embersPs.burstCount);
+
+    flash.Stop();
+    for (const ParticleSystem* ps : {&flash, &sparksPs, &embersPs}) {
+        EXPECT_FALSE(ps->isEmitting());
+        EXPECT_TRUE(ps->isPlaying()) << "particles alive fade out on their own";
+    }
+
+    EXPECT_EQ(trace.Count("particle"), 4u);
+    EXPECT_EQ(trace.Count("particle", {{"object", "Muzzle"}}), 4u);
+    EXPECT_EQ(trace.Count("particle", {{"action", "play"}}), 2u);
+    EXPECT_EQ(trace.Count("particle", {{"action", "stop"}}), 2u);
+}
+
+TEST_F(ParticleSystemTest, PlayingEndsOnceTheLastEmittedParticleHasLived) {
+    flash.duration = 0.3f;
+    flash.startLifetime = 0.4f;
+    flash.emissionRate = 60.0f;
+    flash.burstCount = 8;
+    flash.Play();
+
+    Steps(18);  // to the end of emission: one particle a frame on top of the burst
+    EXPECT_EQ(flash.aliveCount(), 8 + 18);
+    EXPECT_FALSE(flash.isEmitting());
+    Steps(22);  // 0.67 s
+    EXPECT_TRUE(flash.isPlaying());
+    Steps(4);  // 0.73 s
+    EXPECT_FALSE(flash.isPlaying());
+    EXPECT_EQ(flash.aliveCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, LoopingKeepsEmittingUntilStopped) {
+    flash.looping = true;
+    flash.Play();
+    Steps(120);
+    EXPECT_TRUE(flash.isEmitting());
+    EXPECT_GT(flash.aliveCount(), 0);
+    flash.Stop();
+    Steps(30);
+    EXPECT_FALSE(flash.isPlaying());
+}
+
+TEST_F(ParticleSystemTest, ParticlesFollowScaledTimeAndVanishWithTheirObject) {
+    flash.Play();
+    Time::SetTimeScale(0.0f);
+    Steps(100);
+    EXPECT_TRUE(flash.isEmitting()) << "a paused game freezes the effect";
+    for (const auto& p : flash.particles())
+        if (p.alive) {
+            EXPECT_EQ(p.age, 0.0f);
+        }
+
+    muzzle.SetActive(false);
+    muzzle.SetActive(true);
+    EXPECT_FALSE(flash.isPlaying());
+}
+
+TEST_F(ParticleSystemTest, NewParticlesTakeTheStartColour) {
+    flash.startColor = MinMaxGradient::FromColor(kRed);
+    flash.Play();
+    for (const auto& p : flash.particles())
+        if (p.alive) {
+            EXPECT_EQ(p.color, kRed);
+        }
+    Steps(60);
+
+    flash.startColor = MinMaxGradient::FromTwoColors(kRed, kBlue);
+    flash.Play();
+    const Color* first = nullptr;
+    bool varied = false;
+    for (const auto& p : flash.particles()) {
+        if (!p.alive) continue;
+        EXPECT_FLOAT_EQ(p.color.r + p.color.b, 1.0f) << "on the line from red to blue";
+        if (!first) first = &p.color;
+        varied = varied || !(p.color == *first);
+    }
+    EXPECT_TRUE(varied) << "each particle draws its own colour";
+}
+
+// The app saves the start colour, flashes a constant, and puts the saved one back.
+TEST_F(ParticleSystemTest, EveryStartColourFormSurvivesSaveAndRestore) {
+    Gradient fire;
+    fire.colorKeys = {{kRed, 0.0f}, {Color{1, 1, 0, 1}, 1.0f}};
+    fire.alphaKeys = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    Gradient ice;
+    ice.colorKeys = {{kBlue, 0.2f}};
+    const MinMaxGradient forms[] = {
+        MinMaxGradient::FromColor(Color{0.2f, 0.4f, 0.6f, 0.8f}),
+        MinMaxGradient::FromTwoColors(kRed, kBlue),
+        MinMaxGradient::FromGradient(fire),
+        MinMaxGradient::FromTwoGradients(fire, ice),
+    };
+    for (const MinMaxGradient& form : forms) {
+        SCOPED_TRACE(static_cast<int>(form.mode));
+        flash.startColor = form;
+        const MinMaxGradient saved = flash.startColor;
+        flash.startColor = MinMaxGradient::FromColor(Color::White());
+        EXPECT_FALSE(flash.startColor == form);
+        flash.startColor = saved;
+        EXPECT_TRUE(flash.startColor == form);
+        EXPECT_EQ(flash.startColor.mode, form.mode);
+    }
+}
+
+}  // namespace
+}  // namespace platform
