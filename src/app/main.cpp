@@ -1,13 +1,20 @@
 // weaponsim: the desktop player, the headless demo and the sim runner.
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/App.h"
 #include "app/SimRunner.h"
+
+#if defined(WEAPONSIM_HAVE_JNI)
+#include "platform/java/InProcessJvm.h"
+#include "platform/java/JniTorchLamp.h"
+#endif
 
 #if defined(WEAPONSIM_HAVE_SDL) && __has_include("platform/sdl/DesktopPlayer.h")
 #include <memory>
@@ -36,7 +43,9 @@ void PrintUsage(std::ostream& out) {
            "                                    play for S seconds, keep the last frame\n"
            "       weaponsim demo [OPTIONS]     the headless demo script, trace on stdout\n"
            "       weaponsim sim SCRIPT [OPTIONS]\n"
-           "       weaponsim --help\n\n";
+           "       weaponsim --help\n"
+           "Every command takes --java desktop|jni (default $WEAPONSIM_JAVA, else desktop):\n"
+           "the torch's Java side in process, or in a JVM over JNI.\n\n";
     app::SimRunner::PrintUsage(out);
 }
 
@@ -160,11 +169,60 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
     return RunDemo(argv0, {});
 }
 
+// Takes `--java desktop|jni` out of the arguments; $WEAPONSIM_JAVA is the default. False,
+// with `error` set, for a bad value.
+bool TakeJavaOption(std::vector<std::string>& args, std::string& java, std::string& error) {
+    if (const char* env = std::getenv("WEAPONSIM_JAVA"); env && *env) java = env;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--java") continue;
+        if (i + 1 >= args.size()) {
+            error = "--java takes desktop or jni";
+            return false;
+        }
+        java = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        --i;
+    }
+    if (java != "desktop" && java != "jni") {
+        error = "the Java side is desktop or jni, not '" + java + "'";
+        return false;
+    }
+    return true;
+}
+
+// Exit code 0 when the app's Java side is ready.
+int UseJava(const std::string& java) {
+    if (java == "desktop") return 0;
+#if defined(WEAPONSIM_HAVE_JNI)
+    std::string error;
+    platform::InProcessJvm* jvm =
+        platform::InProcessJvm::Start(platform::InProcessJvm::Defaults(), error);
+    if (!jvm) {
+        std::cerr << "weaponsim: no JVM: " << error << "\n";
+        return 1;
+    }
+    app::SetJavaBackend([env = jvm->env()](platform::TorchDevice& torch) {
+        return std::make_unique<platform::JniLampBridge>(env, app::AppServices::kTorchClass, torch);
+    });
+    return 0;
+#else
+    std::cerr << "weaponsim: built without JNI (no JDK was found when it was configured)\n";
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string java = "desktop";
+    if (std::string error; !TakeJavaOption(args, java, error)) {
+        std::cerr << "weaponsim: " << error << "\n";
+        return 2;
+    }
+    if (const int code = UseJava(java); code != 0) return code;
     const std::string command = args.empty() ? "play" : args[0];
     const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
 
