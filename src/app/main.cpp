@@ -212,6 +212,23 @@ int UseJava(const std::string& java) {
 #endif
 }
 
+int RunCommand(const char* argv0, const std::vector<std::string>& args) {
+    const std::string command = args.empty() ? "play" : args[0];
+    const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+
+    if (command == "--help" || command == "-h" || command == "help") {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    if (command == "play") return Play(argv0, rest);
+    if (command == "demo") return RunDemo(argv0, rest);
+    if (command == "sim") return app::SimRunner().Main(rest, std::cout, std::cerr);
+
+    std::cerr << "weaponsim: unknown command '" << command << "'\n";
+    PrintUsage(std::cerr);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,18 +240,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const int code = UseJava(java); code != 0) return code;
-    const std::string command = args.empty() ? "play" : args[0];
-    const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
-
-    if (command == "--help" || command == "-h" || command == "help") {
-        PrintUsage(std::cout);
-        return 0;
+    const int code = RunCommand(argv[0], args);
+#if defined(WEAPONSIM_HAVE_JNI)
+    // A process with a JVM ends here: the JVM's threads still run, and the leak checker of
+    // the sanitizer build cannot scan a process with a JVM.
+    if (platform::InProcessJvm::Running()) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(code);
     }
-    if (command == "play") return Play(argv[0], rest);
-    if (command == "demo") return RunDemo(argv[0], rest);
-    if (command == "sim") return app::SimRunner().Main(rest, std::cout, std::cerr);
-
-    std::cerr << "weaponsim: unknown command '" << command << "'\n";
-    PrintUsage(std::cerr);
-    return 2;
+#endif
+    return code;
 }

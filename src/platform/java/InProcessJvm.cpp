@@ -14,13 +14,6 @@ std::string FromEnv(const char* name, const char* fallback) {
 
 }  // namespace
 
-// The JVM keeps its runtime structures until the process ends; under the leak checker they
-// are not this program's leaks. (The JVM's own SIGSEGV handling needs nothing: it installs
-// its handler after the sanitizer's and hands on the faults that are not its own.)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\n";
-}
-
 InProcessJvm::Options InProcessJvm::Defaults() {
     Options o;
     o.libjvm = FromEnv("WEAPONSIM_LIBJVM", WEAPONSIM_LIBJVM);
@@ -28,8 +21,15 @@ InProcessJvm::Options InProcessJvm::Defaults() {
     return o;
 }
 
+namespace {
+InProcessJvm* running = nullptr;
+}  // namespace
+
+bool InProcessJvm::Running() {
+    return running != nullptr;
+}
+
 InProcessJvm* InProcessJvm::Start(const Options& options, std::string& error) {
-    static InProcessJvm* running = nullptr;
     static std::string failure;
     if (running) return running;
     if (!failure.empty()) {  // a JVM that failed half-way cannot be tried again
