@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -206,6 +207,8 @@ std::string ErrnoText(int err) {
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
+SettingsStore::SettingsStore(SettingsMedium& medium) : medium_(&medium) {}
+
 SettingsStore::~SettingsStore() {
     if (current_ == this) current_ = nullptr;
 }
@@ -271,6 +274,7 @@ void SettingsStore::DeleteAll() {
 }
 
 void SettingsStore::Load() {
+    if (medium_) return LoadFromMedium();
     if (file_.empty()) return;
     values_.clear();
     dirty_ = false;
@@ -330,8 +334,68 @@ void SettingsStore::SetAside(const std::string& problem) {
                "), so it will not be overwritten");
 }
 
+// The same rules as for a file: damaged text is reported and kept aside, never reused or
+// written over.
+void SettingsStore::LoadFromMedium() {
+    values_.clear();
+    dirty_ = false;
+    damagedInPlace_ = false;
+    const std::string name = medium_->Name();
+    try {
+        std::string error;
+        const std::optional<std::string> text = medium_->Read(error);
+        std::string problem;
+        Map parsed;
+        if (!text && error.empty()) return;
+        if (!text)
+            problem = "cannot be read: " + error;
+        else
+            problem = Parse(*text, parsed);
+        if (problem.empty()) {
+            values_ = std::move(parsed);
+            return;
+        }
+        const std::string aside = medium_->KeepAside(error);
+        if (!aside.empty()) {
+            Log::Error("settings: " + name + " " + problem + "; kept it as " + aside +
+                       " and started with empty settings");
+            return;
+        }
+        damagedInPlace_ = true;
+        Log::Error("settings: " + name + " " + problem + "; could not move it aside (" + error +
+                   "), so it will not be overwritten");
+    } catch (const std::exception& e) {
+        values_.clear();
+        Log::Error("settings: loading " + name + " failed: " + e.what());
+    }
+}
+
+bool SettingsStore::SaveToMedium() {
+    const std::string name = medium_->Name();
+    if (damagedInPlace_) {
+        Log::Error("settings: cannot save " + name + ": a damaged copy is still in its place");
+        return false;
+    }
+    std::string text;
+    std::string error;
+    try {
+        text = Serialize(values_);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty() && !medium_->Write(text, error) && error.empty()) error = "write failed";
+    if (!error.empty()) {
+        Log::Error("settings: cannot save " + name + ": " + error);
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
 bool SettingsStore::Save() {
-    if (file_.empty() || !dirty_) return true;
+    if (!dirty_) return true;
+    if (medium_) return SaveToMedium();
+    if (file_.empty()) return true;
     const std::string path = file_.string();
     auto fail = [&](const std::string& what, int err) {
         Log::Error("settings: cannot save '" + path + "': " + what + ": " + ErrnoText(err));

@@ -11,12 +11,16 @@
 #include <unordered_map>
 #include <variant>
 
+#include "platform/core/SettingsMedium.h"
+
 namespace platform {
 
 class SettingsStore {
   public:
     // An empty path keeps the store in memory only.
     explicit SettingsStore(std::filesystem::path file = {});
+    // Keeps the text in `medium` instead of a file; the medium must outlive the store.
+    explicit SettingsStore(SettingsMedium& medium);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
     ~SettingsStore();
@@ -57,10 +61,13 @@ class SettingsStore {
     const T* Find(std::string_view key) const;
     void Put(std::string_view key, Value value);
     void SetAside(const std::string& problem);
+    void LoadFromMedium();
+    bool SaveToMedium();
 
     static inline SettingsStore* current_ = nullptr;
 
     std::filesystem::path file_;
+    SettingsMedium* medium_ = nullptr;
     Map values_;
     bool dirty_ = false;
     // Set when a damaged file could not be moved away, so Save must not write over it.
