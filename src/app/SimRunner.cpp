@@ -13,6 +13,7 @@
 
 #include "app/App.h"
 #include "app/SimScript.h"
+#include "platform/core/CharConv.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -49,7 +50,7 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
 
 std::optional<double> ParseReal(std::string_view s) {
     double v = 0.0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    const auto [p, ec] = platform::FromChars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -110,7 +110,7 @@ bool ParseEntry(std::string_view line, Map& into) {
     } else if (tag == "f") {
         std::uint32_t bits = 0;
         if (rawValue.size() != 8 || !ParseWhole(rawValue, bits, 16)) return false;
-        value = std::bit_cast<float>(bits);
+        value = BitCast<float>(bits);
     } else if (tag == "s") {
         std::string s;
         if (!Unescape(rawValue, s)) return false;
@@ -186,7 +186,7 @@ std::string Serialize(const Map& values) {
         if (const auto* i = std::get_if<std::int32_t>(&v))
             out += std::to_string(*i);
         else if (const auto* f = std::get_if<float>(&v))
-            out += Hex(std::bit_cast<std::uint32_t>(*f), 8);
+            out += Hex(BitCast<std::uint32_t>(*f), 8);
         else
             AppendEscaped(out, std::get<std::string>(v));
         out += '\n';
@@ -203,7 +203,7 @@ bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
     if (a.index() != b.index()) return false;
     // Bit comparison: -0 vs 0 and NaN payloads are changes worth saving.
     if (const auto* f = std::get_if<float>(&a))
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return BitCast<std::uint32_t>(*f) == BitCast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
 
