@@ -290,7 +290,12 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     early.Attach();
 
     SettingsStore store(o.prefsFile);
+    store.SetErrorSink([&err](const std::string& msg) { err << kProgram << ": " << msg << "\n"; });
     store.Load();
+    if (!store.FileProblem().empty()) {
+        err << kProgram << ": cannot use the settings file " << store.FileProblem() << "\n";
+        return 1;
+    }
     store.MakeCurrent();
 
     std::optional<Trace> trace;
@@ -444,6 +449,12 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     out.flush();
     if (!out) {
         err << kProgram << ": writing the trace failed\n";
+        return 1;
+    }
+    // The app may have made a store of its own current.
+    const SettingsStore* last = SettingsStore::Current() ? SettingsStore::Current() : &store;
+    if (last->LastSaveFailed()) {
+        err << kProgram << ": the settings could not be saved\n";
         return 1;
     }
     return 0;

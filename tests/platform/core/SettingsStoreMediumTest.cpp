@@ -108,7 +108,6 @@ TEST_F(SettingsStoreMediumTest, DamagedContentIsReportedKeptAsideAndNotReused) {
         {"truncated", good.substr(0, good.size() / 2), "", "'settings' "},
         {"one bit flipped", std::string(good).replace(good.find("isReview"), 1, "j"), "",
          "'settings' "},
-        {"unreadable", std::nullopt, "access denied", "cannot be read: access denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,8 +142,27 @@ TEST_F(SettingsStoreMediumTest, DamagedContentThatCannotBeMovedIsNeverOverwritte
               std::string::npos);
     store.SetInt("tSound", 1);
     EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.LastSaveFailed());
     EXPECT_EQ(medium_.stored, "junk");
     EXPECT_EQ(medium_.writes, 0);
+    // Once the medium lets it, the next save moves the damaged copy first.
+    medium_.failAside = false;
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(medium_.asides, std::vector<std::string>{"junk"});
+    EXPECT_EQ(medium_.writes, 1);
+}
+
+TEST_F(SettingsStoreMediumTest, UnreadableContentIsLeftAloneAndNeverSaved) {
+    medium_.stored = "whatever is there";
+    medium_.readError = "access denied";
+    SettingsStore store(medium_);
+    store.Load();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("'settings' cannot be read: access denied"), std::string::npos);
+    store.SetInt("tSound", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(medium_.stored, "whatever is there");
+    EXPECT_TRUE(medium_.asides.empty());
 }
 
 TEST_F(SettingsStoreMediumTest, FailedWriteIsReportedAndRetriedOnTheNextSave) {
