@@ -22,6 +22,8 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Past its destroy call (its object may still be alive until the end of that pass).
+    bool isDestroyed() const { return destroyed_; }
 
     // Routines belong to this component; they stop when its object goes inactive or away.
     RoutineHandle StartRoutine(Routine routine);
