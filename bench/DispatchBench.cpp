@@ -13,12 +13,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
-namespace {
-
-using platform::Component;
-using platform::Engine;
-
-class Probe : public Component {
+namespace bench {
+// Outside the anonymous namespace: with the class visible to this file only, the compiler
+// would turn the baseline's virtual calls into direct ones.
+class Probe : public platform::Component {
   public:
     // The baseline's entry: the same body behind the same kind of virtual call.
     virtual void Tick();
@@ -35,6 +33,13 @@ __attribute__((noinline)) void Probe::Update() {
 __attribute__((noinline)) void Probe::Tick() {
     ++count;
 }
+
+}  // namespace bench
+
+namespace {
+
+using bench::Probe;
+using platform::Engine;
 
 void RunDispatch(benchmark::State& state, bool mixed) {
     constexpr int kComponents = 10000;

@@ -76,6 +76,7 @@ void AudioSource::StartMain(float delay, bool delayed) {
                   true,
                   Time::frameCount(),
                   ++serial_};
+    SetWantsUpdate(true);
     TraceEvent ev("sound");
     ev.Str("source", gameObject().name())
         .Str("clip", clip->name)
@@ -107,6 +108,7 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
                                [](const Voice& a, const Voice& b) { return a.serial < b.serial; });
     const float v = volume * volumeScale;
     *slot = Voice{oneShot, v, pitch, 0.0, 0.0, true, Time::frameCount(), ++serial_};
+    SetWantsUpdate(true);
     TraceEvent("sound")
         .Str("source", gameObject().name())
         .Str("clip", oneShot->name)
@@ -159,7 +161,12 @@ void AudioSource::Advance(Voice& v, double dt, bool looping) {
 void AudioSource::Update() {
     const double dt = Time::unscaledDeltaTime();
     Advance(main_, dt, loop);
-    for (Voice& v : oneShots_) Advance(v, dt, false);
+    bool sounding = main_.active;
+    for (Voice& v : oneShots_) {
+        Advance(v, dt, false);
+        sounding = sounding || v.active;
+    }
+    if (!sounding) SetWantsUpdate(false);  // until the next Play or PlayOneShot
 }
 
 void AudioSource::Awake() {}  // playback starts in OnEnable, which also covers re-enabling

@@ -54,6 +54,7 @@ void ParticleSystem::StartEmitting() {
     if (!isActiveAndEnabled() || emitting_) return;
     if (rng_ == 0) rng_ = Id().slot * 2654435761u + 0x9e3779b9u;
     emitting_ = true;
+    SetWantsUpdate(true);
     emitTime_ = 0.0f;
     emitCarry_ = 0.0f;
     playFrame_ = Time::frameCount();
@@ -98,7 +99,10 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Update() {
-    if (live_ == 0 && !emitting_) return;
+    if (live_ == 0 && !emitting_) {
+        SetWantsUpdate(false);  // until the next Play
+        return;
+    }
     const float dt = Time::deltaTime();
     const int frame = Time::frameCount();
     for (std::uint64_t rest = live_; rest != 0; rest &= rest - 1) {
