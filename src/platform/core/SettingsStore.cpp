@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -215,6 +216,8 @@ std::string ErrnoText(int err) {
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
+SettingsStore::SettingsStore(SettingsMedium& medium) : medium_(&medium) {}
+
 SettingsStore::~SettingsStore() {
     if (current_ == this) current_ = nullptr;
 }
@@ -281,6 +284,7 @@ void SettingsStore::DeleteAll() {
 
 void SettingsStore::ForgetFile() {
     file_.clear();
+    medium_ = nullptr;
     fileProblem_.clear();
     damagedInPlace_ = false;
     damage_.clear();
@@ -297,6 +301,7 @@ void SettingsStore::MarkUnusable(const std::string& problem) {
 }
 
 void SettingsStore::Load() {
+    if (medium_) return LoadFromMedium();
     if (file_.empty()) return;
     values_.clear();
     dirty_ = false;
@@ -381,7 +386,85 @@ bool SettingsStore::MoveAside(const std::string& problem) {
     return false;
 }
 
+// The rules of the file store: text that cannot be read is left alone and never written
+// over; damaged text is reported and kept aside, and the store starts empty.
+void SettingsStore::LoadFromMedium() {
+    values_.clear();
+    dirty_ = false;
+    damagedInPlace_ = false;
+    damage_.clear();
+    fileProblem_.clear();
+    try {
+        std::string error;
+        const std::optional<std::string> text = medium_->Read(error);
+        if (!text) {
+            if (error.empty()) return;
+            fileProblem_ = medium_->Name() + " cannot be read: " + error;
+            Error("settings: " + fileProblem_ +
+                  "; it is left as it is and settings will not be saved");
+            return;
+        }
+        Map parsed;
+        const std::string problem = Parse(*text, parsed);
+        if (problem.empty()) {
+            values_ = std::move(parsed);
+        } else if (!KeepAsideInMedium(problem)) {
+            damagedInPlace_ = true;
+            damage_ = problem;
+        }
+    } catch (const std::exception& e) {
+        values_.clear();
+        Error("settings: loading " + medium_->Name() + " failed: " + e.what());
+    }
+}
+
+bool SettingsStore::KeepAsideInMedium(const std::string& problem) {
+    std::string error;
+    const std::string aside = medium_->KeepAside(error);
+    if (!aside.empty()) {
+        Error("settings: " + medium_->Name() + " " + problem + "; kept it as " + aside +
+              " and started with empty settings");
+        return true;
+    }
+    Error("settings: " + medium_->Name() + " " + problem + "; could not move it aside (" + error +
+          "), so it will not be overwritten");
+    return false;
+}
+
+bool SettingsStore::SaveToMedium() {
+    lastSaveFailed_ = true;
+    const std::string name = medium_->Name();
+    if (!fileProblem_.empty()) {
+        Error("settings: cannot save: " + fileProblem_);
+        return false;
+    }
+    if (damagedInPlace_) {
+        if (!KeepAsideInMedium(damage_)) {
+            Error("settings: cannot save " + name + ": a damaged copy is still in its place");
+            return false;
+        }
+        damagedInPlace_ = false;
+        damage_.clear();
+    }
+    std::string text;
+    std::string error;
+    try {
+        text = Serialize(values_);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty() && !medium_->Write(text, error) && error.empty()) error = "write failed";
+    if (!error.empty()) {
+        Error("settings: cannot save " + name + ": " + error);
+        return false;
+    }
+    dirty_ = false;
+    lastSaveFailed_ = false;
+    return true;
+}
+
 bool SettingsStore::Save() {
+    if (medium_ && dirty_) return SaveToMedium();
     if (file_.empty() || !dirty_) return true;
     lastSaveFailed_ = true;
     const std::string path = file_.string();

@@ -11,12 +11,17 @@
 #include <unordered_map>
 #include <variant>
 
+#include "platform/core/SettingsMedium.h"
+
 namespace platform {
 
 class SettingsStore {
   public:
     // An empty path keeps the store in memory only.
     explicit SettingsStore(std::filesystem::path file = {});
+    // Keeps the text in `medium` instead of a file, by the same rules; the medium must
+    // outlive the store.
+    explicit SettingsStore(SettingsMedium& medium);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
     ~SettingsStore();
@@ -74,10 +79,14 @@ class SettingsStore {
     bool MoveAside(const std::string& problem);
     void MarkUnusable(const std::string& problem);
     void Error(const std::string& msg);
+    void LoadFromMedium();
+    bool SaveToMedium();
+    bool KeepAsideInMedium(const std::string& problem);
 
     static inline SettingsStore* current_ = nullptr;
 
     std::filesystem::path file_;
+    SettingsMedium* medium_ = nullptr;
     Map values_;
     bool dirty_ = false;
     // Set when a damaged file could not be moved away, so Save must not write over it; Save
