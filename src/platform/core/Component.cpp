@@ -30,6 +30,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     engine().RefreshRunState(*this);
     if (destroyed_ || !owner_->activeInHierarchy() || !awoken_) return;
+    const Engine::LifecycleScope scope(engine());
     if (enabled && !enableDelivered_) {
         enableDelivered_ = true;
         OnEnable();
