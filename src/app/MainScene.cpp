@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ads/NIsRemoveAds.h"
+#include "ads/NNewGame.h"
 #include "app/AppServices.h"
 #include "app/SelectionHighlight.h"
 #include "app/SoundSynth.h"
@@ -38,6 +40,11 @@
 #include "weapons/ShakeDetector.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponData.h"
+#include "widgets/NButton.h"
+#include "widgets/NButtonAnimation.h"
+#include "widgets/NCheckOSDisable.h"
+#include "widgets/NFPS.h"
+#include "widgets/NPopup.h"
 
 namespace app {
 namespace {
@@ -450,6 +457,7 @@ GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
         platform::UIButton& button =
             Button(e, m.name, &modes, {0.84f, y, 0.14f, 0.08f}, m.caption,
                    OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+        button.gameObject().AddComponent<NButtonAnimation>();
         highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), mode);
         y += 0.09f;
     }
@@ -502,6 +510,7 @@ void StyleSelection(Engine& e, GameObject& canvas) {
             Button(e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
                    OnManager([style](GameManager& gm) { gm.SetSelectedWeaponStyle(style); }),
                    "Menu", "StyleSelect");
+        button.gameObject().AddComponent<NButton>();
         highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), style);
         y += 0.07f;
     }
@@ -556,6 +565,57 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     manager.scrollRect = scrollRect;
 }
 
+// The pieces around the simulator: the info popup (its opening asks for the banner), the
+// promo side bar (parked off-screen), the iOS-only restore button and the frame-rate meter.
+void AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
+    GameObject& popup = Ui(e, "InfoPopup", &canvas, {0.3f, 0.25f, 0.4f, 0.4f});
+    popup.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& info = popup.AddComponent<NPopup>();
+    info.animator = popup.AddComponent<platform::Animator>();
+    Text(Ui(e, "InfoText", &popup, {0.32f, 0.3f, 0.36f, 0.2f}),
+         "Pick a style, pick a weapon, hold FIRE.", 26);
+    const platform::Ref<NPopup> ref(info);
+    const platform::Ref<GameObject> popupObject(popup);
+    info.popupOpen = [popupObject] {
+        if (GameObject* p = popupObject.Get()) p->SetActive(true);
+    };
+    Button(
+        e, "InfoClose", &popup, {0.45f, 0.55f, 0.1f, 0.07f}, "OK",
+        [ref, popupObject] {
+            if (NPopup* p = ref.Get()) p->Hide();
+            if (GameObject* p = popupObject.Get()) p->SetActive(false);
+        },
+        "Navigation", "Ok")
+        .gameObject()
+        .AddComponent<NButton>();
+    popup.SetActive(false);
+    Button(e, "InfoButton", &canvas, {0.23f, 0.02f, 0.06f, 0.06f}, "?",
+           [ref] {
+               if (NPopup* p = ref.Get()) p->Show();
+           })
+        .gameObject()
+        .AddComponent<NButton>();
+
+    // Resting at x = 120; it parks itself at -240 when it starts. Hidden without ads.
+    GameObject& bar = Ui(e, "SideBar", &canvas, {0.9f, 0.3f, 0.1f, 0.3f});
+    bar.transform().localPosition = {120.0f, 0.0f, 0.0f};
+    bar.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    bar.AddComponent<NNewGame>();
+    bar.AddComponent<NIsRemoveAds>();
+
+    // Restoring purchases is an iOS store feature; the app runs as on Android.
+    Button(e, "RestorePurchases", &canvas, {0.23f, 0.09f, 0.06f, 0.06f}, "Restore", nullptr)
+        .gameObject()
+        .AddComponent<NCheckOSDisable>()
+        .isDisableAndriod = true;
+
+    if (!showFps) return;
+    GameObject& meter = Ui(e, "FPS", &canvas, {0.23f, 0.93f, 0.12f, 0.03f});
+    auto& fps = meter.AddComponent<NFPS>();
+    fps.t_fps = Text(meter, "", 18);
+    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.23f, 0.96f, 0.12f, 0.03f}), "", 18);
+}
+
 std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
     std::vector<const WeaponData*> out;
     for (const auto& w : list) out.push_back(r.Get<WeaponData>(WeaponKey(w.name)));
@@ -564,7 +624,7 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 
 }  // namespace
 
-void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
+void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
     AddAssets(engine, catalogue);
     const Resources& r = engine.resources();
 
@@ -589,6 +649,7 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
     // Menus after the dojos: drawn over them.
     StyleSelection(engine, canvas);
     WeaponSelectMenu(engine, canvas);
+    AppWidgets(engine, canvas, showFps);
 
     // A fresh start has the rifle style and fire mode auto, so the shooting dojo is what the
     // user first sees. The saber dojo must still wake once, so that GameManager can reach it

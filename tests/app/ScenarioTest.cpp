@@ -212,25 +212,32 @@ TEST_F(ScenarioTest, SaberHeldChargesHumsActivatesAndDrainsItsBattery) {
 }
 
 TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
+    // Every script starts on the loading screen; these three lines open the main scene.
+    const std::string toMain = "wait 8.1\nclick Play\nframes 1\n";
     struct Case {
         const char* what;
-        const char* script;
+        std::string script;
         int code;
         const char* error;  // in stderr; empty: none
     };
     const Case cases[] = {
-        {"sci-fi list leaves out the gun without a model", "click StyleScifi\npick 4\n", 0, ""},
-        {"past the end of the list", "click StyleScifi\npick 5\n", 1,
-         ":2: 'pick' failed: no entry 5 in the pick list (5 entries)"},
-        {"nothing picked before a style", "pick 0\n", 1,
-         ":1: 'pick' failed: no entry 0 in the pick list (0 entries)"},
-        {"unknown button", "click StyleLaser\n", 1,
-         ":1: 'click' failed: no active button named StyleLaser"},
-        {"button of the inactive dojo",
-         "click FireModeBurst\nclick StyleSaber\nclick FireModeAuto\n", 1,
-         ":3: 'click' failed: no active button named FireModeAuto"},
-        {"colour with a weapon in hand", "click StyleSaber\npick 2\ncolor 1 0 0\nframes 40\n", 0,
+        {"sci-fi list leaves out the gun without a model", toMain + "click StyleScifi\npick 4\n", 0,
          ""},
+        {"past the end of the list", toMain + "click StyleScifi\npick 5\n", 1,
+         ":5: 'pick' failed: no entry 5 in the pick list (5 entries)"},
+        {"nothing picked before a style", toMain + "pick 0\n", 1,
+         ":4: 'pick' failed: no entry 0 in the pick list (0 entries)"},
+        {"unknown button", toMain + "click StyleLaser\n", 1,
+         ":4: 'click' failed: no active button named StyleLaser"},
+        {"button of the inactive dojo",
+         toMain + "click FireModeBurst\nclick StyleSaber\nclick FireModeAuto\n", 1,
+         ":6: 'click' failed: no active button named FireModeAuto"},
+        {"colour with a weapon in hand",
+         toMain + "click StyleSaber\npick 2\ncolor 1 0 0\nframes 40\n", 0, ""},
+        {"the main scene's buttons before Play", "click StyleRifle\n", 1,
+         ":1: 'click' failed: no active button named StyleRifle"},
+        {"Play before the bar is full", "wait 7.9\nclick Play\n", 1,
+         ":2: 'click' failed: no active button named Play"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,10 +251,8 @@ TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
     }
 
     // The rebuilt sci-fi list logs the one record that has no model.
-    Run(WriteScript("click StyleScifi\n"));
-    const auto missing = Where("log");
-    ASSERT_EQ(missing.size(), 1u);
-    EXPECT_EQ(missing[0]->Str("msg"), "Plasma Gun prefab is missing.");
+    Run(WriteScript(toMain + "click StyleScifi\n"));
+    EXPECT_EQ(Where("log", {{"msg", "Plasma Gun prefab is missing."}}).size(), 1u);
 }
 
 TEST_F(ScenarioTest, ABrokenCatalogueKeepsTheAppFromStarting) {
