@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/CharConv.h"
+
 namespace app {
 
 // Recursive descent over the text; the first fault ends the parse.
@@ -119,7 +121,8 @@ class JsonParser {
         }
         const std::string_view digits = text_.substr(start, pos_ - start);
         double value = 0.0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        const auto [end, ec] =
+            platform::FromChars(digits.data(), digits.data() + digits.size(), value);
         if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
             return FailAt(out.line_, out.column_, "number out of range");
         out.type_ = JsonValue::Type::Number;

@@ -13,6 +13,7 @@
 
 #include "app/App.h"
 #include "app/SimScript.h"
+#include "platform/core/CharConv.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -49,7 +50,7 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
 
 std::optional<double> ParseReal(std::string_view s) {
     double v = 0.0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    const auto [p, ec] = platform::FromChars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -289,7 +290,12 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     early.Attach();
 
     SettingsStore store(o.prefsFile);
+    store.SetErrorSink([&err](const std::string& msg) { err << kProgram << ": " << msg << "\n"; });
     store.Load();
+    if (!store.FileProblem().empty()) {
+        err << kProgram << ": cannot use the settings file " << store.FileProblem() << "\n";
+        return 1;
+    }
     store.MakeCurrent();
 
     std::optional<Trace> trace;
@@ -443,6 +449,12 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     out.flush();
     if (!out) {
         err << kProgram << ": writing the trace failed\n";
+        return 1;
+    }
+    // The app may have made a store of its own current.
+    const SettingsStore* last = SettingsStore::Current() ? SettingsStore::Current() : &store;
+    if (last->LastSaveFailed()) {
+        err << kProgram << ": the settings could not be saved\n";
         return 1;
     }
     return 0;

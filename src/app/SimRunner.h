@@ -70,8 +70,9 @@ class SimRunner {
     explicit SimRunner(App app = RealApp());
 
     // Exit codes: 0 the script ran to its end; 1 the script or the trace file could not be
-    // read or written, the app could not start, or a command failed while running; 2 the
-    // command line or the script is wrong, or uses a command the app does not serve.
+    // read or written, the settings file is not a usable file, the final save of the settings
+    // failed, the app could not start, or a command failed while running; 2 the command line
+    // or the script is wrong, or uses a command the app does not serve.
     int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     int Run(const Options& options, std::ostream& out, std::ostream& err);
 

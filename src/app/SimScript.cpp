@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "platform/core/CharConv.h"
+
 namespace app {
 namespace {
 
@@ -46,7 +48,7 @@ std::optional<std::int64_t> ParseInt(std::string_view s, std::int64_t lo, std::i
 
 std::optional<double> ParseReal(std::string_view s) {
     double v = 0.0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    const auto [p, ec] = platform::FromChars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }

@@ -103,6 +103,11 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options) {
     platform::Log::SetEcho(true);
     platform::SettingsStore settings(settingsFile);
     settings.Load();
+    if (!settings.FileProblem().empty()) {
+        std::cerr << "weaponsim: cannot use the settings file " << settings.FileProblem()
+                  << "; settings are kept in memory only\n";
+        settings.ForgetFile();
+    }
     settings.MakeCurrent();
     platform::Random::InitState(static_cast<int>(std::random_device{}()));
     platform::SystemInfo::SetLanguage(DesktopLanguage());

@@ -6,10 +6,10 @@
 // be changed from any thread; raising reads it once and allocates nothing.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
+#include "platform/core/AtomicSharedPtr.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "weapons/ShakeCallback.h"
@@ -35,5 +35,5 @@ class ShakeDetector : public platform::Component {
 
     static void RaiseDeviceShake();
 
-    static inline std::atomic<std::shared_ptr<const CallbackList>> deviceShakeEvent;
+    static inline platform::AtomicSharedPtr<const CallbackList> deviceShakeEvent;
 };

@@ -279,6 +279,40 @@ TEST_F(SimRunnerTest, SetUpMessagesFollowTheSimRecord) {
     EXPECT_EQ(lines[2].ev, "scene");
 }
 
+TEST_F(SimRunnerTest, ASettingsPathThatIsNotAFileStopsTheRunBeforeItStarts) {
+    const fs::path folder = dir_ / "settings";
+    fs::create_directories(folder / "keep");
+    ASSERT_EQ(Run("frames 1\n", {"--prefs", folder.string()}), 1);
+    EXPECT_NE(err_.str().find("'" + folder.string() + "' is not a regular file"), std::string::npos)
+        << err_.str();
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_FALSE(start_.started);
+    EXPECT_TRUE(fs::is_directory(folder / "keep"));
+    EXPECT_FALSE(fs::exists(folder.string() + ".damaged"));
+}
+
+TEST_F(SimRunnerTest, SaveFailuresReachStderrAndAFailedFinalSaveExits1) {
+    const fs::path sub = dir_ / "sub";
+    fs::create_directory(sub);
+    const std::string file = (sub / "prefs.txt").string();
+    // The folder vanishes mid-run: the pause save fails; the final one too unless it is back.
+    hooks_.click = [&](const std::string& what, std::string&) {
+        if (what == "Vanish") fs::remove_all(sub);
+        if (what == "Return") fs::create_directory(sub);
+        return true;
+    };
+    const std::string failing = "prefs set coins int 1\nclick Vanish\npause\nresume\nframes 1\n";
+    EXPECT_EQ(Run(failing, {"--prefs", file}), 1);
+    EXPECT_NE(err_.str().find("cannot save '" + file + "'"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("the settings could not be saved"), std::string::npos) << err_.str();
+
+    EXPECT_EQ(Run(failing + "click Return\n", {"--prefs", file}), 0) << err_.str();
+    EXPECT_NE(err_.str().find("cannot save '" + file + "'"), std::string::npos) << err_.str();
+    platform::SettingsStore after(file);
+    after.Load();
+    EXPECT_EQ(after.GetInt("coins"), 1);
+}
+
 TEST_F(SimRunnerTest, OptionsReachTheSimRecordAndTheApp) {
     ASSERT_EQ(Run("frames 1\n"), 0) << err_.str();
     EXPECT_NE(Lines()[0].raw.find(

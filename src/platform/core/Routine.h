@@ -9,12 +9,12 @@
 // Awaiting another routine's handle resumes the waiter in the same frame the other one ends.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
+#include "platform/core/Coroutine.h"
 #include "platform/core/FramePool.h"
 #include "platform/core/TweenEngine.h"
 
@@ -28,12 +28,12 @@ class Routine {
         std::uint32_t slot = 0;  // the scheduler slot running this frame, 0 until started
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -43,7 +43,7 @@ class Routine {
         static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
         static void operator delete(void* p, std::size_t size) { FramePool::Free(p, size); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

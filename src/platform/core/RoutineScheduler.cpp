@@ -10,7 +10,7 @@
 namespace platform {
 
 void Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+    coro::coroutine_handle<promise_type> h) noexcept {
     if (auto* s = RoutineScheduler::Current()) s->MarkDone(h.promise().slot);
 }
 

@@ -1,19 +1,21 @@
 #include "platform/core/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -109,7 +111,7 @@ bool ParseEntry(std::string_view line, Map& into) {
     } else if (tag == "f") {
         std::uint32_t bits = 0;
         if (rawValue.size() != 8 || !ParseWhole(rawValue, bits, 16)) return false;
-        value = std::bit_cast<float>(bits);
+        value = BitCast<float>(bits);
     } else if (tag == "s") {
         std::string s;
         if (!Unescape(rawValue, s)) return false;
@@ -132,15 +134,23 @@ std::string Parse(std::string_view text, Map& into) {
                    std::string(header.substr(kHeaderPrefix.size(), 32)) + "'";
         return "has a bad header line";
     }
-    if (text.back() != '\n') return "is truncated (last line incomplete)";
+    // A file cut just before its final newline still verifies: keep it.
+    std::string completed;
+    const bool cutShort = text.back() != '\n';
+    if (cutShort) {
+        completed.reserve(text.size() + 1);
+        completed.append(text).push_back('\n');
+        text = completed;
+    }
     const std::size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
     if (lastStart <= header.size()) return "is truncated (no checksum line)";
     const std::string_view last = text.substr(lastStart, text.size() - 1 - lastStart);
-    if (!last.starts_with(kChecksumPrefix)) return "is truncated (no checksum line)";
+    if (!last.starts_with(kChecksumPrefix))
+        return cutShort ? "is truncated (last line incomplete)" : "is truncated (no checksum line)";
     std::uint64_t stored = 0;
     const std::string_view digits = last.substr(kChecksumPrefix.size());
     if (digits.size() != 16 || !ParseWhole(digits, stored, 16))
-        return "has a malformed checksum line";
+        return cutShort ? "is truncated (last line incomplete)" : "has a malformed checksum line";
     const std::uint64_t actual = Fnv1a64(text.substr(0, lastStart));
     if (stored != actual)
         return "fails its checksum (stored " + std::string(digits) + ", computed " +
@@ -177,7 +187,7 @@ std::string Serialize(const Map& values) {
         if (const auto* i = std::get_if<std::int32_t>(&v))
             out += std::to_string(*i);
         else if (const auto* f = std::get_if<float>(&v))
-            out += Hex(std::bit_cast<std::uint32_t>(*f), 8);
+            out += Hex(BitCast<std::uint32_t>(*f), 8);
         else
             AppendEscaped(out, std::get<std::string>(v));
         out += '\n';
@@ -194,7 +204,7 @@ bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
     if (a.index() != b.index()) return false;
     // Bit comparison: -0 vs 0 and NaN payloads are changes worth saving.
     if (const auto* f = std::get_if<float>(&a))
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return BitCast<std::uint32_t>(*f) == BitCast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
 
@@ -205,6 +215,8 @@ std::string ErrnoText(int err) {
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+SettingsStore::SettingsStore(SettingsMedium& medium) : medium_(&medium) {}
 
 SettingsStore::~SettingsStore() {
     if (current_ == this) current_ = nullptr;
@@ -270,31 +282,69 @@ void SettingsStore::DeleteAll() {
     dirty_ = true;
 }
 
+void SettingsStore::ForgetFile() {
+    file_.clear();
+    medium_ = nullptr;
+    fileProblem_.clear();
+    damagedInPlace_ = false;
+    damage_.clear();
+}
+
+void SettingsStore::Error(const std::string& msg) {
+    Log::Error(msg);
+    if (errorSink_) errorSink_(msg);
+}
+
+void SettingsStore::MarkUnusable(const std::string& problem) {
+    fileProblem_ = "'" + file_.string() + "' " + problem;
+    Error("settings: " + fileProblem_ + "; it is left as it is and settings will not be saved");
+}
+
 void SettingsStore::Load() {
+    if (medium_) return LoadFromMedium();
     if (file_.empty()) return;
     values_.clear();
     dirty_ = false;
     damagedInPlace_ = false;
+    damage_.clear();
+    fileProblem_.clear();
     try {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::file_status st = fs::status(file_, ec);
+        if (st.type() == fs::file_type::not_found) return;
+        if (ec) return MarkUnusable("cannot be read: " + ec.message());
+        if (st.type() != fs::file_type::regular) return MarkUnusable("is not a regular file");
+
         const std::string path = file_.string();
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
+        // Non-blocking so that a FIFO swapped in since the check cannot hang the open.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
             const int err = errno;
-            if (err == ENOENT || err == ENOTDIR) return;
-            SetAside("cannot be opened: " + ErrnoText(err));
-            return;
+            if (err == ENOENT) return;
+            return MarkUnusable("cannot be opened: " + ErrnoText(err));
+        }
+        struct stat fst {};
+        if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+            ::close(fd);
+            return MarkUnusable("is not a regular file");
         }
         std::string text;
         char buf[8192];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        const bool readFailed = std::ferror(f) != 0;
-        const int err = errno;
-        std::fclose(f);
-        if (readFailed) {
-            SetAside("cannot be read: " + ErrnoText(err));
-            return;
+        int err = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                text.append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                err = errno;
+                break;
+            }
         }
+        ::close(fd);
+        if (err != 0) return MarkUnusable("cannot be read: " + ErrnoText(err));
         Map parsed;
         const std::string problem = Parse(text, parsed);
         if (!problem.empty()) {
@@ -304,11 +354,17 @@ void SettingsStore::Load() {
         values_ = std::move(parsed);
     } catch (const std::exception& e) {
         values_.clear();
-        Log::Error("settings: loading '" + file_.string() + "' failed: " + e.what());
+        Error("settings: loading '" + file_.string() + "' failed: " + e.what());
     }
 }
 
 void SettingsStore::SetAside(const std::string& problem) {
+    if (MoveAside(problem)) return;
+    damagedInPlace_ = true;
+    damage_ = problem;
+}
+
+bool SettingsStore::MoveAside(const std::string& problem) {
     const std::string path = file_.string();
     std::string aside;
     for (int n = 0; n < 1000 && aside.empty(); ++n) {
@@ -319,65 +375,204 @@ void SettingsStore::SetAside(const std::string& problem) {
         if (type == std::filesystem::file_type::not_found) aside = std::move(candidate);
     }
     if (!aside.empty() && std::rename(path.c_str(), aside.c_str()) == 0) {
-        Log::Error("settings: '" + path + "' " + problem + "; kept it as '" + aside +
-                   "' and started with empty settings");
-        return;
+        Error("settings: '" + path + "' " + problem + "; kept it as '" + aside +
+              "' and started with empty settings");
+        return true;
     }
     const int err = errno;
-    damagedInPlace_ = true;
-    Log::Error("settings: '" + path + "' " + problem + "; could not move it aside (" +
-               (aside.empty() ? std::string("no free name") : ErrnoText(err)) +
-               "), so it will not be overwritten");
+    Error("settings: '" + path + "' " + problem + "; could not move it aside (" +
+          (aside.empty() ? std::string("no free name") : ErrnoText(err)) +
+          "), so it will not be overwritten");
+    return false;
+}
+
+// The rules of the file store: text that cannot be read is left alone and never written
+// over; damaged text is reported and kept aside, and the store starts empty.
+void SettingsStore::LoadFromMedium() {
+    values_.clear();
+    dirty_ = false;
+    damagedInPlace_ = false;
+    damage_.clear();
+    fileProblem_.clear();
+    try {
+        std::string error;
+        const std::optional<std::string> text = medium_->Read(error);
+        if (!text) {
+            if (error.empty()) return;
+            fileProblem_ = medium_->Name() + " cannot be read: " + error;
+            Error("settings: " + fileProblem_ +
+                  "; it is left as it is and settings will not be saved");
+            return;
+        }
+        Map parsed;
+        const std::string problem = Parse(*text, parsed);
+        if (problem.empty()) {
+            values_ = std::move(parsed);
+        } else if (!KeepAsideInMedium(problem)) {
+            damagedInPlace_ = true;
+            damage_ = problem;
+        }
+    } catch (const std::exception& e) {
+        values_.clear();
+        Error("settings: loading " + medium_->Name() + " failed: " + e.what());
+    }
+}
+
+bool SettingsStore::KeepAsideInMedium(const std::string& problem) {
+    std::string error;
+    const std::string aside = medium_->KeepAside(error);
+    if (!aside.empty()) {
+        Error("settings: " + medium_->Name() + " " + problem + "; kept it as " + aside +
+              " and started with empty settings");
+        return true;
+    }
+    Error("settings: " + medium_->Name() + " " + problem + "; could not move it aside (" + error +
+          "), so it will not be overwritten");
+    return false;
+}
+
+bool SettingsStore::SaveToMedium() {
+    lastSaveFailed_ = true;
+    const std::string name = medium_->Name();
+    if (!fileProblem_.empty()) {
+        Error("settings: cannot save: " + fileProblem_);
+        return false;
+    }
+    if (damagedInPlace_) {
+        if (!KeepAsideInMedium(damage_)) {
+            Error("settings: cannot save " + name + ": a damaged copy is still in its place");
+            return false;
+        }
+        damagedInPlace_ = false;
+        damage_.clear();
+    }
+    std::string text;
+    std::string error;
+    try {
+        text = Serialize(values_);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty() && !medium_->Write(text, error) && error.empty()) error = "write failed";
+    if (!error.empty()) {
+        Error("settings: cannot save " + name + ": " + error);
+        return false;
+    }
+    dirty_ = false;
+    lastSaveFailed_ = false;
+    return true;
 }
 
 bool SettingsStore::Save() {
+    if (medium_ && dirty_) return SaveToMedium();
     if (file_.empty() || !dirty_) return true;
+    lastSaveFailed_ = true;
     const std::string path = file_.string();
     auto fail = [&](const std::string& what, int err) {
-        Log::Error("settings: cannot save '" + path + "': " + what + ": " + ErrnoText(err));
+        Error("settings: cannot save '" + path + "': " + what + ": " + ErrnoText(err));
         return false;
     };
-    if (damagedInPlace_) return fail("a damaged file is still in its place", EEXIST);
+    if (!fileProblem_.empty()) {
+        Error("settings: cannot save: " + fileProblem_);
+        return false;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file_, ec);
+    const auto type = st.type();
+    if (type != fs::file_type::not_found && type != fs::file_type::none &&
+        type != fs::file_type::regular && type != fs::file_type::symlink) {
+        if (type == fs::file_type::directory) return fail("it is a directory", EISDIR);
+        Error("settings: cannot save '" + path + "': it is not a regular file");
+        return false;
+    }
+    if (damagedInPlace_) {
+        // The folder may have become writable since: try the move again.
+        if (st.type() == fs::file_type::not_found || MoveAside(damage_)) {
+            damagedInPlace_ = false;
+            damage_.clear();
+        } else {
+            return fail("a damaged file is still in its place", EEXIST);
+        }
+    }
 
     std::string text;
     try {
         text = Serialize(values_);
     } catch (const std::exception& e) {
-        Log::Error("settings: cannot save '" + path + "': " + e.what());
+        Error("settings: cannot save '" + path + "': " + e.what());
         return false;
     }
 
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail("creating '" + tmp + "'", errno);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-              ::fsync(::fileno(f)) == 0;
-    int err = errno;
-    if (std::fclose(f) != 0 && ok) {
+    // A link is followed, so that it stays a link to the file it names.
+    fs::path target = file_;
+    for (int hops = 0; fs::is_symlink(target, ec); ++hops) {
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec || hops == 40) return fail("following the link", ec ? ec.value() : ELOOP);
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    if (target != file_) {
+        const auto ts = fs::symlink_status(target, ec).type();
+        if (ts != fs::file_type::not_found && ts != fs::file_type::regular) {
+            Error("settings: cannot save '" + path + "': it links to '" + target.string() +
+                  "', which is not a regular file");
+            return false;
+        }
+    }
+    const std::string dest = target.string();
+    const std::string tmp = dest + ".tmp";
+    // No following links and no blocking on a FIFO: the temporary must be ours alone.
+    const int fd = ::open(tmp.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return fail("creating '" + tmp + "'", errno);
+    struct stat fst {};
+    if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+        ::close(fd);
+        return fail("creating '" + tmp + "'", EEXIST);
+    }
+    bool ok = true;
+    int err = 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ok = false;
+            err = n < 0 ? errno : EIO;
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
     if (!ok) {
-        std::remove(tmp.c_str());
+        ::unlink(tmp.c_str());
         return fail("writing '" + tmp + "'", err);
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (std::rename(tmp.c_str(), dest.c_str()) != 0) {
         err = errno;
-        std::remove(tmp.c_str());
+        ::unlink(tmp.c_str());
         return fail("replacing it", err);
     }
 
     // Without this the rename itself may not survive a power cut.
-    const std::filesystem::path parent = file_.parent_path();
+    const fs::path parent = target.parent_path();
     const std::string dir = parent.empty() ? std::string(".") : parent.string();
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return fail(std::string("opening directory '").append(dir).append("'"), errno);
-    const bool synced = ::fsync(fd) == 0;
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return fail(std::string("opening directory '").append(dir).append("'"), errno);
+    const bool synced = ::fsync(dfd) == 0;
     err = errno;
-    ::close(fd);
+    ::close(dfd);
     if (!synced) return fail("syncing directory '" + dir + "'", err);
 
     dirty_ = false;
+    lastSaveFailed_ = false;
     return true;
 }
 

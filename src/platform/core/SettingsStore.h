@@ -11,21 +11,40 @@
 #include <unordered_map>
 #include <variant>
 
+#include "platform/core/SettingsMedium.h"
+
 namespace platform {
 
 class SettingsStore {
   public:
     // An empty path keeps the store in memory only.
     explicit SettingsStore(std::filesystem::path file = {});
+    // Keeps the text in `medium` instead of a file, by the same rules; the medium must
+    // outlive the store.
+    explicit SettingsStore(SettingsMedium& medium);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
     ~SettingsStore();
 
-    // Replaces the contents with the file's. Never throws; a damaged file leaves the store
-    // empty.
+    // Replaces the contents with the file's. Never throws. A regular file whose content fails
+    // its checks is moved aside and the store starts empty; a path that is not a regular file,
+    // or a file that cannot be read, is left exactly as it is (see FileProblem).
     void Load();
     // Returns false (and logs) when the file could not be written; the old file is then intact.
     bool Save();
+
+    // Why the file cannot be used at all since the last Load: it is not a regular file or
+    // cannot be read. Such a path is never moved, renamed or written; every Save fails.
+    // Empty when the file is usable.
+    const std::string& FileProblem() const { return fileProblem_; }
+    // Drops the file: from now on the store lives in memory only.
+    void ForgetFile();
+    // Whether the last Save that had something to write failed.
+    bool LastSaveFailed() const { return lastSaveFailed_; }
+    // Store errors go to the log and, when set, here too (a command-line run shows them).
+    void SetErrorSink(std::function<void(const std::string&)> sink) {
+        errorSink_ = std::move(sink);
+    }
 
     int GetInt(std::string_view key, int def = 0) const;
     float GetFloat(std::string_view key, float def = 0.0f) const;
@@ -57,14 +76,26 @@ class SettingsStore {
     const T* Find(std::string_view key) const;
     void Put(std::string_view key, Value value);
     void SetAside(const std::string& problem);
+    bool MoveAside(const std::string& problem);
+    void MarkUnusable(const std::string& problem);
+    void Error(const std::string& msg);
+    void LoadFromMedium();
+    bool SaveToMedium();
+    bool KeepAsideInMedium(const std::string& problem);
 
     static inline SettingsStore* current_ = nullptr;
 
     std::filesystem::path file_;
+    SettingsMedium* medium_ = nullptr;
     Map values_;
     bool dirty_ = false;
-    // Set when a damaged file could not be moved away, so Save must not write over it.
+    // Set when a damaged file could not be moved away, so Save must not write over it; Save
+    // tries the move again first.
     bool damagedInPlace_ = false;
+    std::string damage_;
+    std::string fileProblem_;
+    bool lastSaveFailed_ = false;
+    std::function<void(const std::string&)> errorSink_;
 };
 
 }  // namespace platform

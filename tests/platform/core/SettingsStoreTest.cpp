@@ -1,8 +1,10 @@
 #include "platform/core/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -275,17 +277,154 @@ TEST_F(SettingsStoreTest, RepeatedDamageNeverOverwritesEarlierCopies) {
     EXPECT_FALSE(fs::exists(file));
 }
 
-TEST_F(SettingsStoreTest, UnreadableFileIsReported) {
+// Everything under `dir` with its type and content, to show that nothing was touched.
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        const auto type = it->symlink_status().type();
+        std::string line = it->path().lexically_relative(dir).string() + " " +
+                           std::to_string(static_cast<int>(type));
+        if (type == fs::file_type::regular) line += " " + ReadBytes(it->path());
+        if (type == fs::file_type::symlink) line += " -> " + fs::read_symlink(it->path()).string();
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(SettingsStoreTest, PathsThatAreNotUsableFilesAreNeverMovedOrWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {"folder with files",
+         [](const fs::path& f) {
+             fs::create_directories(f / "photos");
+             WriteBytes(f / "photos" / "cat.jpg", "meow");
+         },
+         "not a regular file"},
+        {"empty folder", [](const fs::path& f) { fs::create_directory(f); }, "not a regular file"},
+        {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"link to a folder",
+         [](const fs::path& f) {
+             fs::create_directory(f.string() + "-target");
+             fs::create_symlink(f.filename().string() + "-target", f);
+         },
+         "not a regular file"},
+        {"link loop", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+         "cannot be read"},
+    };
+    if (::geteuid() != 0) {
+        cases.push_back({"no read permission",
+                         [](const fs::path& f) {
+                             WriteBytes(f, "weaponsim-settings 1\n");
+                             fs::permissions(f, fs::perms::none);
+                         },
+                         "cannot be opened"});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace_.Clear();
+        const fs::path sub = dir_ / c.name;
+        fs::create_directory(sub);
+        const fs::path file = sub / "prefs";
+        c.make(file);
+        const auto before = Listing(sub);
+
+        SettingsStore s(file);
+        s.Load();
+        EXPECT_NE(s.FileProblem().find(file.string()), std::string::npos) << s.FileProblem();
+        EXPECT_NE(s.FileProblem().find(c.says), std::string::npos) << s.FileProblem();
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+
+        s.SetInt("volume", 3);
+        EXPECT_FALSE(s.Save());
+        EXPECT_TRUE(s.LastSaveFailed());
+        EXPECT_EQ(Listing(sub), before);
+
+        // The player's way out: the same store, in memory only.
+        s.ForgetFile();
+        EXPECT_TRUE(s.Save());
+        EXPECT_EQ(s.GetInt("volume"), 3);
+        EXPECT_EQ(Listing(sub), before);
+        fs::permissions(sub, fs::perms::owner_all, fs::perm_options::add);
+        std::error_code ec;
+        fs::permissions(file, fs::perms::owner_all,
+                        fs::perm_options::add | fs::perm_options::nofollow, ec);
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileMissingOnlyItsLastNewlineIsKept) {
     const fs::path file = dir_ / "prefs";
-    fs::create_directory(file);  // opens, but reading fails
+    {
+        SettingsStore s(file);
+        s.SetInt("volume", 7);
+        s.SetString("name", "ผู้เล่น");
+        ASSERT_TRUE(s.Save());
+    }
+    std::string text = ReadBytes(file);
+    text.pop_back();
+    WriteBytes(file, text);
     SettingsStore s(file);
     s.Load();
-    const auto errors = Errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("read"), std::string::npos) << errors[0];
-    s.SetInt("x", 1);
+    EXPECT_EQ(s.GetInt("volume"), 7);
+    EXPECT_EQ(s.GetString("name"), "ผู้เล่น");
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.damaged"));
+
+    // One byte more gone and the checksum no longer verifies.
+    text.pop_back();
+    WriteBytes(file, text);
+    SettingsStore cut(file);
+    cut.Load();
+    EXPECT_FALSE(cut.HasKey("volume"));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("truncated"), std::string::npos) << Errors()[0];
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileThatCouldNotBeMovedIsMovedAtTheNextSave) {
+    const fs::path file = dir_ / "prefs";
+    WriteBytes(file, "junk");
+    // Every name it could be kept under is taken, so the move fails.
+    WriteBytes(dir_ / "prefs.damaged", "old");
+    for (int n = 1; n < 1000; ++n) WriteBytes(dir_ / ("prefs.damaged." + std::to_string(n)), "old");
+
+    SettingsStore s(file);
+    s.Load();
+    s.SetInt("volume", 2);
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(ReadBytes(file), "junk");
+
+    fs::remove(dir_ / "prefs.damaged.500");
     EXPECT_TRUE(s.Save());
+    EXPECT_FALSE(s.LastSaveFailed());
+    EXPECT_EQ(ReadBytes(dir_ / "prefs.damaged.500"), "junk");
+    SettingsStore reloaded(file);
+    reloaded.Load();
+    EXPECT_EQ(reloaded.GetInt("volume"), 2);
+}
+
+TEST_F(SettingsStoreTest, SavingThroughALinkKeepsTheLink) {
+    fs::create_directory(dir_ / "dotfiles");
+    const fs::path link = dir_ / "prefs";
+    fs::create_symlink("dotfiles/prefs.txt", link);  // dangling until the first save
+    for (int volume : {1, 2}) {
+        SettingsStore s(link);
+        s.Load();
+        s.SetInt("volume", volume);
+        ASSERT_TRUE(s.Save());
+        EXPECT_TRUE(fs::is_symlink(link));
+        SettingsStore target(dir_ / "dotfiles" / "prefs.txt");
+        target.Load();
+        EXPECT_EQ(target.GetInt("volume"), volume);
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SettingsStoreTest, FailedSaveReportsAndKeepsOldFile) {
