@@ -8,9 +8,11 @@ namespace {
 
 using platform::Log;
 
+// Never destroyed: the app's services reset it from their own destructor, which may run
+// after this file's statics are gone at exit.
 std::shared_ptr<AppOpenAdManager>& Held() {
-    static std::shared_ptr<AppOpenAdManager> instance;
-    return instance;
+    static auto* instance = new std::shared_ptr<AppOpenAdManager>();
+    return *instance;
 }
 
 const char* TrueFalse(bool b) {

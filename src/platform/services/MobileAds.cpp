@@ -39,7 +39,9 @@ GameObject* MakeRoot(std::string name, ScreenRect rect) {
     return &o;
 }
 
+// Without a running engine its objects are gone already (and at exit, so may be their table).
 void DestroyRoot(Ref<GameObject>& object) {
+    if (!Engine::Current()) return;
     if (GameObject* o = object.Get()) o->engine().Destroy(o);
     object = nullptr;
 }
@@ -138,6 +140,8 @@ class SimulatedMobileAds::Ad final : public FullScreenAd, public std::enable_sha
         if (!root) return;
         overlay_ = root;
         root->AddComponent<Image>().color = {0.05f, 0.05f, 0.08f, 0.96f};
+        // A button that does nothing: in the player, clicks on the ad do not reach the app.
+        root->AddComponent<UIButton>();
         root->AddComponent<Label>().SetText(format_ == Format::Interstitial ? "Advertisement"
                                                                             : "Welcome back - Ad");
         GameObject& close = root->engine().CreateObject("AdClose", root);
