@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "ads/NAdManager.h"
 #include "app/AppServices.h"
@@ -11,6 +13,7 @@
 #include "app/MainScene.h"
 #include "app/ServiceSettings.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/services/AppLinks.h"
 #include "platform/ui/UIButton.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
@@ -45,9 +48,18 @@ std::vector<platform::GameObject*> PickEntries() {
     return entries;
 }
 
+JavaBackend& Backend() {
+    static JavaBackend backend;
+    return backend;
+}
+
 }  // namespace
 
-std::string DataFile(const char* name) {
+void SetJavaBackend(JavaBackend backend) {
+    Backend() = std::move(backend);
+}
+
+static std::string DataFile(const char* name) {
     if (const char* env = std::getenv("WEAPONSIM_DATA_DIR"); env && *env)
         return std::string(env) + "/" + name;
     return std::string(WEAPONSIM_DATA_DIR "/") + name;
@@ -65,7 +77,12 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     auto catalogue = std::make_shared<Catalogue>();
     if (!CatalogueLoader::LoadFile(CataloguePath(), *catalogue)) return false;
     Services().reset();  // the old bridge hands "current" back before the new one takes it
-    Services() = std::make_unique<AppServices>();
+    try {
+        Services() = std::make_unique<AppServices>(Backend());
+    } catch (const platform::JavaException& e) {
+        platform::Log::Error(std::string("The Java bridge cannot start: ") + e.what());
+        return false;
+    }
     Services()->ads().autoCloseSeconds = options.player ? 0.0f : kAdAutoCloseSeconds;
 
     auto settings =
@@ -82,7 +99,6 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     GameManager::showBannerHook = [] {
         if (NAdManager* ads = NAdManager::Instance()) ads->ShowAdmobBanner();
     };
-
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     engine.RegisterScene(kLoadingScene,
                          [&held](platform::Engine& e) { BuildLoadingScene(e, held, kMainScene); });

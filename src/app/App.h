@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/SimRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/java/TorchDevice.h"
@@ -19,10 +20,14 @@ struct AppOptions {
 
 // Loads the weapon catalogue and the service settings, then registers the scenes, in build
 // order (the loading screen, then the main scene), and the resources, and installs the
-// desktop torch and the simulated ads network and remote configuration. Returns false, with
-// the reason logged as an error, when the catalogue cannot be loaded: the app must not start
-// then. Faults in the service settings are logged and turn only those services off.
+// torch behind the Java bridge and the simulated ads network and remote configuration.
+// Returns false, with the reason logged as an error, when the catalogue cannot be loaded or
+// the Java side cannot be reached: the app must not start then. Faults in the service
+// settings are logged and turn only those services off.
 bool RegisterApp(platform::Engine& engine, const AppOptions& options = {});
+
+// The Java side of every later registration; empty (the default): the desktop bridge.
+void SetJavaBackend(JavaBackend backend);
 
 // Loads the first scene (the loading screen) at once, so that frame 1 already runs it.
 void StartApp(platform::Engine& engine);
