@@ -8,8 +8,12 @@
 #include "app/CatalogueLoader.h"
 #include "app/MainScene.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/ColorPicker.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UIButton.h"
+#include "screens/UI_SettingsMenuManager.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
+#include "ui/UI_InteractionManager.h"
 #include "weapons/GameManager.h"
 
 namespace app {
@@ -43,6 +47,14 @@ std::vector<platform::GameObject*> PickEntries() {
     return entries;
 }
 
+// While a view moves the blocker catches every tap, as it does on the phone.
+bool Blocked(std::string& error) {
+    const platform::Image* blocker = UI_InteractionManager::BlockerImage.Get();
+    if (!blocker || !blocker->raycastTarget || !blocker->isActiveAndEnabled()) return false;
+    error = "the blocker catches taps while a view moves; wait for it";
+    return true;
+}
+
 }  // namespace
 
 std::string CataloguePath() {
@@ -56,6 +68,7 @@ bool RegisterApp(platform::Engine& engine) {
     if (!CatalogueLoader::LoadFile(CataloguePath(), *catalogue)) return false;
     Services().reset();  // the old bridge hands "current" back before the new one takes it
     Services() = std::make_unique<AppServices>();
+    platform::Toast::Clear();  // a new run's clock starts again at 0
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     engine.RegisterScene(kMainScene, [&loaded](platform::Engine& e) { BuildMainScene(e, loaded); });
     return true;
@@ -73,11 +86,11 @@ void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks) {
     hooks.click = [&engine](const std::string& name, std::string& error) {
         platform::GameObject* object = engine.FindObject(name);
         platform::UIButton* button = object ? object->GetComponent<platform::UIButton>() : nullptr;
-        if (!button || !button->Click()) {
+        if (!button || !button->isActiveAndEnabled() || !button->interactable) {
             error = "no active button named " + name;
             return false;
         }
-        return true;
+        return !Blocked(error) && button->Click();
     };
     hooks.pick = [](int index, std::string& error) {
         const std::vector<platform::GameObject*> entries = PickEntries();
@@ -90,19 +103,22 @@ void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks) {
                     std::to_string(entries.size()) + " entries)";
             return false;
         }
+        if (Blocked(error)) return false;
         if (!button->Click()) {
             error = "entry " + std::to_string(index) + " of the pick list cannot be clicked";
             return false;
         }
         return true;
     };
-    hooks.color = [](platform::Color color, std::string& error) {
-        GameManager* gm = GameManager::instance();
-        if (!gm) {
-            error = "no GameManager in the scene";
+    // The picker reports the colour whether or not its view is open, as a typed colour would.
+    hooks.color = [&engine](platform::Color color, std::string& error) {
+        const auto* settings = engine.FindFirstObjectOfType<UI_SettingsMenuManager>();
+        platform::ColorPicker* picker = settings ? settings->colorPicker.Get() : nullptr;
+        if (!picker) {
+            error = "no colour picker in the scene";
             return false;
         }
-        gm->ChangeWeaponEffectColor(color);
+        picker->Pick(color);
         return true;
     };
 }
