@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/AppServices.h"
 #include "app/Catalogue.h"
@@ -10,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Toast.h"
+#include "platform/core/Log.h"
 #include "platform/ui/UIButton.h"
 #include "screens/UI_SettingsMenuManager.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
@@ -55,7 +58,16 @@ bool Blocked(std::string& error) {
     return true;
 }
 
+JavaBackend& Backend() {
+    static JavaBackend backend;
+    return backend;
+}
+
 }  // namespace
+
+void SetJavaBackend(JavaBackend backend) {
+    Backend() = std::move(backend);
+}
 
 std::string CataloguePath() {
     if (const char* env = std::getenv("WEAPONSIM_DATA_DIR"); env && *env)
@@ -67,7 +79,12 @@ bool RegisterApp(platform::Engine& engine) {
     auto catalogue = std::make_shared<Catalogue>();
     if (!CatalogueLoader::LoadFile(CataloguePath(), *catalogue)) return false;
     Services().reset();  // the old bridge hands "current" back before the new one takes it
-    Services() = std::make_unique<AppServices>();
+    try {
+        Services() = std::make_unique<AppServices>(Backend());
+    } catch (const platform::JavaException& e) {
+        platform::Log::Error(std::string("The Java bridge cannot start: ") + e.what());
+        return false;
+    }
     platform::Toast::Clear();  // a new run's clock starts again at 0
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     engine.RegisterScene(kMainScene, [&loaded](platform::Engine& e) { BuildMainScene(e, loaded); });
