@@ -1,4 +1,5 @@
 // weaponsim: the desktop player, the headless demo and the sim runner.
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +87,9 @@ fs::path FindDemoScript(const char* argv0) {
 
 int RunDemo(const char* argv0, std::vector<std::string> options) {
     options.insert(options.begin(), FindDemoScript(argv0).string());
-    return app::SimRunner().Main(options, std::cout, std::cerr);
+    app::SimRunner runner;
+    runner.SetProgram(app::SimRunner::kDemoProgram);
+    return runner.Main(options, std::cout, std::cerr);
 }
 
 // The demo without a window, told as a short account; the trace itself with --trace.
@@ -334,6 +337,12 @@ int UseJava(const std::string& java) {
 int RunCommand(const char* argv0, const std::vector<std::string>& args) {
     const std::string command = args.empty() ? "play" : args[0];
     const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+    const bool wantsHelp = std::any_of(
+        rest.begin(), rest.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+    if (command == "play" && wantsHelp) {
+        PrintUsage(std::cout);
+        return 0;
+    }
 
     if (command == "--help" || command == "-h" || command == "help") {
         PrintUsage(std::cout);
