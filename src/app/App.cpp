@@ -13,10 +13,14 @@
 #include "app/MainScene.h"
 #include "app/ServiceSettings.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/ColorPicker.h"
+#include "platform/ui/Toast.h"
 #include "platform/core/Log.h"
 #include "platform/services/AppLinks.h"
 #include "platform/ui/UIButton.h"
+#include "screens/UI_SettingsMenuManager.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
+#include "ui/UI_InteractionManager.h"
 #include "weapons/GameManager.h"
 
 namespace app {
@@ -46,6 +50,14 @@ std::vector<platform::GameObject*> PickEntries() {
     for (std::size_t i = n - std::min(n, current); i < n; ++i)
         entries.push_back(&container->child(i));
     return entries;
+}
+
+// While a view moves the blocker catches every tap, as it does on the phone.
+bool Blocked(std::string& error) {
+    const platform::Image* blocker = UI_InteractionManager::BlockerImage.Get();
+    if (!blocker || !blocker->raycastTarget || !blocker->isActiveAndEnabled()) return false;
+    error = "the blocker catches taps while a view moves; wait for it";
+    return true;
 }
 
 JavaBackend& Backend() {
@@ -99,6 +111,7 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     GameManager::showBannerHook = [] {
         if (NAdManager* ads = NAdManager::Instance()) ads->ShowAdmobBanner();
     };
+    platform::Toast::Clear();  // a new run's clock starts again at 0
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     engine.RegisterScene(kLoadingScene,
                          [&held](platform::Engine& e) { BuildLoadingScene(e, held, kMainScene); });
@@ -120,11 +133,11 @@ void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks) {
     hooks.click = [&engine](const std::string& name, std::string& error) {
         platform::GameObject* object = engine.FindObject(name);
         platform::UIButton* button = object ? object->GetComponent<platform::UIButton>() : nullptr;
-        if (!button || !button->Click()) {
+        if (!button || !button->isActiveAndEnabled() || !button->interactable) {
             error = "no active button named " + name;
             return false;
         }
-        return true;
+        return !Blocked(error) && button->Click();
     };
     hooks.pick = [](int index, std::string& error) {
         const std::vector<platform::GameObject*> entries = PickEntries();
@@ -137,6 +150,7 @@ void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks) {
                     std::to_string(entries.size()) + " entries)";
             return false;
         }
+        if (Blocked(error)) return false;
         if (!button->Click()) {
             error = "entry " + std::to_string(index) + " of the pick list cannot be clicked";
             return false;
@@ -171,13 +185,15 @@ void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks) {
         Services()->remote().throttleNext = true;
         return true;
     };
-    hooks.color = [](platform::Color color, std::string& error) {
-        GameManager* gm = GameManager::instance();
-        if (!gm) {
-            error = "no GameManager in the scene";
+    // The picker reports the colour whether or not its view is open, as a typed colour would.
+    hooks.color = [&engine](platform::Color color, std::string& error) {
+        const auto* settings = engine.FindFirstObjectOfType<UI_SettingsMenuManager>();
+        platform::ColorPicker* picker = settings ? settings->colorPicker.Get() : nullptr;
+        if (!picker) {
+            error = "no colour picker in the scene";
             return false;
         }
-        gm->ChangeWeaponEffectColor(color);
+        picker->Pick(color);
         return true;
     };
 }

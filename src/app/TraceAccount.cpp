@@ -41,7 +41,8 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     std::map<std::string, int> adsShown;
-    int vibrations = 0, torch = 0, shakes = 0, clicks = 0, events = 0, infos = 0;
+    int vibrations = 0, torch = 0, shakes = 0, clicks = 0, views = 0, toasts = 0, events = 0,
+        infos = 0;
     long frames = 0;
     double seconds = 0.0;
     bool quit = false;
@@ -54,6 +55,9 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
         seconds = Num(r, "t");
         const std::string ev = Str(r, "ev");
         if (ev == "sound") {
+            // The menus' cues and music are counted with the menus, not as a weapon.
+            const std::string clip = Str(r, "clip");
+            if (clip == "view" || clip == "click" || clip == "music") continue;
             std::string source = Str(r, "source");
             if (const auto p = source.find("(Clone)"); p != std::string::npos) source.erase(p);
             auto [it, fresh] = byName.try_emplace(source, weapons.size());
@@ -65,13 +69,17 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
         } else if (ev == "click") {
             ++clicks;
             const std::string object = Str(r, "object");
-            if (object.rfind("FireMode", 0) == 0) {
+            if (object.rfind("FireMode", 0) == 0 && object != "FireModeToggle") {
                 const std::string mode = object.substr(8);
                 if (!weapons.empty())
                     weapons.back().modes.push_back(mode);
                 else
                     pendingModes.push_back(mode);
             }
+        } else if (ev == "view") {
+            ++views;
+        } else if (ev == "toast") {
+            ++toasts;
         } else if (ev == "vibrate") {
             ++vibrations;
         } else if (ev == "torch") {
@@ -118,6 +126,9 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
         }
         out << "\n";
     }
+    if (views + toasts > 0)
+        out << "  Menus: " << Plural(views, "view change", "view changes") << ", "
+            << Plural(toasts, "toast", "toasts") << "\n";
     if (vibrations + torch + shakes > 0)
         out << "  Feedback: " << Plural(vibrations, "vibration", "vibrations")
             << ", torch switched " << Plural(torch, "time", "times") << ", "

@@ -212,6 +212,60 @@ TEST_F(ScenarioTest, SaberHeldChargesHumsActivatesAndDrainsItsBattery) {
     EXPECT_LT(battery.back()->frame, chargeDown[0]->frame);
 }
 
+// Style selection, weapon selection, dojo, settings, then the back key three times: every view
+// change with its cue, the settings' toasts, and the back key closing the newest view first.
+TEST_F(ScenarioTest, MenusOpenInTurnAndTheBackKeyClosesThemNewestFirst) {
+    ASSERT_EQ(Run(Scenario("menus.sim")), 0) << err_.str();
+    std::vector<std::string> story;
+    for (const Event& e : events_) {
+        if (e.ev == "view")
+            story.push_back(e.Str("command") + " " + e.Str("name"));
+        else if (e.ev == "toast")
+            story.push_back("toast " + e.Str("text"));
+        else if (e.ev == "back")
+            story.push_back("back");
+        else if (e.ev == "sound" && (e.Str("clip") == "view" || e.Str("clip") == "click")) {
+            const std::string cue = e.Str("clip") == "view" ? "cue" : "click";
+            if (story.empty() || story.back() != cue) story.push_back(cue);  // one per frame
+        }
+    }
+    // A button's own work comes first, then its click is heard.
+    EXPECT_EQ(story, (std::vector<std::string>{"Show WeaponSelection",
+                                               "cue",
+                                               "click",  // StyleRifle
+                                               "Show Dojo",
+                                               "cue",
+                                               "click",  // the entry
+                                               "Show Settings",
+                                               "cue",
+                                               "click",  // Settings
+                                               "toast Flashlight Feedback OFF!",
+                                               "click",  //
+                                               "toast Flashlight Feedback ON!",
+                                               "click",  //
+                                               "toast Screen Flash ON!",
+                                               "click",  //
+                                               "back",
+                                               "Hide Settings",
+                                               "cue",
+                                               "click",  //
+                                               "back",
+                                               "Hide Dojo",
+                                               "cue",
+                                               "click",  //
+                                               "back",
+                                               "Hide WeaponSelection",
+                                               "cue",
+                                               "click",  //
+                                               "back"}));
+
+    // The music: playing from the start, never stopped, faded by the dojo alone.
+    const auto music = Where("sound", {{"clip", "music"}});
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_TRUE(music[0]->Bool("loop"));
+    EXPECT_TRUE(Where("sound_stop", {{"source", "Music"}}).empty());
+}
+
 TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
     // Every script starts on the loading screen; these three lines open the main scene.
     const std::string toMain = "wait 8.1\nclick Play\nframes 1\n";
@@ -222,19 +276,25 @@ TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
         const char* error;  // in stderr; empty: none
     };
     const Case cases[] = {
-        {"sci-fi list leaves out the gun without a model", toMain + "click StyleScifi\npick 4\n", 0,
-         ""},
-        {"past the end of the list", toMain + "click StyleScifi\npick 5\n", 1,
-         ":5: 'pick' failed: no entry 5 in the pick list (5 entries)"},
+        {"sci-fi list leaves out the gun without a model",
+         toMain + "click StyleScifi\nwait 0.3\npick 4\n", 0, ""},
+        {"past the end of the list", toMain + "click StyleScifi\nwait 0.3\npick 5\n", 1,
+         ":6: 'pick' failed: no entry 5 in the pick list (5 entries)"},
+        {"a tap while the list slides in", toMain + "click StyleScifi\npick 0\n", 1,
+         ":5: 'pick' failed: the blocker catches taps while a view moves; wait for it"},
         {"nothing picked before a style", toMain + "pick 0\n", 1,
          ":4: 'pick' failed: no entry 0 in the pick list (0 entries)"},
         {"unknown button", toMain + "click StyleLaser\n", 1,
          ":4: 'click' failed: no active button named StyleLaser"},
+        {"a dojo not yet shown", toMain + "click FireModeBurst\n", 1,
+         ":4: 'click' failed: no active button named FireModeBurst"},
         {"button of the inactive dojo",
-         toMain + "click FireModeBurst\nclick StyleSaber\nclick FireModeAuto\n", 1,
-         ":6: 'click' failed: no active button named FireModeAuto"},
+         toMain +
+             "click StyleRifle\nwait 0.3\npick 0\nwait 0.3\nclick FireModeBurst\nclick "
+             "StyleSaber\nwait 0.3\nclick FireModeAuto\n",
+         1, ":11: 'click' failed: no active button named FireModeAuto"},
         {"colour with a weapon in hand",
-         toMain + "click StyleSaber\npick 2\ncolor 1 0 0\nframes 40\n", 0, ""},
+         toMain + "click StyleSaber\nwait 0.3\npick 2\ncolor 1 0 0\nframes 40\n", 0, ""},
         {"the main scene's buttons before Play", "click StyleRifle\n", 1,
          ":1: 'click' failed: no active button named StyleRifle"},
         {"Play before the bar is full", "wait 7.9\nclick Play\n", 1,
