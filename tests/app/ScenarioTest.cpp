@@ -289,9 +289,8 @@ TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
         {"a dojo not yet shown", toMain + "click FireModeBurst\n", 1,
          ":4: 'click' failed: no active button named FireModeBurst"},
         {"button of the inactive dojo",
-         toMain +
-             "click StyleRifle\nwait 0.3\npick 0\nwait 0.3\nclick FireModeBurst\nclick "
-             "StyleSaber\nwait 0.3\nclick FireModeAuto\n",
+         toMain + "click StyleRifle\nwait 0.3\npick 0\nwait 0.3\nclick FireModeBurst\nclick "
+                  "StyleSaber\nwait 0.3\nclick FireModeAuto\n",
          1, ":11: 'click' failed: no active button named FireModeAuto"},
         {"colour with a weapon in hand",
          toMain + "click StyleSaber\nwait 0.3\npick 2\ncolor 1 0 0\nframes 40\n", 0, ""},
@@ -431,8 +430,8 @@ TEST_F(ScenarioTest, ABadServiceSettingsFileTurnsOnlyItsServicesOff) {
             EXPECT_TRUE(Where("ad", {{"format", format}}).empty()) << format;
 
         // The app otherwise works: the main scene opens and the weapons fire.
-        ASSERT_EQ(Run(WriteScript("wait 8.1\nclick Play\nframes 1\nclick StyleRifle\npick 0\n"
-                                  "tap Shoot\nframes 2\n")),
+        ASSERT_EQ(Run(WriteScript("wait 8.1\nclick Play\nframes 1\nclick StyleRifle\nwait 0.3\n"
+                                  "pick 0\ntap Shoot\nframes 2\n")),
                   0)
             << err_.str();
         EXPECT_EQ(Where("scene", {{"name", "Main"}}).size(), 1u);
