@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ads/NIsRemoveAds.h"
+#include "ads/NNewGame.h"
 #include "app/AppServices.h"
 #include "app/MenuViews.h"
 #include "app/SelectionHighlight.h"
@@ -44,6 +46,11 @@
 #include "weapons/ShakeDetector.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponData.h"
+#include "widgets/NButton.h"
+#include "widgets/NButtonAnimation.h"
+#include "widgets/NCheckOSDisable.h"
+#include "widgets/NFPS.h"
+#include "widgets/NPopup.h"
 
 namespace app {
 namespace {
@@ -427,6 +434,7 @@ void FireModePanel(Engine& e, GameObject& dojo, UI_ShootingDojoManager& screen) 
         platform::UIButton& button =
             RectButton(e, m.name, &modes, {kWidth - 2 * kPad, kRow}, m.caption,
                        OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+        button.gameObject().AddComponent<NButtonAnimation>();
         highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), mode);
     }
 
@@ -501,6 +509,7 @@ void StyleSelection(Engine& e, GameObject& canvas) {
                 if (GameManager* gm = GameManager::instance()) gm->SetSelectedWeaponStyle(style);
             },
             "Menu", "StyleSelect");
+        button.gameObject().AddComponent<NButton>();
         highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), style);
         y += 0.07f;
     }
@@ -586,6 +595,57 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     CurrentViews().weaponSelection = menu;
 }
 
+// The pieces around the simulator: the info popup (its opening asks for the banner), the
+// promo side bar (parked off-screen), the iOS-only restore button and the frame-rate meter.
+void AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
+    GameObject& popup = Ui(e, "InfoPopup", &canvas, {0.3f, 0.25f, 0.4f, 0.4f});
+    popup.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& info = popup.AddComponent<NPopup>();
+    info.animator = popup.AddComponent<platform::Animator>();
+    Text(Ui(e, "InfoText", &popup, {0.32f, 0.3f, 0.36f, 0.2f}),
+         "Pick a style, pick a weapon, hold FIRE.", 26);
+    const platform::Ref<NPopup> ref(info);
+    const platform::Ref<GameObject> popupObject(popup);
+    info.popupOpen = [popupObject] {
+        if (GameObject* p = popupObject.Get()) p->SetActive(true);
+    };
+    Button(
+        e, "InfoClose", &popup, {0.45f, 0.55f, 0.1f, 0.07f}, "OK",
+        [ref, popupObject] {
+            if (NPopup* p = ref.Get()) p->Hide();
+            if (GameObject* p = popupObject.Get()) p->SetActive(false);
+        },
+        "Navigation", "Ok")
+        .gameObject()
+        .AddComponent<NButton>();
+    popup.SetActive(false);
+    Button(e, "InfoButton", &canvas, {0.23f, 0.02f, 0.06f, 0.06f}, "?",
+           [ref] {
+               if (NPopup* p = ref.Get()) p->Show();
+           })
+        .gameObject()
+        .AddComponent<NButton>();
+
+    // Resting at x = 120; it parks itself at -240 when it starts. Hidden without ads.
+    GameObject& bar = Ui(e, "SideBar", &canvas, {0.9f, 0.3f, 0.1f, 0.3f});
+    bar.transform().localPosition = {120.0f, 0.0f, 0.0f};
+    bar.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    bar.AddComponent<NNewGame>();
+    bar.AddComponent<NIsRemoveAds>();
+
+    // Restoring purchases is an iOS store feature; the app runs as on Android.
+    Button(e, "RestorePurchases", &canvas, {0.23f, 0.09f, 0.06f, 0.06f}, "Restore", nullptr)
+        .gameObject()
+        .AddComponent<NCheckOSDisable>()
+        .isDisableAndriod = true;
+
+    if (!showFps) return;
+    GameObject& meter = Ui(e, "FPS", &canvas, {0.23f, 0.93f, 0.12f, 0.03f});
+    auto& fps = meter.AddComponent<NFPS>();
+    fps.t_fps = Text(meter, "", 18);
+    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.23f, 0.96f, 0.12f, 0.03f}), "", 18);
+}
+
 std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
     std::vector<const WeaponData*> out;
     for (const auto& w : list) out.push_back(r.Get<WeaponData>(WeaponKey(w.name)));
@@ -594,7 +654,7 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 
 }  // namespace
 
-void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
+void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
     AddAssets(engine, catalogue);
     const Resources& r = engine.resources();
 
@@ -640,6 +700,7 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
                  {dojoView.GetComponent<platform::UIView>(),
                   CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
                   settings.GetComponent<platform::UIView>()});
+    AppWidgets(engine, canvas, showFps);
 
     // The dojos must wake once, so that GameManager can reach them through their singletons
     // when a style is chosen: their view starts active and is put away as soon as the scene
