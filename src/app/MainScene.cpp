@@ -1,5 +1,7 @@
 #include "app/MainScene.h"
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +80,7 @@ struct ParticleLook {
     bool looping = false;
     Vec3 direction{0, 1, 0};
     float spread = 0.5f;
+    Vec3 box{0, 0, 0};  // born anywhere in a box this size
 };
 
 platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& look) {
@@ -92,6 +95,7 @@ platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& l
     ps.looping = look.looping;
     ps.direction = look.direction;
     ps.spread = look.spread;
+    ps.shapeBox = look.box;
     return ps;
 }
 
@@ -171,9 +175,11 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g) {
     return Prefab(g.name, [=](GameObject& root) {
         Engine& e = root.engine();
         root.transform().localPosition = {0, -5, 0};
+        // Large in the middle of the dojo: about two fifths of a 16:9 screen's width.
+        root.transform().localScale = {2.2f, 2.2f, 2.2f};
         root.AddComponent<platform::AudioSource>();
 
-        // The icon is the gun's side view; at 4x it spans about a third of the screen.
+        // The icon is the gun's side view, four times its size in pixels in the gun's space.
         GameObject& body = e.CreateObject("Body", &root);
         body.transform().localScale = {4, 4, 4};
         body.AddComponent<platform::Image>().sprite = icon;
@@ -210,7 +216,8 @@ Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
     const AudioClip* recharge = Clip(r, s.name, "recharge");
     return Prefab(s.name, [=](GameObject& root) {
         Engine& e = root.engine();
-        root.transform().localPosition = {0, -30, 0};
+        root.transform().localPosition = {0, -35, 0};
+        root.transform().localScale = {1.6f, 1.6f, 1.6f};  // the blade spans most of the height
         root.AddComponent<platform::AudioSource>().loop = true;  // the hum
 
         GameObject& grip = e.CreateObject("Hilt", &root);
@@ -349,9 +356,12 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
         manager.backgroundSprites.push_back(r.Get<Sprite>(SpriteArt::BackdropKey(i)));
     image.sprite = manager.backgroundSprites[static_cast<std::size_t>(picture)];
 
+    // Each fills the scene: dust drifts everywhere, embers rise from the floor, fireflies
+    // wander in the air.
     struct Ambient {
         const char* name;
         ParticleLook look;
+        Vec3 at;
     };
     const Ambient ambients[] = {
         {"Dust",
@@ -364,18 +374,22 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
           .rate = 6.0f,
           .looping = true,
           .direction = {1, 0.2f, 0},
-          .spread = 1.2f}},
+          .spread = 1.2f,
+          .box = {380, 190, 0}},
+         {0, 10, 0}},
         {"Embers",
          {.color =
               MinMaxGradient::FromTwoColors({1.0f, 0.55f, 0.1f, 0.9f}, {1.0f, 0.25f, 0.05f, 0.7f}),
           .lifetime = 2.5f,
-          .speed = 18.0f,
+          .speed = 30.0f,
           .size = 0.5f,
           .burst = 6,
-          .rate = 10.0f,
+          .rate = 14.0f,
           .looping = true,
           .direction = {0, 1, 0},
-          .spread = 0.5f}},
+          .spread = 0.5f,
+          .box = {380, 30, 0}},
+         {0, -75, 0}},
         {"Fireflies",
          {.color =
               MinMaxGradient::FromTwoColors({0.8f, 1.0f, 0.3f, 0.9f}, {0.5f, 0.9f, 0.2f, 0.6f}),
@@ -386,11 +400,13 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
           .rate = 5.0f,
           .looping = true,
           .direction = {0, 1, 0},
-          .spread = 3.1f}},
+          .spread = 3.1f,
+          .box = {360, 150, 0}},
+         {0, 10, 0}},
     };
     for (const Ambient& a : ambients) {
         GameObject& effect = e.CreateObject(a.name, &backdrop);
-        effect.transform().localPosition = {0, -60, 0};
+        effect.transform().localPosition = a.at;
         AddParticles(effect, a.look);
         effect.SetActive(false);  // the backdrop shows the selected one when enabled
         manager.Effects.emplace_back(effect);
@@ -398,24 +414,44 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
 
     const char* pictures[] = {"Hall", "Bamboo", "Range"};
     const platform::Ref<UI_DojoManager> ref(manager);
+    // The picture and the effect that are on show as chosen, like the other groups.
+    auto& pictureChoice = backdrop.AddComponent<SelectionHighlight>();
+    pictureChoice.current = [ref] {
+        const UI_DojoManager* m = ref.Get();
+        const platform::Image* shown = m ? m->backgroundImage.Get() : nullptr;
+        if (!shown) return -1;
+        const auto& all = m->backgroundSprites;
+        const auto it = std::find(all.begin(), all.end(), shown->sprite);
+        return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+    };
+    auto& effectChoice = backdrop.AddComponent<SelectionHighlight>();
+    effectChoice.current = [ref] {
+        const UI_DojoManager* m = ref.Get();
+        return m ? m->selectedEffect : -1;
+    };
     for (int i = 0; i < SpriteArt::kBackdropCount; ++i) {
         const float x = 0.25f + 0.07f * static_cast<float>(i);
-        Button(e, "Background" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f}, pictures[i],
-               [ref, i] {
-                   if (UI_DojoManager* m = ref.Get()) m->ChangeBackground(i);
-               });
+        platform::UIButton& button = Button(e, "Background" + std::to_string(i), &dojo,
+                                            {x, 0.92f, 0.065f, 0.06f}, pictures[i], [ref, i] {
+                                                if (UI_DojoManager* m = ref.Get())
+                                                    m->ChangeBackground(i);
+                                            });
+        pictureChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
     }
     for (int i = 0; i < static_cast<int>(std::size(ambients)); ++i) {
         const float x = 0.49f + 0.07f * static_cast<float>(i);
-        Button(e, "Effect" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f}, ambients[i].name,
-               [ref, i] {
-                   UI_DojoManager* m = ref.Get();
-                   if (!m) return;
-                   m->ChangeEffects(i);
-                   // A newly shown effect starts at once rather than on the next visit.
-                   if (GameObject* shown = m->Effects[static_cast<std::size_t>(i)].Get())
-                       if (auto* ps = shown->GetComponent<platform::ParticleSystem>()) ps->Play();
-               });
+        platform::UIButton& button =
+            Button(e, "Effect" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f},
+                   ambients[i].name, [ref, i] {
+                       UI_DojoManager* m = ref.Get();
+                       if (!m) return;
+                       m->ChangeEffects(i);
+                       // A newly shown effect starts at once rather than on the next visit.
+                       if (GameObject* shown = m->Effects[static_cast<std::size_t>(i)].Get())
+                           if (auto* ps = shown->GetComponent<platform::ParticleSystem>())
+                               ps->Play();
+                   });
+        effectChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
     }
     return manager;
 }
@@ -520,10 +556,10 @@ Prefab WeaponButtonTemplate(const Sprite* panel) {
         auto& holder = root.AddComponent<UI_WeaponButtonReferenceHolder>();
         holder.button = button;
         holder.weaponImage =
-            Ui(e, "Icon", &root, {0.025f, 0.29f, 0.07f, 0.09f}).AddComponent<platform::Image>();
-        holder.weaponNameText = Text(Ui(e, "Name", &root, {0.1f, 0.29f, 0.095f, 0.05f}), "", 18);
+            Ui(e, "Icon", &root, {0.025f, 0.295f, 0.06f, 0.08f}).AddComponent<platform::Image>();
+        holder.weaponNameText = Text(Ui(e, "Name", &root, {0.088f, 0.285f, 0.11f, 0.058f}), "", 18);
         holder.weaponRankText =
-            Text(Ui(e, "Rank", &root, {0.1f, 0.335f, 0.05f, 0.05f}), "", 18, kGold);
+            Text(Ui(e, "Rank", &root, {0.09f, 0.345f, 0.04f, 0.035f}), "", 16, kGold);
     });
 }
 
@@ -554,6 +590,8 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     manager.weaponButtonsContainer = content;
     manager.weaponButtonPrefab = entry;
     manager.scrollRect = scrollRect;
+    // What the letter on each entry is.
+    Text(Ui(e, "RankLegend", &menu, {0.02f, 0.93f, 0.18f, 0.04f}), "Rank: A < S < SS", 16, kGold);
 }
 
 std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {

@@ -100,6 +100,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                     case SDL_MOUSEBUTTONDOWN:
                         if (e.button.button == SDL_BUTTON_LEFT) {
                             pressed = renderer.ButtonAt(e.button.x, e.button.y);
+                            renderer.SetPressed(pressed.Get());
                             if (pressed && pressed->buttonName == "Shoot") shoot.mouse = true;
                         }
                         break;
@@ -109,6 +110,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                             UIButton* up = renderer.ButtonAt(e.button.x, e.button.y);
                             if (up && up == pressed.Get() && up->buttonName != "Shoot") up->Click();
                             pressed = nullptr;
+                            renderer.SetPressed(nullptr);
                         }
                         break;
                     case SDL_MOUSEMOTION: {
