@@ -44,7 +44,6 @@
 namespace app {
 namespace {
 
-using platform::AudioClip;
 using platform::Color;
 using platform::Engine;
 using platform::GameObject;
@@ -97,10 +96,6 @@ platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& l
     ps.spread = look.spread;
     ps.shapeBox = look.box;
     return ps;
-}
-
-const AudioClip* Clip(const Resources& r, std::string_view weapon, std::string_view kind) {
-    return r.Get<AudioClip>(SoundSynth::Key(weapon, kind));
 }
 
 // ---- weapon templates ------------------------------------------------------------------
@@ -163,17 +158,15 @@ void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family fami
                                    [shell](GameObject& root) { AddParticles(root, shell); }));
 }
 
-Prefab GunModel(const Resources& r, const Catalogue::Gun& g) {
+Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
     const Sprite* icon = r.Get<Sprite>(SpriteArt::IconKey(g.name));
     const Prefab* projectile = r.Get<Prefab>(EffectKey(g.name, "projectile"));
     const Prefab* muzzleFlash = r.Get<Prefab>(EffectKey(g.name, "muzzle_flash"));
     const Prefab* shell = r.Get<Prefab>(EffectKey(g.name, "shell"));
-    const AudioClip* shot = Clip(r, g.name, "shot");
-    const AudioClip* reload = Clip(r, g.name, "reload");
-    const AudioClip* refill = Clip(r, g.name, "refill");
-    const AudioClip* drop = Clip(r, g.name, "drop");
     return Prefab(g.name, [=](GameObject& root) {
         Engine& e = root.engine();
+        // Made when the gun is first placed; later copies find them registered.
+        const SoundSynth::GunClips clips = SoundSynth::GunSounds(g, family, e.resources());
         root.transform().localPosition = {0, -5, 0};
         // Large in the middle of the dojo: about two fifths of a 16:9 screen's width.
         root.transform().localScale = {2.2f, 2.2f, 2.2f};
@@ -195,10 +188,10 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g) {
         gun.fireLocation = muzzle;
         gun.muzzleLocation = muzzle;
         gun.shellEjectorLocation = ejector;
-        gun.shootSound = shot;
-        gun.reloadSound = reload;
-        gun.refillSound = refill;
-        gun.bulletDropSound = drop;
+        gun.shootSound = clips.shot;
+        gun.reloadSound = clips.reload;
+        gun.refillSound = clips.refill;
+        gun.bulletDropSound = clips.drop;
         gun.cameraShakeData = g.shake;
         gun.bulletCapacity = g.capacity;
         gun.fireRate = g.fireRate;
@@ -209,13 +202,9 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g) {
 
 Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
     const Sprite* hilt = r.Get<Sprite>(SpriteArt::kHiltKey);
-    const AudioClip* chargeUp = Clip(r, s.name, "charge_up");
-    const AudioClip* hum = Clip(r, s.name, "hum");
-    const AudioClip* chargeDown = Clip(r, s.name, "charge_down");
-    const AudioClip* activation = Clip(r, s.name, "activation");
-    const AudioClip* recharge = Clip(r, s.name, "recharge");
     return Prefab(s.name, [=](GameObject& root) {
         Engine& e = root.engine();
+        const SoundSynth::SaberClips clips = SoundSynth::SaberSounds(s, e.resources());
         root.transform().localPosition = {0, -35, 0};
         root.transform().localScale = {1.6f, 1.6f, 1.6f};  // the blade spans most of the height
         root.AddComponent<platform::AudioSource>().loop = true;  // the hum
@@ -258,11 +247,11 @@ Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
                                                             .looping = true,
                                                             .spread = 3.1f}));
 
-        saber.chargeUpSound = chargeUp;
-        saber.humSound = hum;
-        saber.chargeDownSound = chargeDown;
-        saber.reloadSound = recharge;
-        saber.activationSound = activation;
+        saber.chargeUpSound = clips.chargeUp;
+        saber.humSound = clips.hum;
+        saber.chargeDownSound = clips.chargeDown;
+        saber.reloadSound = clips.recharge;
+        saber.activationSound = clips.activation;
         saber.normalCameraShakeData = s.normalShake;
         saber.activatedCameraShakeData = s.activatedShake;
         saber.batteryCapacity = s.batteryCapacity;
@@ -278,7 +267,6 @@ void AddAssets(Engine& engine, const Catalogue& catalogue) {
     Resources& r = engine.resources();
     if (r.Get<Catalogue>(kCatalogueKey)) return;  // made by an earlier load of the scene
     r.Add(std::string(kCatalogueKey), std::make_shared<Catalogue>(catalogue));
-    SoundSynth::AddAll(catalogue, r);
     SpriteArt::AddAll(catalogue, r);
 
     auto record = [&](const std::string& name, WeaponStyle style) {
@@ -294,7 +282,7 @@ void AddAssets(Engine& engine, const Catalogue& catalogue) {
         for (const auto& g : list) {
             if (g.hasModel) {
                 AddGunEffects(r, g, family);
-                r.Add(ModelKey(g.name), std::make_shared<Prefab>(GunModel(r, g)));
+                r.Add(ModelKey(g.name), std::make_shared<Prefab>(GunModel(r, g, family)));
             }
             record(g.name, style);
         }

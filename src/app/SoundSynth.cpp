@@ -311,28 +311,40 @@ AudioClip SoundSynth::Recharge(const Catalogue::Saber& saber) {
     return clip;
 }
 
+namespace {
+
+// The clip under the weapon's key for `kind`, made by `make` when it is not there yet.
+template <typename Make>
+const AudioClip* Ensure(platform::Resources& resources, std::string_view weapon,
+                        std::string_view kind, Make&& make) {
+    const std::string key = SoundSynth::Key(weapon, kind);
+    if (const AudioClip* clip = resources.Get<AudioClip>(key)) return clip;
+    return &resources.Add(key, std::make_shared<AudioClip>(make()));
+}
+
+}  // namespace
+
+SoundSynth::GunClips SoundSynth::GunSounds(const Catalogue::Gun& gun, Catalogue::Family family,
+                                           platform::Resources& resources) {
+    return {Ensure(resources, gun.name, "shot", [&] { return Shot(gun, family); }),
+            Ensure(resources, gun.name, "reload", [&] { return Reload(gun, family); }),
+            Ensure(resources, gun.name, "refill", [&] { return Refill(gun, family); }),
+            Ensure(resources, gun.name, "drop", [&] { return BulletDrop(gun); })};
+}
+
+SoundSynth::SaberClips SoundSynth::SaberSounds(const Catalogue::Saber& saber,
+                                               platform::Resources& resources) {
+    return {Ensure(resources, saber.name, "charge_up", [&] { return ChargeUp(saber); }),
+            Ensure(resources, saber.name, "hum", [&] { return Hum(saber); }),
+            Ensure(resources, saber.name, "charge_down", [&] { return ChargeDown(saber); }),
+            Ensure(resources, saber.name, "activation", [&] { return Activation(saber); }),
+            Ensure(resources, saber.name, "recharge", [&] { return Recharge(saber); })};
+}
+
 void SoundSynth::AddAll(const Catalogue& catalogue, platform::Resources& resources) {
-    auto add = [&](const std::string& weapon, AudioClip clip) {
-        const std::string key = Key(weapon, clip.name);
-        resources.Add(key, std::make_shared<AudioClip>(std::move(clip)));
-    };
-    auto guns = [&](const std::vector<Catalogue::Gun>& list, Catalogue::Family family) {
-        for (const auto& g : list) {
-            add(g.name, Shot(g, family));
-            add(g.name, Reload(g, family));
-            add(g.name, Refill(g, family));
-            add(g.name, BulletDrop(g));
-        }
-    };
-    guns(catalogue.rifles, Catalogue::Family::Rifle);
-    guns(catalogue.scifi, Catalogue::Family::Scifi);
-    for (const auto& s : catalogue.sabers) {
-        add(s.name, ChargeUp(s));
-        add(s.name, Hum(s));
-        add(s.name, ChargeDown(s));
-        add(s.name, Activation(s));
-        add(s.name, Recharge(s));
-    }
+    for (const auto& g : catalogue.rifles) GunSounds(g, Catalogue::Family::Rifle, resources);
+    for (const auto& g : catalogue.scifi) GunSounds(g, Catalogue::Family::Scifi, resources);
+    for (const auto& s : catalogue.sabers) SaberSounds(s, resources);
 }
 
 }  // namespace app

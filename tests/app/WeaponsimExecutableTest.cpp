@@ -98,4 +98,22 @@ TEST(WeaponsimExecutableTest, ExitCodesForBadInput) {
     }
 }
 
+TEST(WeaponsimExecutableTest, HelpOnEveryCommandPrintsUsageAndExitsZero) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--help", "usage: weaponsim"},
+        {"help", "usage: weaponsim"},
+        {"play --help", "usage: weaponsim"},
+        {"play -h", "usage: weaponsim"},
+        {"demo --help", "usage: weaponsim demo"},
+        {"sim --help", "usage: weaponsim sim SCRIPT"},
+        {"sim x.sim --dt 2 --help", "usage: weaponsim sim SCRIPT"},
+    };
+    for (const auto& [args, says] : cases) {
+        SCOPED_TRACE(args);
+        const Result r = RunExe(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.out.find(says), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace
