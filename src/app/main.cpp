@@ -38,6 +38,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SystemClock.h"
+#include "platform/services/Analytics.h"
 #define WEAPONSIM_HAVE_PLAYER 1
 #endif
 
@@ -122,6 +123,15 @@ fs::path PlayerSettingsFile() {
     return "weaponsim-settings.txt";
 }
 
+// Analytics events are appended here, one JSON object a line.
+fs::path PlayerAnalyticsFile() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return fs::path(x) / "weaponsim" / "analytics.jsonl";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return fs::path(h) / ".local" / "share" / "weaponsim" / "analytics.jsonl";
+    return "weaponsim-analytics.jsonl";
+}
+
 platform::SystemInfo::Language DesktopLanguage() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* v = std::getenv(name); v && *v) {
@@ -182,9 +192,17 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options) {
     platform::Random::InitState(static_cast<int>(std::random_device{}()));
     platform::SystemInfo::SetLanguage(DesktopLanguage());
 
+    const fs::path analyticsFile = PlayerAnalyticsFile();
+    fs::create_directories(analyticsFile.parent_path(), ec);
+    platform::AnalyticsFileSink analytics(analyticsFile.string());
+    platform::Analytics::SetSink(&analytics);
+    struct Unset {
+        ~Unset() { platform::Analytics::SetSink(nullptr); }
+    } unset;
+
     platform::Engine engine;
     engine.SetClock(std::make_unique<platform::sdl::SystemClock>());
-    if (!app::RegisterApp(engine)) {
+    if (!app::RegisterApp(engine, {.player = true})) {
         std::cerr << "weaponsim: the app could not start\n";
         return 1;
     }

@@ -67,7 +67,7 @@ TEST(WeaponsimExecutableTest, WithoutADisplayTheDemoPlaysAndIsToldOrTraced) {
         EXPECT_EQ(r.out.find(R"({"f":)"), std::string::npos);
         EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 15) << r.out;
         for (const char* said :
-             {"played without a window", "Kestrel AR: 21 shots",
+             {"played without a window", "Kestrel AR: 22 shots",
               "Twinfang Saber: charged up 1 time, activated 1 time", "weaponsim play --trace"})
             EXPECT_NE(r.out.find(said), std::string::npos) << said << "\n" << r.out;
     }
