@@ -10,11 +10,16 @@
 #include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIView.h"
 
 namespace platform::sdl {
 namespace {
@@ -93,6 +98,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [s, t] : sprites_) SDL_DestroyTexture(t);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t);
     if (soft_) SDL_DestroyTexture(soft_);
+    if (field_) SDL_DestroyTexture(field_);
 }
 
 // ---- resources ------------------------------------------------------------------------
@@ -331,8 +337,13 @@ void SdlRenderer::Draw(Engine& engine, bool torchOn) {
     fireLabel_.clear();
     const CameraShaker* shaker = CameraShaker::Instance();
     shake_ = shaker ? shaker->offset() : Vec3{};
+    // Folding panels and fitted lists move their children every frame.
+    for (Canvas* canvas : engine.FindObjectsOfType<Canvas>()) Layout::Rebuild(canvas->gameObject());
 
+    alpha_ = 1.0f;
+    clipping_ = false;
     for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
+    SDL_RenderSetClipRect(r_, nullptr);
     DrawOverlays(torchOn);
 }
 
@@ -341,16 +352,35 @@ void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale)
     const Transform& t = o.transform();
     const Vec3 world = parentWorld + t.localPosition * parentScale;
     const float scale = parentScale * t.localScale.x;
+    const float outerAlpha = alpha_;
+    const bool outerClipping = clipping_;
+    const SDL_Rect outerClip = clip_;
+    if (const auto* view = o.GetComponent<UIView>()) alpha_ *= view->alpha();
     if (!t.rect.empty()) {
         ScreenRect sr = t.rect;
         if (const auto* anim = o.GetComponent<Animator>(); anim && !anim->currentState().empty())
             sr.x += 0.01f * std::sin(anim->stateTime() * 18.0f);  // a playing hint wobbles
-        DrawUi(o, {static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
-                   static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)});
+        const SDL_Rect r{static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
+                         static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)};
+        DrawUi(o, r);
+        if (const auto* rt = o.GetComponent<RectTransform>(); rt && rt->clipChildren) {
+            SDL_Rect inside = r;
+            if (clipping_ && !SDL_IntersectRect(&clip_, &r, &inside)) inside = {r.x, r.y, 0, 0};
+            clip_ = inside;
+            clipping_ = true;
+            SDL_RenderSetClipRect(r_, &clip_);
+        }
     } else {
         DrawWorld(o, world, scale);
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
+    alpha_ = outerAlpha;
+    if (clipping_ != outerClipping || clip_.x != outerClip.x || clip_.w != outerClip.w ||
+        clip_.y != outerClip.y || clip_.h != outerClip.h) {
+        clipping_ = outerClipping;
+        clip_ = outerClip;
+        SDL_RenderSetClipRect(r_, clipping_ ? &clip_ : nullptr);
+    }
 }
 
 void SdlRenderer::DrawImage(const Sprite& sprite, SDL_Rect r, Color c) {
@@ -382,14 +412,14 @@ void SdlRenderer::DrawButtonState(const UIButton& button, SDL_Rect r, Color tint
                        static_cast<float>(r.w) - 6, static_cast<float>(r.h) - 6};
     const float radius = std::min(fr.w, fr.h) * 0.18f;
     // The chosen one of a group is the one the app tinted: its face lights up in that tint.
-    if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f});
+    if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha_});
     const bool hover =
         hoverX_ >= r.x && hoverX_ < r.x + r.w && hoverY_ >= r.y && hoverY_ < r.y + r.h;
     if (pressed_.Get() == &button && hover)
-        FillRoundRect(fr, radius, {0, 0, 0, 0.3f});
+        FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha_});
     else if (hover && button.interactable)
-        FillRoundRect(fr, radius, {1, 1, 1, 0.14f});
-    if (!button.interactable) FillRoundRect(fr, radius, {0.05f, 0.05f, 0.06f, 0.45f});
+        FillRoundRect(fr, radius, {1, 1, 1, 0.14f * alpha_});
+    if (!button.interactable) FillRoundRect(fr, radius, {0.05f, 0.05f, 0.06f, 0.45f * alpha_});
 }
 
 void SdlRenderer::DrawSlider(float f, SDL_Rect r) {
@@ -414,6 +444,7 @@ void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
     if (!label || !label->enabled() || label->text().empty()) return;
     const int asked = label->fontSize * height_ / 720;
     Color color = label->color;
+    color.a *= alpha_;
     // A rank is a badge: the letter on a gold disc, beside the name it ranks.
     if (o.name() == "Rank") {
         const float h = static_cast<float>(r.h) * 0.9f;
@@ -421,7 +452,7 @@ void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
             std::max(h, static_cast<float>(label->text().size()) * h * 0.62f + h * 0.3f);
         FillRoundRect({static_cast<float>(r.x), r.y + (r.h - h) / 2, w, h}, h / 2, color);
         r.w = static_cast<int>(w);
-        color = {0.12f, 0.09f, 0.03f, 1};
+        color = {0.12f, 0.09f, 0.03f, alpha_};
     }
     int px = 0;
     const SDL_Rect drawn = DrawText(label->text(), r, asked, color, &px);
@@ -434,28 +465,88 @@ void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
 
 void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
     auto* button = o.GetComponent<UIButton>();
+    // What a pointer here reaches: only the part inside any clipping panel.
+    SDL_Rect hit = r;
+    if (clipping_ && !SDL_IntersectRect(&clip_, &r, &hit)) hit = {r.x, r.y, 0, 0};
     Color tint{1, 1, 1, 1};
     if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
         tint = img->color;
+        if (img->raycastTarget && !button) {
+            UIButton* owner = nullptr;  // a picture inside a button is part of it
+            for (GameObject* p = o.parent(); p && !owner; p = p->parent())
+                owner = p->GetComponent<UIButton>();
+            hits_.push_back({hit, owner, nullptr, r});
+        }
+        Color c = tint;
+        c.a *= alpha_;
         if (img->sprite) {
-            DrawImage(*img->sprite, r, tint);
-        } else if (tint.a > 0.0f) {
-            FillRect(r, tint);
+            DrawImage(*img->sprite, r, c);
+        } else if (c.a > 0.0f) {
+            FillRect(r, c);
         }
     } else if (button) {
         FillRoundRect({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
                        static_cast<float>(r.h)},
-                      std::min(r.w, r.h) * 0.18f, {0.1f, 0.11f, 0.15f, 0.9f});
+                      std::min(r.w, r.h) * 0.18f, {0.1f, 0.11f, 0.15f, 0.9f * alpha_});
     }
     if (button) {
         DrawButtonState(*button, r, tint);
-        hits_.push_back({r, button});
+        hits_.push_back({hit, button, nullptr, r});
+    }
+    if (auto* picker = o.GetComponent<ColorPicker>()) {
+        DrawPicker(*picker, r);
+        hits_.push_back({hit, nullptr, picker, r});
     }
     if (const auto* slider = o.GetComponent<Slider>()) {
         const float span = slider->maxValue - slider->minValue;
         DrawSlider(span > 0 ? (slider->value() - slider->minValue) / span : 0.0f, r);
     }
     DrawLabel(o, r, button != nullptr);
+}
+
+void SdlRenderer::DrawPicker(const ColorPicker& picker, SDL_Rect r) {
+    if (!field_) {
+        constexpr int kW = 64, kH = 32;
+        field_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        if (field_) {
+            std::vector<Uint32> px(kW * kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const Color c = Color::HSVToRGB(static_cast<float>(x) / (kW - 1) * 0.999f,
+                                                    1.0f - static_cast<float>(y) / (kH - 1), 1.0f);
+                    px[y * kW + x] = (Uint32{Byte(c.r)} << 24) | (Uint32{Byte(c.g)} << 16) |
+                                     (Uint32{Byte(c.b)} << 8) | 0xFF;
+                }
+            SDL_UpdateTexture(field_, nullptr, px.data(), kW * 4);
+            SDL_SetTextureBlendMode(field_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(field_, SDL_ScaleModeLinear);
+        }
+    }
+    if (field_) {
+        SDL_SetTextureAlphaMod(field_, Byte(alpha_));
+        SDL_RenderCopy(r_, field_, nullptr, &r);
+    }
+    // The marker: a ring in the picked colour.
+    const Vec2 m = picker.marker();
+    const float cx = r.x + m.x * r.w, cy = r.y + m.y * r.h;
+    const float k = std::max(6.0f, r.h / 8.0f);
+    FillRoundRect({cx - k, cy - k, 2 * k, 2 * k}, k, {0, 0, 0, alpha_});
+    const Color c = picker.color();
+    FillRoundRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, k - 2, {c.r, c.g, c.b, alpha_});
+}
+
+void SdlRenderer::DrawToasts(int size) {
+    // Newest at the bottom, as the phone stacks them.
+    const auto& toasts = Toast::Current();
+    int y = height_ - size * 4;
+    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= size * 3) {
+        const SDL_Rect pill{width_ / 2 - size * 9, y, size * 18, size * 2 + size / 2};
+        FillRoundRect({static_cast<float>(pill.x), static_cast<float>(pill.y),
+                       static_cast<float>(pill.w), static_cast<float>(pill.h)},
+                      pill.h / 2.0f, {0.1f, 0.1f, 0.12f, 0.88f});
+        const SDL_Rect drawn = DrawText(it->text, pill, size, {1, 1, 1, 1});
+        labels_.push_back({"(toast)", it->text, pill, drawn, size});
+    }
 }
 
 // ---- the world ------------------------------------------------------------------------
@@ -539,6 +630,7 @@ void SdlRenderer::DrawOverlays(bool torchOn) {
     if (torchOn) SoftDisc(lx, ly, lamp * 2.5f, {1.0f, 0.9f, 0.5f, 0.6f});
 
     // The desktop's controls, named as the fire button is labelled, on a band of their own.
+    DrawToasts(size);
     const std::string hint = "Space: " + (fireLabel_.empty() ? std::string("FIRE") : fireLabel_) +
                              "      S: shake      Esc: back";
     const SDL_Rect band{width_ / 2 - size * 12, height_ * 8 / 100, size * 24, size * 2};
@@ -563,12 +655,34 @@ void SdlRenderer::DrawOverlays(bool torchOn) {
     }
 }
 
-UIButton* SdlRenderer::ButtonAt(int px, int py) const {
+const SdlRenderer::Hit* SdlRenderer::HitAt(int px, int py) const {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         const SDL_Rect& r = it->rect;
-        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return it->button.Get();
+        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return &*it;
     }
     return nullptr;
+}
+
+UIButton* SdlRenderer::ButtonAt(int px, int py) const {
+    const Hit* hit = HitAt(px, py);
+    return hit ? hit->button.Get() : nullptr;
+}
+
+ColorPicker* SdlRenderer::PickerAt(int px, int py, float& u, float& v) const {
+    const Hit* hit = HitAt(px, py);
+    ColorPicker* picker = hit ? hit->picker.Get() : nullptr;
+    if (picker) PickerPlace(*picker, px, py, u, v);
+    return picker;
+}
+
+bool SdlRenderer::PickerPlace(const ColorPicker& picker, int px, int py, float& u, float& v) const {
+    for (const Hit& h : hits_) {
+        if (h.picker.Get() != &picker || h.field.w <= 0 || h.field.h <= 0) continue;
+        u = std::clamp(static_cast<float>(px - h.field.x) / h.field.w, 0.0f, 1.0f);
+        v = std::clamp(static_cast<float>(py - h.field.y) / h.field.h, 0.0f, 1.0f);
+        return true;
+    }
+    return false;
 }
 
 // ---- the labels' sidecar --------------------------------------------------------------
