@@ -515,7 +515,7 @@ GameObject& SaberDojo(Engine& e, GameObject& canvas) {
     auto& screen = dojo.AddComponent<UI_SaberDojoManager>();
     Backdrop(e, dojo, 1);
     screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
-    GameObject& battery = Ui(e, "Battery", &dojo, {0.3f, 0.03f, 0.4f, 0.04f});
+    GameObject& battery = Ui(e, "Battery", &dojo, {0.46f, 0.03f, 0.32f, 0.04f});
     screen.batterySlider = battery.AddComponent<platform::Slider>();
     ShootButton(e, dojo, "HOLD");
     return dojo;
@@ -657,7 +657,7 @@ void AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
         .gameObject()
         .AddComponent<NButton>();
     popup.SetActive(false);
-    Button(e, "InfoButton", &canvas, {0.23f, 0.02f, 0.06f, 0.06f}, "?",
+    Button(e, "InfoButton", &canvas, {0.72f, 0.92f, 0.05f, 0.06f}, "?",
            [ref] {
                if (NPopup* p = ref.Get()) p->Show();
            })

@@ -95,8 +95,8 @@ const LabelBox* Find(const std::vector<LabelBox>& labels, const std::string& obj
     return nullptr;
 }
 
-const char* const kShots[] = {"style_choice", "rifle_ready",     "rifle_flash", "rifle_firing",
-                              "saber_idle",   "saber_activated"};
+const char* const kShots[] = {"style_choice", "weapon_list", "rifle_ready", "rifle_flash",
+                              "rifle_firing", "settings",    "saber_idle",  "saber_activated"};
 
 class PlayerScreenshotTest : public ::testing::Test {
   protected:
@@ -109,16 +109,19 @@ class PlayerScreenshotTest : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir_, ec);
         fs::create_directories(dir_);
-        const std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" WEAPONSIM_EXE
-                                    "' play --script '" WEAPONSIM_PLAYER_SESSION "' --shots '" +
-                                    dir_.string() + "' > '" + (dir_ / "player.log").string() + "' 2>&1";
+        const std::string command =
+            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+            "1280x720x24' '" WEAPONSIM_EXE "' play --script '" WEAPONSIM_PLAYER_SESSION
+            "' --shots '" +
+            dir_.string() + "' > '" + (dir_ / "player.log").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         IMG_Init(IMG_INIT_PNG);
         for (const char* name : kShots) {
             auto& shot = shots_[name];
             shot.loaded = shot.picture.Load((dir_ / (std::string(name) + ".png")).string());
-            if (shot.loaded) shot.labels = LoadLabels((dir_ / (std::string(name) + ".json")).string());
+            if (shot.loaded)
+                shot.labels = LoadLabels((dir_ / (std::string(name) + ".json")).string());
         }
     }
     static void TearDownTestSuite() { IMG_Quit(); }
@@ -217,9 +220,13 @@ TEST_F(PlayerScreenshotTest, TheActivatedBladeGlowsInItsColourAndWidth) {
 }
 
 TEST_F(PlayerScreenshotTest, TheFirstViewOffersTheStylesAndTheRankIsExplained) {
-    const auto& labels = Get("style_choice").labels;
-    for (const char* style : {"StyleRifle", "StyleSaber", "StyleScifi", "RankLegend"})
-        EXPECT_NE(Find(labels, style), nullptr) << style;
+    for (const char* style : {"StyleRifle", "StyleSaber", "StyleScifi"})
+        EXPECT_NE(Find(Get("style_choice").labels, style), nullptr) << style;
+    const auto& list = Get("weapon_list").labels;
+    EXPECT_NE(Find(list, "RankLegend"), nullptr);
+    const LabelBox* name = Find(list, "Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text, "Kestrel AR");
 }
 
 }  // namespace

@@ -71,6 +71,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
             break;
         }
     if (latinFontPath_.empty()) latinFontPath_ = fontPath_;
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+        if (Exists(p)) {
+            plainFontPath_ = p;
+            break;
+        }
+    if (plainFontPath_.empty()) plainFontPath_ = latinFontPath_;
 
     // The soft blob every glow and particle is drawn with: alpha falls off smoothly to 0 at
     // the rim, so overlapping ones add up to light rather than to squares.
@@ -103,12 +110,13 @@ SdlRenderer::~SdlRenderer() {
 
 // ---- resources ------------------------------------------------------------------------
 
-TTF_Font* SdlRenderer::Font(int size, bool thai) {
+TTF_Font* SdlRenderer::Font(int size, bool thai, bool plain) {
     size = std::clamp(size, 8, 160);
-    const int key = thai ? -size : size;
+    const int key = thai ? -size : (plain ? size + 1000 : size);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont((thai ? fontPath_ : latinFontPath_).c_str(), size);
+    TTF_Font* f =
+        TTF_OpenFont((thai ? fontPath_ : (plain ? plainFontPath_ : latinFontPath_)).c_str(), size);
     if (!f && !thai) f = TTF_OpenFont(fontPath_.c_str(), size);
     fonts_[key] = f;
     return f;
@@ -133,9 +141,11 @@ SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& s) {
     return t;
 }
 
-SDL_Texture* SdlRenderer::TextTexture(const std::string& text, int size, int& w, int& h) {
+SDL_Texture* SdlRenderer::TextTexture(const std::string& text, int size, bool plain, int& w,
+                                      int& h) {
     const bool thai = HasThai(text);
-    const std::string key = std::to_string(thai ? -size : size) + '\x1f' + text;
+    const std::string key =
+        std::to_string(thai ? -size : (plain ? size + 1000 : size)) + '\x1f' + text;
     SDL_Texture* t = nullptr;
     if (auto it = texts_.find(key); it != texts_.end()) {
         t = it->second;
@@ -144,7 +154,7 @@ SDL_Texture* SdlRenderer::TextTexture(const std::string& text, int size, int& w,
             for (auto& [k, tex] : texts_) SDL_DestroyTexture(tex);
             texts_.clear();
         }
-        TTF_Font* font = Font(size, thai);
+        TTF_Font* font = Font(size, thai, plain);
         SDL_Surface* s =
             font ? TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})
                  : nullptr;
@@ -250,22 +260,34 @@ SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Co
     size = std::max(kMinTextPixels, size);
 
     // The largest size from the asked one down to the minimum at which the text fits on one
-    // line, else on two lines split at the space nearest the middle.
-    std::vector<std::string> lines{text};
-    int px = size;
-    auto fits = [&](const std::vector<std::string>& ls, int s) {
+    // line, in the bold face or else the narrower plain one; failing that, on two lines split
+    // at the space nearest the middle.
+    bool plain = false;
+    auto fits = [&](const std::vector<std::string>& ls, int s, bool p) {
         int widest = 0, total = 0;
         for (const std::string& l : ls) {
             int w = 0, h = 0;
-            TTF_Font* f = Font(s, HasThai(l));
+            TTF_Font* f = Font(s, HasThai(l), p);
             if (!f || TTF_SizeUTF8(f, l.c_str(), &w, &h) != 0) return false;
             widest = std::max(widest, w);
             total += h;
         }
-        return widest <= r.w && total <= r.h + r.h / 8;
+        return widest <= r.w && total <= r.h;
     };
-    while (px > kMinTextPixels && !fits(lines, px)) --px;
-    if (!fits(lines, px)) {
+    auto largest = [&](const std::vector<std::string>& ls, int& s, bool& p) {
+        for (s = size; s >= kMinTextPixels; --s)
+            for (const bool face : {false, true})
+                if (fits(ls, s, face)) {
+                    p = face;
+                    return true;
+                }
+        s = kMinTextPixels;
+        p = true;
+        return false;
+    };
+    std::vector<std::string> lines{text};
+    int px = size;
+    if (!largest(lines, px, plain)) {
         std::size_t best = std::string::npos;
         for (std::size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
             if (best == std::string::npos ||
@@ -275,10 +297,11 @@ SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Co
         if (best != std::string::npos) {
             const std::vector<std::string> two{text.substr(0, best), text.substr(best + 1)};
             int s = size;
-            while (s > kMinTextPixels && !fits(two, s)) --s;
-            if (fits(two, s) || !fits(lines, px)) {
+            bool p = false;
+            if (largest(two, s, p)) {
                 lines = two;
                 px = s;
+                plain = p;
             }
         }
     }
@@ -290,7 +313,7 @@ SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Co
     int total = 0, widest = 0;
     for (const std::string& l : lines) {
         int w = 0, h = 0;
-        SDL_Texture* t = TextTexture(l, px, w, h);
+        SDL_Texture* t = TextTexture(l, px, plain, w, h);
         parts.push_back({t, {w, h}});
         total += h;
         widest = std::max(widest, w);
@@ -629,10 +652,11 @@ void SdlRenderer::DrawOverlays(bool torchOn) {
                   torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
     if (torchOn) SoftDisc(lx, ly, lamp * 2.5f, {1.0f, 0.9f, 0.5f, 0.6f});
 
-    // The desktop's controls, named as the fire button is labelled, on a band of their own.
+    // The desktop's controls, on a band of their own.
     DrawToasts(size);
-    const std::string hint = "Space: " + (fireLabel_.empty() ? std::string("FIRE") : fireLabel_) +
-                             "      S: shake      Esc: back";
+    // Named as the fire button is labelled, and only while there is one.
+    const std::string hint =
+        fireLabel_.empty() ? "Esc: back" : "Space: " + fireLabel_ + "      S: shake      Esc: back";
     const SDL_Rect band{width_ / 2 - size * 12, height_ * 8 / 100, size * 24, size * 2};
     FillRoundRect({static_cast<float>(band.x), static_cast<float>(band.y),
                    static_cast<float>(band.w), static_cast<float>(band.h)},

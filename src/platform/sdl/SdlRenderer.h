@@ -100,7 +100,8 @@ class SdlRenderer {
     // two lines when one will not fit; returns the drawn extent and the size used.
     SDL_Rect DrawText(const std::string& text, SDL_Rect r, int size, Color color,
                       int* used = nullptr);
-    SDL_Texture* TextTexture(const std::string& text, int size, int& w, int& h);
+    // `plain`: the regular face, narrower than the bold one that is tried first.
+    SDL_Texture* TextTexture(const std::string& text, int size, bool plain, int& w, int& h);
 
     // Shapes.
     void FillRect(SDL_Rect r, Color c);
@@ -111,14 +112,15 @@ class SdlRenderer {
                    SDL_Texture* texture);
 
     SDL_Texture* SpriteTexture(const Sprite& s);
-    TTF_Font* Font(int size, bool thai);
+    TTF_Font* Font(int size, bool thai, bool plain = false);
     SDL_FPoint ToScreen(Vec3 world) const;
     float PixelsPerUnit() const;
 
     SDL_Renderer* r_;
     std::string fontPath_;
     std::string latinFontPath_;
-    std::unordered_map<int, TTF_Font*> fonts_;  // by size, Thai faces at negative sizes
+    std::string plainFontPath_;
+    std::unordered_map<int, TTF_Font*> fonts_;  // by size; Thai faces negative, plain +1000
     std::unordered_map<const Sprite*, SDL_Texture*> sprites_;
     std::unordered_map<std::string, SDL_Texture*> texts_;
     SDL_Texture* soft_ = nullptr;   // a round blob, white, alpha falling off to the rim
