@@ -409,7 +409,7 @@ TEST_F(ScenarioTest, ABadServiceSettingsFileTurnsOnlyItsServicesOff) {
          {"interstitial", "app_open"}},
         {"broken JSON",
          "{\"applicationId\": \"com.weaponsim.app\",,}",
-         {":1:39: unexpected ',', expected a key in quotes; turned off: ads, consent testing, the "
+         {":1:39: unexpected ','; expected string literal; turned off: ads, consent testing, the "
           "push service and the store "
           "link"},
          {"interstitial", "app_open", "banner"}},
