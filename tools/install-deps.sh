@@ -32,7 +32,8 @@ if [[ "${1:-}" == web ]]; then
 fi
 
 build_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
-player_pkgs=(libsdl2-dev libsdl2-ttf-dev fonts-thai-tlwg)
+# xvfb and xauth run the player's screenshot test on a machine without a display.
+player_pkgs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-thai-tlwg xvfb xauth)
 
 missing() {
     local p

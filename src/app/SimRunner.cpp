@@ -301,8 +301,16 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     std::optional<Trace> trace;
     platform::Engine engine;
     engine.SetClock(std::make_unique<platform::ManualClock>(o.clock, o.clockOffsetSeconds));
+    struct AtEnd {
+        const std::function<void(platform::Engine&)>& hook;
+        platform::Engine& engine;
+        ~AtEnd() {
+            if (hook) hook(engine);
+        }
+    } atEnd{o.atEnd, engine};
     Hooks hooks;
     const bool started = !app_.setup || app_.setup(engine, hooks);
+    if (o.extraHooks) o.extraHooks(hooks);
 
     bool available = true;
     for (const auto& c : script.commands()) {
@@ -333,7 +341,10 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
 
     const float dt = static_cast<float>(o.dt);
     auto step = [&](std::int64_t frames) {
-        for (std::int64_t i = 0; i < frames; ++i) engine.Step(dt);
+        for (std::int64_t i = 0; i < frames; ++i) {
+            engine.Step(dt);
+            if (o.afterStep) o.afterStep(engine);
+        }
     };
     platform::InputState& input = engine.input();
     Vec3 resting = input.acceleration();
@@ -434,6 +445,9 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
                 break;
             case Op::Consent:
                 hookOk = hooks.consent(c.text, hookError);
+                break;
+            case Op::Screenshot:
+                if (hooks.screenshot) hookOk = hooks.screenshot(c.name, hookError);
                 break;
         }
         if (!hookOk) {

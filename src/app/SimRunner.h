@@ -39,6 +39,9 @@ class SimRunner {
         std::function<bool(bool granted, std::string& error)> permission;
         // "required", "not-required" or "error".
         std::function<bool(const std::string& status, std::string& error)> consent;
+        // A picture of the frame so far under `name`; without one (headless) the command
+        // does nothing.
+        std::function<bool(const std::string& name, std::string& error)> screenshot;
     };
 
     // How an app gets into the fresh engine of a run.
@@ -60,6 +63,12 @@ class SimRunner {
         platform::DateTime clock = platform::DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
         int clockOffsetSeconds = 0;  // local time minus UTC, as written in --clock
         platform::SystemInfo::Language lang = platform::SystemInfo::Language::English;
+        // Called after every frame: lets the desktop player draw a scripted run.
+        std::function<void(platform::Engine&)> afterStep;
+        // Called once the run is over, however it ended, while the engine still exists.
+        std::function<void(platform::Engine&)> atEnd;
+        // Hooks the caller serves on top of the app's (the player's screenshots).
+        std::function<void(Hooks&)> extraHooks;
     };
 
     // The arguments after "sim". On a bad command line: nullopt, with `error` saying why.

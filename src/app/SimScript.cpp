@@ -1,5 +1,8 @@
 #include "app/SimScript.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -94,6 +97,7 @@ constexpr Syntax kSyntaxes[] = {
     {Op::Remote, "remote", "remote KEY VALUE", 1, 2, kRest},
     {Op::Permission, "permission", "permission granted|denied", 1, 1, 1},
     {Op::Consent, "consent", "consent required|not-required|error", 1, 1, 1},
+    {Op::Screenshot, "screenshot", "screenshot NAME", 1, 1, 1},
 };
 
 const Syntax* Match(const std::vector<Token>& tokens) {
@@ -210,6 +214,19 @@ std::string Decode(const Syntax& syntax, std::string_view line, const std::vecto
                 return name + " needs required, not-required or error, got " + Quote(arg(0));
             c.text = arg(0);
             return {};
+        case Op::Screenshot: {
+            // The name becomes a file name in the player's shot folder: nothing that could
+            // point anywhere else.
+            const std::string_view n = arg(0);
+            const bool plain =
+                n.size() <= 64 && std::all_of(n.begin(), n.end(), [](char ch) {
+                    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-';
+                });
+            if (!plain)
+                return name + " needs a name of letters, digits, '_' and '-', got " + Quote(n);
+            c.name = std::string(n);
+            return {};
+        }
     }
     return "unhandled command";
 }

@@ -35,6 +35,7 @@ class SimScript {
         RemoteThrottle,
         Permission,
         Consent,
+        Screenshot,
     };
     enum class PrefsType { Int, Float, String };
 

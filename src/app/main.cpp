@@ -1,13 +1,17 @@
 // weaponsim: the desktop player, the headless demo and the sim runner.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/App.h"
 #include "app/SimRunner.h"
+#include "app/TraceAccount.h"
 
 #if defined(WEAPONSIM_HAVE_SDL) && __has_include("platform/sdl/DesktopPlayer.h")
 #include <memory>
@@ -15,12 +19,16 @@
 #include <random>
 #include <string_view>
 
+#include <fstream>
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/java/TorchDevice.h"
 #include "platform/sdl/DesktopPlayer.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SystemClock.h"
 #define WEAPONSIM_HAVE_PLAYER 1
 #endif
@@ -30,10 +38,16 @@ namespace {
 namespace fs = std::filesystem;
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: weaponsim [play]             the desktop player; the headless demo without "
-           "one\n"
-           "       weaponsim play --seconds S [--screenshot FILE.bmp]\n"
-           "                                    play for S seconds, keep the last frame\n"
+    out << "usage: weaponsim [play [OPTIONS]]  the desktop player; without a display the demo\n"
+           "                                    plays headless and a short account is printed\n"
+           "       play options: --seconds S         stop after S seconds\n"
+           "                     --screenshot FILE   the last frame as PNG (and FILE's .json:\n"
+           "                                         the labels drawn)\n"
+           "                     --stats             frame-time percentiles at exit\n"
+           "                     --script FILE       play a sim script at 1/60 s a frame\n"
+           "                     --shots DIR         where the script's 'screenshot NAME' go\n"
+           "                     --size WxH          the window's size (1280x720)\n"
+           "                     --trace             without a display: the full trace\n"
            "       weaponsim demo [OPTIONS]     the headless demo script, trace on stdout\n"
            "       weaponsim sim SCRIPT [OPTIONS]\n"
            "       weaponsim --help\n\n";
@@ -66,6 +80,27 @@ int RunDemo(const char* argv0, std::vector<std::string> options) {
     return app::SimRunner().Main(options, std::cout, std::cerr);
 }
 
+// The demo without a window, told as a short account; the trace itself with --trace.
+int RunDemoForAPerson(const char* argv0, bool trace) {
+    if (trace) return RunDemo(argv0, {});
+    const fs::path script = FindDemoScript(argv0);
+    std::stringstream records;
+    const int code = app::SimRunner().Main({script.string()}, records, std::cerr);
+    std::cout << "weaponsim: the demo (" << script.string() << ") played without a window.\n"
+              << app::TraceAccount::FromTrace(records)
+              << "The full trace: weaponsim play --trace\n";
+    return code;
+}
+
+bool CheckWritableFolder(const std::string& path, std::string_view what) {
+    const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : ".";
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    std::cerr << "weaponsim: " << what << " '" << path << "': no folder '" << folder.string()
+              << "'\n";
+    return false;
+}
+
 #if defined(WEAPONSIM_HAVE_PLAYER)
 fs::path PlayerSettingsFile() {
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
@@ -83,6 +118,39 @@ platform::SystemInfo::Language DesktopLanguage() {
         }
     }
     return platform::SystemInfo::Language::English;
+}
+
+// A sim script through the window: fixed frames of 1/60 s as fast as they draw, screenshots
+// where the script asks. nullopt when no window could be opened.
+std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options,
+                                     const std::string& script, const std::string& shotDir) {
+    platform::sdl::DesktopWindow window;
+    std::string error;
+    if (!window.Open(options.window, error)) {
+        std::cerr << "cannot open the desktop player (" << error << ")\n";
+        return std::nullopt;
+    }
+    app::SimRunner::Options o;
+    o.script = script;
+    platform::Engine* current = nullptr;
+    o.afterStep = [&](platform::Engine& engine) {
+        current = &engine;
+        platform::sdl::DrawScriptedFrame(window, engine, app::AppTorch(), static_cast<float>(o.dt));
+    };
+    // The sound stops before the engine that owns its clips goes.
+    o.atEnd = [&](platform::Engine&) {
+        window.mixer().Close();
+        current = nullptr;
+    };
+    o.extraHooks = [&](app::SimRunner::Hooks& hooks) {
+        hooks.screenshot = [&](const std::string& name, std::string& why) {
+            const std::string path = (fs::path(shotDir) / (name + ".png")).string();
+            if (current) window.Draw(*current, app::AppTorch() && app::AppTorch()->isOn());
+            return window.SaveScreenshot(path, why);
+        };
+    };
+    std::ofstream sink("/dev/null");
+    return app::SimRunner().Run(o, sink, std::cerr);
 }
 
 // nullopt when no window could be opened.
@@ -126,8 +194,8 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options) {
     return false;
 }
 
-// `play [--seconds S] [--screenshot FILE.bmp]`: the options let a smoke test open the window,
-// play for a while and keep the last frame.
+// `play [OPTIONS]`: the options let a smoke test open the window, play for a while or a
+// script, and keep frames.
 int Play(const char* argv0, const std::vector<std::string>& args) {
 #if defined(WEAPONSIM_HAVE_PLAYER)
     platform::sdl::PlayerOptions options;
@@ -135,8 +203,14 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
     struct {
         float runSeconds = 0.0f;
         std::string screenshotPath;
+        bool stats = false;
+        struct {
+            int width = 1280, height = 720;
+        } window;
     } options;
 #endif
+    bool trace = false;
+    std::string script, shotDir;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--seconds" && hasValue) {
@@ -148,21 +222,61 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
             }
         } else if (args[i] == "--screenshot" && hasValue) {
             options.screenshotPath = args[++i];
+            if (!CheckWritableFolder(options.screenshotPath, "cannot write the screenshot"))
+                return 1;
+        } else if (args[i] == "--stats") {
+            options.stats = true;
+        } else if (args[i] == "--trace") {
+            trace = true;
+        } else if (args[i] == "--script" && hasValue) {
+            script = args[++i];
+        } else if (args[i] == "--shots" && hasValue) {
+            shotDir = args[++i];
+            std::error_code ec;
+            if (!fs::is_directory(shotDir, ec)) {
+                std::cerr << "weaponsim: --shots '" << shotDir << "' is not a folder\n";
+                return 1;
+            }
+        } else if (args[i] == "--size" && hasValue) {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(args[++i].c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 ||
+                h < 240 || w > 7680 || h > 4320) {
+                std::cerr << "weaponsim: --size takes WxH, from 320x240 to 7680x4320\n";
+                return 2;
+            }
+            options.window.width = w;
+            options.window.height = h;
         } else {
-            std::cerr << "weaponsim: 'play' takes --seconds S and --screenshot FILE\n";
+            std::cerr << "weaponsim: 'play' takes --seconds S, --screenshot FILE, --stats, "
+                         "--script FILE, --shots DIR, --size WxH and --trace\n";
             return 2;
         }
     }
+    if (!shotDir.empty() && script.empty()) {
+        std::cerr << "weaponsim: --shots goes with --script\n";
+        return 2;
+    }
 #if defined(WEAPONSIM_HAVE_PLAYER)
     if (HaveDisplay()) {
+        if (!script.empty()) {
+            if (const std::optional<int> code =
+                    RunScriptInPlayer(options, script, shotDir.empty() ? "." : shotDir))
+                return *code;
+            return 1;
+        }
         if (const std::optional<int> code = RunPlayer(options)) return *code;
-        return RunDemo(argv0, {});
+        return RunDemoForAPerson(argv0, trace);
     }
-    std::cerr << "no display ($DISPLAY or $WAYLAND_DISPLAY); running the headless demo\n";
+    std::cerr << "no display ($DISPLAY or $WAYLAND_DISPLAY); playing the demo headless\n";
 #else
-    std::cerr << "desktop player not built (SDL2 missing); running the headless demo\n";
+    std::cerr << "desktop player not built (SDL2 missing); playing the demo headless\n";
 #endif
-    return RunDemo(argv0, {});
+    if (!script.empty()) {
+        std::cerr << "weaponsim: --script needs a display\n";
+        return 1;
+    }
+    return RunDemoForAPerson(argv0, trace);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST(SimScriptTest, GoodLinesDecodeTheirArguments) {
          "Hello  there, recruit", 0, 0},
         {"consent not-required", Op::Consent, "", "not-required", 0, 0},
         {"consent error", Op::Consent, "", "error", 0, 0},
+        {"screenshot rifle_firing-2", Op::Screenshot, "rifle_firing-2", "", 0, 0},
         {"  \tframes 5   # settle first", Op::Frames, "", "", 5, 0},
         {"frames 5\r", Op::Frames, "", "", 5, 0},
     };
@@ -129,6 +130,8 @@ TEST(SimScriptTest, BadLinesAreReportedWithTheirLineAndWhatIsWrong) {
         {"remote fail now", "wrong number of arguments, expected 'remote fail'"},
         {"permission maybe", "'permission' needs granted or denied, got 'maybe'"},
         {"consent yes", "'consent' needs required, not-required or error, got 'yes'"},
+        {"screenshot ../x",
+         "'screenshot' needs a name of letters, digits, '_' and '-', got '../x'"},
         {"prefs get coins", "'prefs' needs set"},
         {"prefs set coins",
          "wrong number of arguments, expected "

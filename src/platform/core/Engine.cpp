@@ -70,6 +70,7 @@ void Engine::Step(float dt) {
         if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
             c->Update();
     }
+    RunFrameHooks();
 
     // 5. routines
     routines_.Run();
@@ -333,6 +334,36 @@ int Engine::SubscribeSceneLoaded(SceneLoadedHandler handler) {
 
 void Engine::UnsubscribeSceneLoaded(int token) {
     std::erase_if(sceneLoaded_, [&](const auto& h) { return h.first == token; });
+}
+
+int Engine::AddFrameHook(FrameHook hook) {
+    const int token = nextToken_++;
+    // Entries must not move while one of them runs.
+    (walkingHooks_ ? addedHooks_ : frameHooks_).push_back({token, std::move(hook)});
+    return token;
+}
+
+void Engine::RemoveFrameHook(int token) {
+    for (auto* list : {&frameHooks_, &addedHooks_})
+        for (auto& h : *list)
+            if (h.token == token) {
+                h.token = 0;
+                hooksRemoved_ = true;
+            }
+}
+
+void Engine::RunFrameHooks() {
+    walkingHooks_ = true;
+    for (std::size_t i = 0; i < frameHooks_.size(); ++i)
+        if (frameHooks_[i].token != 0) frameHooks_[i].hook();
+    walkingHooks_ = false;
+    if (hooksRemoved_) {
+        std::erase_if(frameHooks_, [](const HookEntry& h) { return h.token == 0; });
+        std::erase_if(addedHooks_, [](const HookEntry& h) { return h.token == 0; });
+        hooksRemoved_ = false;
+    }
+    for (auto& h : addedHooks_) frameHooks_.push_back(std::move(h));
+    addedHooks_.clear();
 }
 
 template <typename F>

@@ -6,6 +6,8 @@
 //   3. Start() for every enabled component on an active object not started yet and created
 //      before this frame, in creation order;
 //   4. Update() for every started, enabled component on an active object, in creation order;
+//      then the frame hooks (per-frame services such as the framework clock), in the order
+//      they were added;
 //   5. routines whose wait is over resume;
 //   6. tweens and real-time delayed calls advance (a tween made during a frame first moves
 //      in the next one); routines waiting on a tween that just ended resume;
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InplaceFunction.h"
 #include "platform/core/Input.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
@@ -81,6 +84,12 @@ class Engine {
     int activeSceneIndex() const { return activeIndex_; }
     int SubscribeSceneLoaded(SceneLoadedHandler handler);
     void UnsubscribeSceneLoaded(int token);
+
+    // Per-frame services, run right after the Update pass. A hook added during that walk first
+    // runs in the next frame; one removed during it does not run again.
+    using FrameHook = InplaceFunction<void()>;
+    int AddFrameHook(FrameHook hook);
+    void RemoveFrameHook(int token);
 
     // The app going to the background and back, and quitting.
     void SetPaused(bool paused);
@@ -154,6 +163,15 @@ class Engine {
     int pendingScene_ = -1;
     bool buildingScene_ = false;
     std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
+    struct HookEntry {
+        int token = 0;  // 0 once removed
+        FrameHook hook;
+    };
+    std::vector<HookEntry> frameHooks_;
+    std::vector<HookEntry> addedHooks_;  // added while the hooks were being walked
+    bool walkingHooks_ = false;
+    bool hooksRemoved_ = false;
+    void RunFrameHooks();
     int nextToken_ = 1;
     bool paused_ = false;
     bool quitting_ = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
@@ -108,6 +109,26 @@ struct Color {
 
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+};
+
+// A colour as four bytes. From a Color each channel is clamped into 0..1 and rounded to the
+// nearest of 256 steps, so a byte divided by 255 comes back as the same byte.
+struct Color32 {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 255;
+
+    friend bool operator==(Color32, Color32) = default;
+
+    static std::uint8_t ToByte(float v) {
+        return static_cast<std::uint8_t>(std::lround(Clamp01(std::isnan(v) ? 0.0f : v) * 255.0f));
+    }
+    static Color32 From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+    Color ToColor() const {
+        return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
+    }
 };
 
 }  // namespace platform

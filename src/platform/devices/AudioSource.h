@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/devices/AudioBus.h"
 #include "platform/devices/AudioClip.h"
 
 namespace platform {
@@ -39,6 +40,7 @@ class AudioSource : public Component {
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;
+    AudioBus bus = AudioBus::Effects;  // the mixer group whose gain scales it
 
     void Play();
     void PlayDelayed(float seconds);

@@ -1,0 +1,433 @@
+#include "framework/VoTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/PersistentObject.h"
+#include "platform/core/Time.h"
+
+namespace Vo {
+
+// ---- TimeSpace
+
+void VoTime::TimeSpace::Update(float dt) {
+    if (currentScale != targetScale) {
+        const float d = targetScale - currentScale;
+        if (std::fabs(d) < 0.01f)
+            currentScale = targetScale;
+        else
+            currentScale = currentScale + d * scaleChangeFactor * dt;
+    }
+    deltaTime_ = currentScale * dt;
+}
+
+// ---- TimerPair
+
+void VoTime::TimerPair::Initialize(TimeSpace& space, VoidDelegate d, platform::GameObject* origin,
+                                   float gap, int repeatCount) {
+    timeSpace = &space;
+    timeDelegate = d;
+    originObject = origin;
+    isActive = true;
+    maxGapInSeconds = gap;
+    maxRepeatCount = repeatCount;
+    currentRepeatCount = 0;
+    isFrameUpdate = gap == 0.0f;
+    currentGapInSeconds = 0.0f;
+}
+
+void VoTime::TimerPair::FireEveryFrame() {
+    if (!timeDelegate.IsAlive()) {
+        owner_->RemoveTimerDirect(timeDelegate);
+        return;
+    }
+    timeDelegate();
+}
+
+void VoTime::TimerPair::Fire() {
+    if (!timeDelegate.IsAlive()) {
+        owner_->RemoveTimerDirect(timeDelegate);
+        return;
+    }
+    timeDelegate();
+    // The callback may have removed or re-registered this very pair: act on it as it is now.
+    currentGapInSeconds = 0.0f;
+    currentRepeatCount += 1;
+    if (currentRepeatCount == maxRepeatCount && isActive) owner_->RemoveTimerDirect(timeDelegate);
+}
+
+void VoTime::TimerPair::CheckAndRemove(const platform::GameObject* referenceObject) {
+    if (isActive && originObject.Get() == referenceObject) owner_->RemoveTimerDirect(timeDelegate);
+}
+
+void VoTime::TimerPair::CheckAndRemoveIfTimeSpace(const TimeSpace& space) {
+    if (isActive && timeSpace == &space) owner_->RemoveTimerDirect(timeDelegate);
+}
+
+VoTime::TimeInfo VoTime::TimerPair::GetTimeInfo() const {
+    TimeInfo info;
+    if (const platform::GameObject* o = originObject.Get()) info.baseObject = o->name();
+    info.methodName = std::string(timeDelegate.MethodName());
+    info.timeGap = maxGapInSeconds;
+    return info;
+}
+
+// ---- FlashPair
+
+void VoTime::FlashPair::Initialize(TimeSpace& space, VoidDelegate on, VoidDelegate off,
+                                   platform::GameObject* origin, float gap, int times,
+                                   VoidDelegate complete) {
+    timeSpace = &space;
+    flashOn = on;
+    flashOff = off;
+    onComplete = complete;
+    originObject = origin;
+    timesToFlash = times;
+    timesFlashed = 0;
+    maxGapInSeconds = gap;
+    hasFlashedOn = false;
+    isActive = true;
+    // currentGapInSeconds is kept: a restarted flash keeps the time it had accumulated.
+}
+
+void VoTime::FlashPair::Update() {
+    if (!isActive || timeSpace->IsPaused()) return;
+    currentGapInSeconds += timeSpace->DeltaTime();
+    if (maxGapInSeconds <= currentGapInSeconds) {
+        currentGapInSeconds = 0.0f;
+        if (!flashOn.IsAlive()) {
+            owner_->RemoveFlashDirect(flashOn);
+            return;
+        }
+        Flash();
+    }
+}
+
+void VoTime::FlashPair::Flash() {
+    if (hasFlashedOn) {
+        flashOff();
+        hasFlashedOn = false;
+        if (timesFlashed == timesToFlash) {
+            if (onComplete) onComplete();
+            if (isActive) owner_->RemoveFlashDirect(flashOn);
+        }
+    } else {
+        flashOn();
+        hasFlashedOn = true;
+        timesFlashed += 1;
+    }
+}
+
+void VoTime::FlashPair::CheckAndRemove(const platform::GameObject* referenceObject) {
+    if (isActive && originObject.Get() == referenceObject) owner_->RemoveFlashDirect(flashOn);
+}
+
+void VoTime::FlashPair::CheckAndRemoveIfTimeSpace(const TimeSpace& space) {
+    if (isActive && timeSpace == &space) owner_->RemoveFlashDirect(flashOn);
+}
+
+// ---- Book: a map, its snapshots and its pairs
+
+template <typename Pair>
+VoTime::Book<Pair>::Book() {
+    lists.push_back(std::make_unique<List>());
+    snapshot = lists.back().get();
+    walking.reserve(4);
+}
+
+template <typename Pair>
+Pair* VoTime::Book<Pair>::NewPair() {
+    if (!freePairs.empty()) {
+        Pair* p = freePairs.back();
+        freePairs.pop_back();
+        *p = Pair{};
+        return p;
+    }
+    if (usedInChunk == kChunk) {
+        chunks.push_back(std::make_unique<Pair[]>(kChunk));
+        usedInChunk = 0;
+    }
+    return &chunks.back()[usedInChunk++];
+}
+
+template <typename Pair>
+void VoTime::Book<Pair>::Rebuild() {
+    List* fresh = nullptr;
+    if (!spareLists.empty()) {
+        fresh = spareLists.back();
+        spareLists.pop_back();
+        fresh->clear();
+    } else {
+        lists.push_back(std::make_unique<List>());
+        fresh = lists.back().get();
+    }
+    fresh->reserve(map.size());
+    map.ForEach([&](const VoidDelegate&, Pair* p) { fresh->push_back(p); });
+    List* old = snapshot;
+    snapshot = fresh;
+    // A pass walking the old list keeps walking it until it ends.
+    const bool walked = std::find(walking.begin(), walking.end(), old) != walking.end();
+    (walked ? retired : spareLists).push_back(old);
+    if (walking.empty()) {
+        // Nothing refers to a removed pair any more: no map, no live snapshot.
+        freePairs.insert(freePairs.end(), removed.begin(), removed.end());
+        removed.clear();
+    }
+}
+
+template <typename Pair>
+template <typename F>
+void VoTime::Book<Pair>::Walk(F&& f) {
+    const List* list = snapshot;
+    walking.push_back(list);
+    for (std::size_t i = 0; i < list->size(); ++i) f((*list)[i]);
+    walking.pop_back();
+    if (walking.empty()) {
+        spareLists.insert(spareLists.end(), retired.begin(), retired.end());
+        retired.clear();
+    }
+}
+
+// ---- VoTime
+
+VoTime::VoTime() = default;
+VoTime::~VoTime() = default;
+
+VoTime& VoTime::Singleton() {
+    bool created = false;
+    VoTime& t = platform::PersistentComponent(_Singleton, "Vo Time", &created);
+    if (created) {
+        parentObject = &t.gameObject();
+        t.Initialize();
+    }
+    return t;
+}
+
+void VoTime::Initialize() {
+    for (auto& s : timeSpaces) s = TimeSpace{};
+    gameTimeSpace = &timeSpaces[static_cast<int>(TimeSpaceType::Game)];
+    platform::Engine& e = gameObject().engine();
+    hookToken_ = e.AddFrameHook([this] {
+        if (isActiveAndEnabled()) FramePass();
+    });
+    FramePass();
+}
+
+void VoTime::OnDestroy() {
+    if (hookToken_) gameObject().engine().RemoveFrameHook(hookToken_);
+    hookToken_ = 0;
+}
+
+void VoTime::FramePass() {
+    const float dt = platform::Time::deltaTime();
+    for (auto& s : timeSpaces) s.Update(dt);
+
+    timers_.Walk([](TimerPair* p) { p->Update(); });
+    flashes_.Walk([](FlashPair* p) { p->Update(); });
+
+    if (mustCalibrate) CalibrateList();
+}
+
+void VoTime::CalibrateList() {
+    timers_.Rebuild();
+    flashes_.Rebuild();
+    mustCalibrate = false;
+}
+
+VoTime::TimeSpace* VoTime::Space(TimeSpaceType type) {
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < kTimeSpaceCount ? &timeSpaces[static_cast<std::size_t>(i)] : nullptr;
+}
+
+VoTime::TimeSpace& VoTime::GetTimeSpaceOf(TimeSpaceType type) {
+    VoTime& t = Singleton();
+    TimeSpace* s = t.Space(type);
+    return s ? *s : *t.gameTimeSpace;
+}
+
+float VoTime::DeltaTime() {
+    return Singleton().gameTimeSpace->DeltaTime();
+}
+
+void VoTime::SetTimeScale(TimeSpaceType type, float targetScale, float scaleChangeFactor) {
+    if (TimeSpace* s = Singleton().Space(type))
+        s->SetTimeScaleTarget(targetScale, scaleChangeFactor);
+}
+
+void VoTime::Pause(TimeSpaceType type) {
+    if (TimeSpace* s = Singleton().Space(type)) s->Pause();
+}
+
+void VoTime::Resume(TimeSpaceType type) {
+    if (TimeSpace* s = Singleton().Space(type)) s->Resume();
+}
+
+void VoTime::PauseAll() {
+    for (auto& s : Singleton().timeSpaces) s.Pause();
+}
+
+void VoTime::ResumeAll() {
+    for (auto& s : Singleton().timeSpaces) s.Resume();
+}
+
+bool VoTime::IsPausedFor(TimeSpaceType type) {
+    const TimeSpace* s = Singleton().Space(type);
+    return s && s->IsPaused();
+}
+
+void VoTime::Add(TimeSpaceType type, VoidDelegate d, platform::GameObject* origin, float gap,
+                 int repeatCount) {
+    Singleton().AddTimer(type, d, origin, gap, repeatCount);
+}
+
+void VoTime::Add(VoidDelegate d, float gap, int repeatCount) {
+    VoTime& t = Singleton();
+    t.AddTimer(TimeSpaceType::Game, d, &t.gameObject(), gap, repeatCount);
+}
+
+void VoTime::Add(TimeSpaceType type, VoidDelegate d, float gap, int repeatCount) {
+    VoTime& t = Singleton();
+    t.AddTimer(type, d, &t.gameObject(), gap, repeatCount);
+}
+
+void VoTime::AddTimer(TimeSpaceType type, const VoidDelegate& d, platform::GameObject* origin,
+                      float gap, int repeatCount) {
+    TimeSpace* space = Space(type);
+    if (!d || !space) return;
+    TimerPair* pair = nullptr;
+    if (TimerPair** found = timers_.map.Find(d)) {
+        pair = *found;
+    } else {
+        pair = timers_.NewPair();
+        pair->owner_ = this;
+        timers_.map.Insert(d, pair);
+        mustCalibrate = true;
+    }
+    pair->Initialize(*space, d, origin, gap, repeatCount);
+}
+
+void VoTime::Flash(TimeSpaceType type, VoidDelegate flashOn, VoidDelegate flashOff,
+                   platform::GameObject* origin, float gap, int timesToFlash,
+                   VoidDelegate onComplete) {
+    Singleton().AddFlash(type, flashOn, flashOff, origin, gap, timesToFlash, onComplete);
+}
+
+void VoTime::Flash(VoidDelegate flashOn, VoidDelegate flashOff, float gap, int timesToFlash,
+                   VoidDelegate onComplete) {
+    VoTime& t = Singleton();
+    t.AddFlash(TimeSpaceType::Game, flashOn, flashOff, &t.gameObject(), gap, timesToFlash,
+               onComplete);
+}
+
+void VoTime::Flash(TimeSpaceType type, VoidDelegate flashOn, VoidDelegate flashOff, float gap,
+                   int timesToFlash, VoidDelegate onComplete) {
+    VoTime& t = Singleton();
+    t.AddFlash(type, flashOn, flashOff, &t.gameObject(), gap, timesToFlash, onComplete);
+}
+
+void VoTime::AddFlash(TimeSpaceType type, const VoidDelegate& on, const VoidDelegate& off,
+                      platform::GameObject* origin, float gap, int times,
+                      const VoidDelegate& complete) {
+    TimeSpace* space = Space(type);
+    if (!on || !off || !space) return;
+    FlashPair* pair = nullptr;
+    if (FlashPair** found = flashes_.map.Find(on)) {
+        pair = *found;
+    } else {
+        pair = flashes_.NewPair();
+        pair->owner_ = this;
+        mustCalibrate = true;
+        flashes_.map.Insert(on, pair);
+    }
+    pair->Initialize(*space, on, off, origin, gap, times, complete);
+    pair->Flash();
+}
+
+void VoTime::Remove(VoidDelegate d) {
+    Singleton().RemoveByDelegate(d);
+}
+
+void VoTime::RemoveByDelegate(const VoidDelegate& d) {
+    if (timers_.map.Find(d)) {
+        RemoveTimerDirect(d);
+    } else if (flashes_.map.Find(d)) {
+        RemoveFlashDirect(d);
+    }
+    mustCalibrate = true;
+}
+
+void VoTime::RemoveTimerDirect(const VoidDelegate& d) {
+    if (TimerPair** found = timers_.map.Find(d)) {
+        TimerPair* pair = *found;
+        pair->isActive = false;
+        timers_.map.Erase(d);
+        timers_.removed.push_back(pair);
+    }
+    mustCalibrate = true;
+}
+
+void VoTime::RemoveFlashDirect(const VoidDelegate& d) {
+    if (FlashPair** found = flashes_.map.Find(d)) {
+        FlashPair* pair = *found;
+        pair->isActive = false;
+        // Out of the map before the call, so that the callback sees it gone; the pair itself
+        // lives on until no snapshot refers to it.
+        flashes_.map.Erase(d);
+        flashes_.removed.push_back(pair);
+        pair->FlashOff();
+    }
+    mustCalibrate = true;
+}
+
+void VoTime::RemoveFromObject(const platform::GameObject* referenceObject) {
+    VoTime& t = Singleton();
+    t.timers_.Walk([&](TimerPair* p) { p->CheckAndRemove(referenceObject); });
+    t.flashes_.Walk([&](FlashPair* p) { p->CheckAndRemove(referenceObject); });
+    t.mustCalibrate = true;
+}
+
+void VoTime::RemoveAll() {
+    VoTime& t = Singleton();
+    for (TimerPair* p : *t.timers_.snapshot) p->isActive = false;
+    for (FlashPair* p : *t.flashes_.snapshot) p->isActive = false;
+    t.timers_.map.ForEach([&](const VoidDelegate&, TimerPair* p) {
+        p->isActive = false;
+        t.timers_.removed.push_back(p);
+    });
+    t.timers_.map.Clear();
+    t.timers_.snapshot->clear();
+    t.flashes_.snapshot->clear();
+    t.flashes_.map.ForEach([&](const VoidDelegate&, FlashPair* p) {
+        p->isActive = false;
+        t.flashes_.removed.push_back(p);
+    });
+    t.flashes_.map.Clear();
+}
+
+void VoTime::RemoveInSpace(const TimeSpace& space) {
+    timers_.Walk([&](TimerPair* p) { p->CheckAndRemoveIfTimeSpace(space); });
+    flashes_.Walk([&](FlashPair* p) { p->CheckAndRemoveIfTimeSpace(space); });
+}
+
+void VoTime::RemoveGameTimers() {
+    VoTime& t = Singleton();
+    t.RemoveInSpace(*t.Space(TimeSpaceType::Game));
+    t.CalibrateList();
+}
+
+void VoTime::RemoveGameAndUITimers() {
+    VoTime& t = Singleton();
+    t.RemoveInSpace(*t.Space(TimeSpaceType::Game));
+    t.RemoveInSpace(*t.Space(TimeSpaceType::UI));
+    t.CalibrateList();
+}
+
+std::vector<VoTime::TimeInfo> VoTime::TimeInfoList() const {
+    std::vector<TimeInfo> out;
+    out.reserve(timers_.snapshot->size());
+    for (const TimerPair* p : *timers_.snapshot) out.push_back(p->GetTimeInfo());
+    return out;
+}
+
+}  // namespace Vo

@@ -1,0 +1,224 @@
+// The framework's clock: four time spaces (Game, UI, System, Net), each with a gliding scale
+// and a pause switch, and the timers and flashes that run in them. Everything is keyed by
+// callback (Delegate equality): callers keep no handle, they restart or cancel with an equal
+// callback.
+//
+// Once per frame (the engine's frame hook) the pass steps every space, then fires due timers,
+// then due flashes, each in map-slot order, walking snapshots of the maps. Callbacks may add,
+// restart and remove anything, their own entry included: the maps change at once, the
+// snapshots only at the rebuild that ends the pass, so a timer added during a pass is first
+// walked in the next one and a removed one is skipped because it is inactive.
+//
+// A timer whose callback target has been destroyed is removed when it comes due, without a
+// call; a flash likewise when its on callback's target is gone.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Delegate.h"
+#include "framework/SlotMap.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+namespace Vo {
+
+class VoTime : public platform::Component {
+  public:
+    enum class TimeSpaceType { Game = 0, UI = 1, System = 2, Net = 3 };
+    static constexpr int kTimeSpaceCount = 4;
+
+    class TimeSpace {
+      public:
+        float currentScale = 1.0f;
+        float targetScale = 1.0f;
+        float scaleChangeFactor = 2.0f;
+
+        bool IsPaused() const { return isPaused_; }
+        float DeltaTime() const { return deltaTime_; }
+
+        // One frame of `dt` seconds (engine frame time, already globally scaled).
+        void Update(float dt);
+        void SetTimeScaleTarget(float target, float changeFactor) {
+            targetScale = target;
+            scaleChangeFactor = changeFactor;
+        }
+        void Pause() { isPaused_ = true; }
+        void Resume() { isPaused_ = false; }
+
+      private:
+        bool isPaused_ = false;
+        float deltaTime_ = 0.0f;
+    };
+
+    struct TimeInfo {
+        std::string baseObject;
+        std::string methodName;
+        float timeGap = 0.0f;
+    };
+
+    class TimerPair {
+      public:
+        bool isActive = false;
+        bool isFrameUpdate = false;
+        TimeSpace* timeSpace = nullptr;
+        float currentGapInSeconds = 0.0f;
+        float maxGapInSeconds = 1.0f;
+        int maxRepeatCount = 0;
+        int currentRepeatCount = 0;
+        VoidDelegate timeDelegate;
+        platform::Ref<platform::GameObject> originObject;
+
+        void Initialize(TimeSpace& space, VoidDelegate d, platform::GameObject* origin, float gap,
+                        int repeatCount);
+        // The per-frame step; the firing itself is out of line so that the walk stays tight.
+        void Update() {
+            if (!isActive || timeSpace->IsPaused()) return;
+            if (isFrameUpdate) return FireEveryFrame();
+            currentGapInSeconds += timeSpace->DeltaTime();
+            if (maxGapInSeconds <= currentGapInSeconds) Fire();
+        }
+        void CheckAndRemove(const platform::GameObject* referenceObject);
+        void CheckAndRemoveIfTimeSpace(const TimeSpace& space);
+        TimeInfo GetTimeInfo() const;
+
+      private:
+        friend class VoTime;
+        void FireEveryFrame();
+        void Fire();
+        VoTime* owner_ = nullptr;
+    };
+
+    class FlashPair {
+      public:
+        bool isActive = false;
+        bool hasFlashedOn = false;
+        TimeSpace* timeSpace = nullptr;
+        float currentGapInSeconds = 0.0f;
+        float maxGapInSeconds = 1.0f;
+        int timesToFlash = 0;
+        int timesFlashed = 0;
+        VoidDelegate flashOn;
+        VoidDelegate flashOff;
+        VoidDelegate onComplete;
+        platform::Ref<platform::GameObject> originObject;
+
+        void Initialize(TimeSpace& space, VoidDelegate on, VoidDelegate off,
+                        platform::GameObject* origin, float gap, int times, VoidDelegate complete);
+        void Update();
+        void FlashOff() { flashOff(); }
+        void CheckAndRemove(const platform::GameObject* referenceObject);
+        void CheckAndRemoveIfTimeSpace(const TimeSpace& space);
+
+      private:
+        friend class VoTime;
+        void Flash();
+        VoTime* owner_ = nullptr;
+    };
+
+    VoTime();
+    ~VoTime() override;
+
+    // The service on the persistent object "Vo Time" of the current engine, made on first use
+    // (and made again if it was destroyed).
+    static VoTime& Singleton();
+
+    static TimeSpace& GetTimeSpaceOf(TimeSpaceType type);
+    static float DeltaTime();  // of the Game space
+    static void SetTimeScale(TimeSpaceType type, float targetScale, float scaleChangeFactor);
+    static void Pause(TimeSpaceType type);
+    static void Resume(TimeSpaceType type);
+    static void PauseAll();
+    static void ResumeAll();
+    static bool IsPausedFor(TimeSpaceType type);
+
+    // Registers, or restarts, the timer of `d`. Gap 0 fires every frame; repeatCount N > 0
+    // fires N times, 0 or less until removed. The origin defaults to "Vo Time" itself.
+    static void Add(TimeSpaceType type, VoidDelegate d, platform::GameObject* origin, float gap,
+                    int repeatCount);
+    static void Add(VoidDelegate d, float gap, int repeatCount);
+    static void Add(TimeSpaceType type, VoidDelegate d, float gap, int repeatCount);
+
+    // Registers, or restarts, the flash keyed by `flashOn`; flashOn is called at once.
+    static void Flash(TimeSpaceType type, VoidDelegate flashOn, VoidDelegate flashOff,
+                      platform::GameObject* origin, float gap, int timesToFlash,
+                      VoidDelegate onComplete);
+    static void Flash(VoidDelegate flashOn, VoidDelegate flashOff, float gap, int timesToFlash,
+                      VoidDelegate onComplete);
+    static void Flash(TimeSpaceType type, VoidDelegate flashOn, VoidDelegate flashOff, float gap,
+                      int timesToFlash, VoidDelegate onComplete);
+
+    // The timer of `d`, else the flash keyed by it (which gets its flashOff once).
+    static void Remove(VoidDelegate d);
+    // Timers and flashes whose origin is that object, among those walked by the current pass.
+    static void RemoveFromObject(const platform::GameObject* referenceObject);
+    // Everything, silently. Not from a timer or flash callback.
+    static void RemoveAll();
+    static void RemoveGameTimers();
+    static void RemoveGameAndUITimers();
+
+    std::vector<TimeInfo> TimeInfoList() const;
+
+    // One frame pass; the engine's frame hook calls it, creation runs it once.
+    void FramePass();
+
+    // Diagnostics for tests and benchmarks.
+    std::size_t TimerCount() const { return timers_.map.size(); }
+    std::size_t FlashCount() const { return flashes_.map.size(); }
+
+  protected:
+    void OnDestroy() override;
+
+  private:
+    template <typename Pair>
+    struct Book {
+        using List = std::vector<Pair*>;
+        SlotMap<VoidDelegate, Pair*> map;
+        List* snapshot = nullptr;
+        std::vector<const List*> walking;          // lists being walked, outermost first
+        std::vector<std::unique_ptr<List>> lists;  // every list object, owned
+        std::vector<List*> spareLists;
+        std::vector<List*> retired;  // replaced while being walked
+        // Pairs come from chunks so that a frame pass walks memory in registration order.
+        static constexpr std::size_t kChunk = 256;
+        std::vector<std::unique_ptr<Pair[]>> chunks;
+        std::size_t usedInChunk = kChunk;
+        std::vector<Pair*> freePairs;  // in no map and no live snapshot
+        std::vector<Pair*> removed;    // out of the map, maybe still in a snapshot
+
+        Book();
+        Pair* NewPair();
+        void Rebuild();
+        // Walks the current snapshot by index (RemoveAll may empty it in place); a rebuild
+        // meanwhile leaves the walked list alive until the walk ends.
+        template <typename F>
+        void Walk(F&& f);
+    };
+
+    void Initialize();
+    void CalibrateList();
+    void RemoveTimerDirect(const VoidDelegate& d);
+    void RemoveFlashDirect(const VoidDelegate& d);
+    TimeSpace* Space(TimeSpaceType type);
+    void AddTimer(TimeSpaceType type, const VoidDelegate& d, platform::GameObject* origin,
+                  float gap, int repeatCount);
+    void AddFlash(TimeSpaceType type, const VoidDelegate& on, const VoidDelegate& off,
+                  platform::GameObject* origin, float gap, int times, const VoidDelegate& complete);
+    void RemoveByDelegate(const VoidDelegate& d);
+    void RemoveInSpace(const TimeSpace& space);
+
+    std::array<TimeSpace, kTimeSpaceCount> timeSpaces{};
+    TimeSpace* gameTimeSpace = &timeSpaces[0];
+    Book<TimerPair> timers_;
+    Book<FlashPair> flashes_;
+    bool mustCalibrate = false;
+    int hookToken_ = 0;
+
+    static inline platform::Ref<VoTime> _Singleton;
+    static inline platform::Ref<platform::GameObject> parentObject;
+};
+
+}  // namespace Vo

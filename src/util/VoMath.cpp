@@ -1,0 +1,164 @@
+#include "util/VoMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+namespace Vo {
+
+float VoMath::ConvergeToZero(float& v, float convergeFactor, float cutoffLimit) {
+    if (v == 0.0f || std::fabs(v) < cutoffLimit)
+        v = 0.0f;
+    else
+        v *= convergeFactor;
+    return v;
+}
+
+float VoMath::ConvergeToTarget(float& v, float targetValue, float convergeFactor,
+                               float cutoffLimit) {
+    if (v == targetValue) return v;
+    const float d = targetValue - v;
+    if (std::fabs(d) < cutoffLimit)
+        v = targetValue;
+    else
+        v = v + d * convergeFactor;
+    return v;
+}
+
+float VoMath::Cap(float& v, float min, float max) {
+    if (v < min) v = min;
+    if (v > max) v = max;
+    return v;
+}
+
+int VoMath::Cap(int& v, int min, int max) {
+    if (v < min) v = min;
+    if (v > max) v = max;
+    return v;
+}
+
+float VoMath::DifferenceFactor(float value, float anchor) {
+    return (anchor - value) / anchor;
+}
+
+float VoMath::DirectionFromPosition(platform::Vec2 origin, platform::Vec2 target) {
+    return TreatAngle(std::atan2(origin.y - target.y, target.x - origin.x) + RIGHT_ANGLE);
+}
+
+float VoMath::DirectionFromPosition(platform::Vec3 origin, platform::Vec3 target) {
+    return DirectionFromPosition(platform::Vec2{origin.x, origin.y},
+                                 platform::Vec2{target.x, target.y});
+}
+
+float VoMath::DirectionFromVector(float x, float y) {
+    return DirectionFromPosition(platform::Vec2{0.0f, 0.0f}, platform::Vec2{x, y});
+}
+
+float VoMath::DirectionFromVector(platform::Vec2 vector) {
+    return DirectionFromVector(vector.x, vector.y);
+}
+
+float VoMath::TreatAngle(float angle) {
+    if (!std::isfinite(angle)) return 0.0f;
+    // Repeated subtraction stalls once 2π is below the angle's precision; far out, take the
+    // remainder first (ordinary angles never get here, so their results are unchanged).
+    if (std::fabs(angle) > 64.0f * CIRCLE) angle = std::fmod(angle, CIRCLE);
+    while (angle >= CIRCLE) angle -= CIRCLE;
+    while (angle < 0.0f) angle += CIRCLE;
+    // A tiny negative angle plus 2π rounds to 2π itself, which is the bearing 0.
+    if (angle >= CIRCLE) angle = 0.0f;
+    return angle;
+}
+
+float VoMath::DistanceSquared2d(platform::Vec2 p1, platform::Vec2 p2) {
+    const float dx = p2.x - p1.x;
+    const float dy = p2.y - p1.y;
+    return dx * dx + dy * dy;
+}
+
+float VoMath::DistanceSquared2d(const platform::GameObject& p1, const platform::GameObject& p2) {
+    const platform::Vec3 a = WorldPosition(p1);
+    const platform::Vec3 b = WorldPosition(p2);
+    return DistanceSquared2d(platform::Vec2{a.x, a.y}, platform::Vec2{b.x, b.y});
+}
+
+float VoMath::LocalDistance(const platform::GameObject& p1, const platform::GameObject& p2) {
+    const platform::Vec3 a = p1.transform().localPosition;
+    const platform::Vec3 b = p2.transform().localPosition;
+    return std::sqrt(DistanceSquared2d(platform::Vec2{a.x, a.y}, platform::Vec2{b.x, b.y}));
+}
+
+platform::Vec2 VoMath::GetClosestPointToSegment2D(platform::Vec2 segmentStart,
+                                                  platform::Vec2 segmentEnd,
+                                                  platform::Vec2 targetPoint) {
+    const platform::Vec2 d = segmentEnd - segmentStart;
+    const platform::Vec2 v = targetPoint - segmentStart;
+    const float dd = d.x * d.x + d.y * d.y;
+    // A segment of zero length is its start point.
+    if (dd == 0.0f) return segmentStart;
+    float t = (v.x * d.x + v.y * d.y) / dd;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return segmentStart + d * t;
+}
+
+void VoMath::SetX(platform::Transform& t, float val) {
+    t.localPosition.x = val;
+}
+void VoMath::SetY(platform::Transform& t, float val) {
+    t.localPosition.y = val;
+}
+void VoMath::SetZ(platform::Transform& t, float val) {
+    t.localPosition.z = val;
+}
+void VoMath::AddX(platform::Transform& t, float val) {
+    t.localPosition.x += val;
+}
+void VoMath::AddY(platform::Transform& t, float val) {
+    t.localPosition.y += val;
+}
+void VoMath::AddZ(platform::Transform& t, float val) {
+    t.localPosition.z += val;
+}
+void VoMath::SetX(platform::Component& c, float val) {
+    SetX(c.gameObject().transform(), val);
+}
+void VoMath::SetY(platform::Component& c, float val) {
+    SetY(c.gameObject().transform(), val);
+}
+void VoMath::SetZ(platform::Component& c, float val) {
+    SetZ(c.gameObject().transform(), val);
+}
+void VoMath::AddX(platform::Component& c, float val) {
+    AddX(c.gameObject().transform(), val);
+}
+void VoMath::AddY(platform::Component& c, float val) {
+    AddY(c.gameObject().transform(), val);
+}
+void VoMath::AddZ(platform::Component& c, float val) {
+    AddZ(c.gameObject().transform(), val);
+}
+
+platform::Vec3 VoMath::WorldPosition(const platform::GameObject& object) {
+    constexpr float kDegToRad = 0.017453292f;
+    platform::Vec3 p{};
+    for (const platform::GameObject* o = &object; o; o = o->parent()) {
+        const platform::Transform& t = o->transform();
+        p = {p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z};
+        const float cz = std::cos(t.localEulerAngles.z * kDegToRad);
+        const float sz = std::sin(t.localEulerAngles.z * kDegToRad);
+        p = {p.x * cz - p.y * sz, p.x * sz + p.y * cz, p.z};
+        const float cx = std::cos(t.localEulerAngles.x * kDegToRad);
+        const float sx = std::sin(t.localEulerAngles.x * kDegToRad);
+        p = {p.x, p.y * cx - p.z * sx, p.y * sx + p.z * cx};
+        const float cy = std::cos(t.localEulerAngles.y * kDegToRad);
+        const float sy = std::sin(t.localEulerAngles.y * kDegToRad);
+        p = {p.x * cy + p.z * sy, p.y, -p.x * sy + p.z * cy};
+        p = p + t.localPosition;
+    }
+    return p;
+}
+
+}  // namespace Vo

@@ -1,0 +1,348 @@
+#include "framework/VoTime.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+namespace Vo {
+namespace {
+
+using Space = VoTime::TimeSpaceType;
+using Lines = std::vector<std::string>;
+
+// Named callbacks that log "name.Method@frame" and then run an optional hook.
+class Probe : public platform::Component {
+  public:
+    Probe(std::string name, Lines& log) : name_(std::move(name)), log_(&log) {}
+
+    std::function<void()> onA, onB, onOn, onOff, onDone;
+    void A() { Note("A", onA); }
+    void B() { Note("B", onB); }
+    void C() { Note("C", nullptr); }
+    void D() { Note("D", nullptr); }
+    void On() { Note("on", onOn); }
+    void Off() { Note("off", onOff); }
+    void Done() { Note("done", onDone); }
+
+    VoidDelegate Del(void (Probe::*m)()) const;
+
+  private:
+    void Note(const char* what, const std::function<void()>& hook) {
+        log_->push_back(name_ + "." + what + "@" + std::to_string(platform::Time::frameCount()));
+        if (hook) hook();
+    }
+    std::string name_;
+    Lines* log_;
+};
+
+class VoTimeTest : public ::testing::Test {
+  protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    Probe& NewProbe(const std::string& name) {
+        return engine.CreateObject(name).AddComponent<Probe>(name, log);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+    }
+    int frame() const { return engine.time().frameCount; }
+    Lines Take() { return std::exchange(log, {}); }
+
+    Lines log;
+    platform::Engine engine;
+};
+
+#define A_OF(p) VoidDelegate::Bind<&Probe::A>(p)
+#define B_OF(p) VoidDelegate::Bind<&Probe::B>(p)
+#define C_OF(p) VoidDelegate::Bind<&Probe::C>(p)
+#define D_OF(p) VoidDelegate::Bind<&Probe::D>(p)
+#define ON_OF(p) VoidDelegate::Bind<&Probe::On>(p)
+#define OFF_OF(p) VoidDelegate::Bind<&Probe::Off>(p)
+#define DONE_OF(p) VoidDelegate::Bind<&Probe::Done>(p)
+
+TEST_F(VoTimeTest, MadeOnFirstUseOnAPersistentObject) {
+    engine.RegisterScene("next", [](platform::Engine&) {});
+    Step();
+    VoTime& t = VoTime::Singleton();
+    EXPECT_EQ(t.gameObject().name(), "Vo Time");
+    // The creation pass gives every space a delta at once.
+    EXPECT_FLOAT_EQ(VoTime::DeltaTime(), kDt);
+    engine.LoadScene("next");
+    Step();
+    EXPECT_EQ(&VoTime::Singleton(), &t);
+    EXPECT_NE(engine.FindObject("Vo Time"), nullptr);
+
+    engine.DestroyImmediate(t.gameObject());
+    EXPECT_NE(&VoTime::Singleton().gameObject(), nullptr);  // made again
+    EXPECT_EQ(VoTime::Singleton().TimerCount(), 0u);
+}
+
+// Registered before frame 1; the rebuild at the end of frame 1 lets frame 2 walk it first.
+TEST_F(VoTimeTest, FiresOnceAFullGapHasAccumulated) {
+    struct Case {
+        float gap;
+        int repeat;
+        int frames;
+        std::vector<int> fires;
+    };
+    const Case cases[] = {
+        {0.5f, 0, 62, {31, 61}},    // 30th walk; the accumulated time restarts at 0
+        {1.0f, 0, 125, {62, 123}},  // sixty 1/60 additions stay just below 1
+        {0.25f, 3, 100, {16, 31, 46}}, {0.25f, -1, 48, {16, 31, 46}},
+        {0.0f, 2, 5, {2, 3, 4, 5}},  // every frame, the count ignored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        log.clear();
+        Probe& p = NewProbe("p");
+        VoTime::Add(A_OF(p), c.gap, c.repeat);
+        const int start = frame();
+        Step(c.frames);
+        std::vector<int> fires;
+        for (const auto& line : log)
+            fires.push_back(std::stoi(line.substr(line.find('@') + 1)) - start);
+        EXPECT_EQ(fires, c.fires);
+        EXPECT_EQ(VoTime::Singleton().TimerCount(), c.repeat > 0 && c.gap > 0 ? 0u : 1u);
+        VoTime::Remove(A_OF(p));
+    }
+}
+
+TEST_F(VoTimeTest, RegisteringDuringAPassJoinsTheNextOne) {
+    Probe& p = NewProbe("p");
+    p.onA = [&] { VoTime::Add(B_OF(p), 0.0f, 0); };
+    VoTime::Add(A_OF(p), 0.0f, 1);
+    Step();  // joins
+    Step();
+    EXPECT_EQ(Take(), (Lines{"p.A@2"}));
+    p.onA = nullptr;
+    Step();
+    EXPECT_EQ(Take(), (Lines{"p.A@3", "p.B@3"}));
+}
+
+TEST_F(VoTimeTest, AOneShotReRegisteringItself) {
+    for (int again : {1, 2}) {
+        SCOPED_TRACE(again);
+        Probe& p = NewProbe("p");
+        int calls = 0;
+        p.onA = [&] {
+            if (calls++ == 0) VoTime::Add(A_OF(p), 0.5f, again);
+        };
+        VoTime::Add(A_OF(p), 0.5f, 1);
+        Step(31);
+        EXPECT_EQ(calls, 1);
+        // The re-registration is the same pair; its first count is that very firing.
+        EXPECT_EQ(VoTime::Singleton().TimerCount(), again == 1 ? 0u : 1u);
+        Step(30);
+        EXPECT_EQ(calls, again == 1 ? 1 : 2);
+        Step(60);
+        EXPECT_EQ(calls, again == 1 ? 1 : 2);
+        EXPECT_EQ(VoTime::Singleton().TimerCount(), 0u);
+    }
+}
+
+TEST_F(VoTimeTest, ATimerRemovingItselfAndAnotherDuringAPass) {
+    Probe& p = NewProbe("p");
+    p.onA = [&] {
+        VoTime::Remove(A_OF(p));
+        VoTime::Remove(C_OF(p));
+    };
+    VoTime::Add(A_OF(p), 0.0f, 0);
+    VoTime::Add(B_OF(p), 0.0f, 0);
+    VoTime::Add(C_OF(p), 0.0f, 0);
+    Step(3);
+    // C was removed before its turn in the same walk.
+    EXPECT_EQ(Take(), (Lines{"p.A@2", "p.B@2", "p.B@3"}));
+    EXPECT_EQ(VoTime::Singleton().TimerCount(), 1u);
+}
+
+TEST_F(VoTimeTest, TimersFireInSlotOrderAndANewOneTakesTheFreedSlot) {
+    Probe& p = NewProbe("p");
+    VoTime::Add(A_OF(p), 0.0f, 0);
+    VoTime::Add(B_OF(p), 0.0f, 0);
+    VoTime::Add(C_OF(p), 0.0f, 0);
+    Step(2);
+    EXPECT_EQ(Take(), (Lines{"p.A@2", "p.B@2", "p.C@2"}));
+    VoTime::Remove(B_OF(p));
+    VoTime::Add(D_OF(p), 0.0f, 0);
+    Step(2);
+    EXPECT_EQ(Take(), (Lines{"p.A@3", "p.C@3", "p.A@4", "p.D@4", "p.C@4"}));
+
+    const auto info = VoTime::Singleton().TimeInfoList();
+    ASSERT_EQ(info.size(), 3u);
+    EXPECT_EQ(info[1].methodName, "Probe::D");
+    EXPECT_EQ(info[1].baseObject, "Vo Time");
+    EXPECT_EQ(info[1].timeGap, 0.0f);
+}
+
+TEST_F(VoTimeTest, AddingAgainRestartsTheSameTimer) {
+    Probe& p = NewProbe("p");
+    VoTime::Add(A_OF(p), 0.5f, 0);
+    Step(20);
+    VoTime::Add(Space::UI, A_OF(p), 0.5f, 1);
+    EXPECT_EQ(VoTime::Singleton().TimerCount(), 1u);
+    VoTime::Pause(Space::Game);
+    Step(30);  // counts UI time now, from zero
+    EXPECT_EQ(Take(), (Lines{"p.A@50"}));
+    EXPECT_EQ(VoTime::Singleton().TimerCount(), 0u);
+}
+
+TEST_F(VoTimeTest, FlashesOnOffThenCompleteAndADoubleOff) {
+    Probe& p = NewProbe("p");
+    VoTime::Flash(ON_OF(p), OFF_OF(p), 0.5f, 2, DONE_OF(p));
+    EXPECT_EQ(Take(), (Lines{"p.on@0"}));  // inside the call
+    Step(1 + 30 * 3);
+    EXPECT_EQ(Take(), (Lines{"p.off@31", "p.on@61", "p.off@91", "p.done@91", "p.off@91"}));
+    EXPECT_EQ(VoTime::Singleton().FlashCount(), 0u);
+    Step(60);
+    EXPECT_TRUE(Take().empty());
+
+    // Without a count it alternates until removed; removing during an on phase turns it off.
+    VoTime::Flash(ON_OF(p), OFF_OF(p), 0.0f, 0, VoidDelegate());
+    Step(3);  // rebuild, off, on
+    EXPECT_EQ(Take().size(), 3u);
+    VoTime::Remove(ON_OF(p));
+    EXPECT_EQ(Take(), (Lines{"p.off@" + std::to_string(frame())}));
+    Step(3);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(VoTimeTest, APausedSpaceStandsStillButKeepsItsDelta) {
+    Probe& p = NewProbe("p");
+    VoTime::Add(A_OF(p), 0.5f, 0);
+    VoTime::Add(Space::UI, B_OF(p), 0.5f, 0);
+    Step(11);  // 10 walks, 10 frames of time
+    VoTime::Pause(Space::Game);
+    EXPECT_TRUE(VoTime::IsPausedFor(Space::Game));
+    Step(30);
+    EXPECT_FLOAT_EQ(VoTime::DeltaTime(), kDt);
+    EXPECT_EQ(Take(), (Lines{"p.B@31"}));
+    VoTime::Resume(Space::Game);
+    Step(20);  // continues from the 10 frames it had
+    EXPECT_EQ(Take(), (Lines{"p.A@61", "p.B@61"}));
+
+    VoTime::PauseAll();
+    for (Space s : {Space::Game, Space::UI, Space::System, Space::Net})
+        EXPECT_TRUE(VoTime::IsPausedFor(s));
+    VoTime::ResumeAll();
+    EXPECT_FALSE(VoTime::IsPausedFor(Space::Net));
+}
+
+TEST_F(VoTimeTest, AGlidedScaleReachesZeroAndComesBack) {
+    Probe& p = NewProbe("p");
+    VoTime::Add(A_OF(p), 0.0f, 0);
+    Step();
+    VoTime::SetTimeScale(Space::Game, 0.0f, 2.0f);
+    VoTime::TimeSpace& game = VoTime::GetTimeSpaceOf(Space::Game);
+    int frames = 0;
+    float last = 1.0f;
+    while (game.currentScale != 0.0f && frames < 1000) {
+        Step();
+        ++frames;
+        EXPECT_LT(game.currentScale, last);
+        last = game.currentScale;
+    }
+    EXPECT_EQ(frames, 137);
+    EXPECT_EQ(VoTime::DeltaTime(), 0.0f);
+    VoTime::SetTimeScale(Space::Game, 1.0f, 2.0f);
+    Step();
+    EXPECT_GT(VoTime::DeltaTime(), 0.0f);
+    EXPECT_LT(VoTime::DeltaTime(), kDt * 0.1f);
+    Step(200);
+    EXPECT_EQ(game.currentScale, 1.0f);
+}
+
+TEST_F(VoTimeTest, RemoveFromObjectSparesARegistrationOfTheSameFrame) {
+    Probe& p = NewProbe("p");
+    platform::GameObject& owner = engine.CreateObject("owner");
+    VoTime::Add(Space::Game, A_OF(p), &owner, 0.0f, 0);
+    VoTime::Flash(Space::Game, ON_OF(p), OFF_OF(p), &owner, 1.0f, 0, VoidDelegate());
+    Step();
+    Take();
+    VoTime::Add(Space::Game, B_OF(p), &owner, 0.0f, 0);  // not in the snapshot yet
+    VoTime::RemoveFromObject(&owner);
+    EXPECT_EQ(Take(), (Lines{"p.off@1"}));
+    Step(2);
+    EXPECT_EQ(Take(), (Lines{"p.B@3"}));
+}
+
+TEST_F(VoTimeTest, RemoveGameAndUITimersSparesSystemAndNet) {
+    Probe& p = NewProbe("p");
+    VoTime::Add(Space::Game, A_OF(p), 0.0f, 0);
+    VoTime::Add(Space::UI, B_OF(p), 0.0f, 0);
+    VoTime::Add(Space::System, C_OF(p), 0.0f, 0);
+    VoTime::Add(Space::Net, D_OF(p), 0.0f, 0);
+    VoTime::Flash(Space::UI, ON_OF(p), OFF_OF(p), 1.0f, 0, VoidDelegate());
+    Step(2);
+    Take();
+    VoTime::RemoveGameAndUITimers();
+    EXPECT_EQ(Take(), (Lines{"p.off@2"}));
+    EXPECT_EQ(VoTime::Singleton().TimeInfoList().size(), 2u);  // rebuilt before it returns
+    Step();
+    EXPECT_EQ(Take(), (Lines{"p.C@3", "p.D@3"}));
+
+    VoTime::Add(Space::Game, A_OF(p), 0.0f, 0);
+    VoTime::Add(Space::UI, B_OF(p), 0.0f, 0);
+    Step();
+    Take();
+    VoTime::RemoveGameTimers();
+    Step();
+    // The new B took the slot A freed last.
+    EXPECT_EQ(Take(), (Lines{"p.B@5", "p.C@5", "p.D@5"}));
+}
+
+TEST_F(VoTimeTest, RemoveAllIsSilentAndSafeInsideAPass) {
+    Probe& p = NewProbe("p");
+    VoTime::Add(A_OF(p), 0.0f, 0);
+    VoTime::Add(B_OF(p), 0.0f, 0);
+    VoTime::Flash(ON_OF(p), OFF_OF(p), 1.0f, 0, VoidDelegate());
+    Step();
+    Take();
+    p.onA = [] { VoTime::RemoveAll(); };
+    Step(3);
+    EXPECT_EQ(Take(), (Lines{"p.A@2"}));  // no off, and the walk stops
+    EXPECT_EQ(VoTime::Singleton().TimerCount(), 0u);
+    EXPECT_EQ(VoTime::Singleton().FlashCount(), 0u);
+}
+
+TEST_F(VoTimeTest, ACallbackOfADestroyedComponentIsDroppedUncalled) {
+    Probe& p = NewProbe("p");
+    platform::GameObject& object = p.gameObject();
+    VoTime::Add(A_OF(p), 0.0f, 0);
+    VoTime::Add(B_OF(p), 0.25f, 0);
+    VoTime::Flash(ON_OF(p), OFF_OF(p), 0.1f, 0, VoidDelegate());
+    Step();
+    engine.DestroyImmediate(object);
+    Take();
+    NewProbe("q");  // may reuse the freed memory and slot
+    Step(30);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(VoTime::Singleton().TimerCount(), 0u);
+    EXPECT_EQ(VoTime::Singleton().FlashCount(), 0u);
+}
+
+TEST_F(VoTimeTest, RebuildsDuringAWalkKeepTheWalkedSnapshot) {
+    // Many removals and additions from inside the pass, with rebuilds in the middle of it.
+    Probe& p = NewProbe("p");
+    Probe& q = NewProbe("q");
+    p.onA = [&] {
+        VoTime::Remove(B_OF(p));
+        VoTime::RemoveGameTimers();
+        VoTime::Add(Space::System, A_OF(q), 0.0f, 0);
+        VoTime::Add(Space::System, B_OF(q), 0.0f, 0);
+    };
+    VoTime::Add(A_OF(p), 0.0f, 1);
+    VoTime::Add(B_OF(p), 0.0f, 0);
+    VoTime::Add(C_OF(p), 0.0f, 0);
+    Step(3);
+    // Freed slots are reused last-freed first: C's slot, then A's.
+    EXPECT_EQ(Take(), (Lines{"p.A@2", "q.B@3", "q.A@3"}));
+}
+
+}  // namespace
+}  // namespace Vo
