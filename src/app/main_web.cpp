@@ -19,6 +19,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/devices/AudioMixer.h"
+#include "platform/devices/AudioMixerFeed.h"
 #include "platform/web/LocalStorageMedium.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebPlayer.h"
@@ -41,6 +43,8 @@ char* Copy(const std::string& s) {
     return out;
 }
 
+platform::AudioMixer* g_mixer = nullptr;
+
 struct SimResult {
     int code = 0;
     std::string errors;
@@ -62,6 +66,11 @@ EMSCRIPTEN_KEEPALIVE char* weaponsim_run_sim(const char* script, const char* opt
     g_lastSim.code = app::SimRunner().Main(args, out, err);
     g_lastSim.errors = err.str();
     return Copy(out.str());
+}
+
+// The loudest sample the page's mixer has put out so far (0 before any sound).
+EMSCRIPTEN_KEEPALIVE float weaponsim_audio_peak() {
+    return g_mixer ? g_mixer->peak() : 0.0f;
 }
 
 EMSCRIPTEN_KEEPALIVE int weaponsim_last_sim_code() {
@@ -94,7 +103,21 @@ int main() {
         return 1;
     }
     app::StartApp(engine);
+    // The same mixer as the desktop's, pulled by the page's audio device once a tap has
+    // started it; until then nothing is fed, so nothing piles up.
+    const int rate = platform::web::WebAudio::SampleRate();
     platform::web::WebPlayerOptions options;
+    if (rate > 0) {
+        static platform::AudioMixer mixer(rate, 1024);
+        static platform::AudioMixerFeed feed(mixer);
+        g_mixer = &mixer;
+        options.audio = [](float* out, int frames) { mixer.Render(out, frames); };
+        options.afterStep = [](float dt) {
+            if (platform::web::WebAudio::running()) feed.Sync(dt);
+        };
+    } else {
+        platform::Log::Error("sound: this browser has no Web Audio; playing silently");
+    }
     platform::web::RunWebPlayer(engine, app::AppTorch(), std::move(options));
     return 0;
 }

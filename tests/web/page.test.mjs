@@ -42,7 +42,8 @@ before(async () => {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "weaponsim-chromium-"));
-  const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+  // As on a phone, sound may start only inside a gesture.
+  const args = ["--autoplay-policy=user-gesture-required", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   browser = await puppeteer.launch({
@@ -166,6 +167,8 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
   await frames(page, 2);
   assert.equal(await counter(page), "x29");
   assert.deepEqual(await page.evaluate(() => window.__vibrations), [200]);
+  // The shot is heard: the shared mixer feeds the page's audio device.
+  await page.waitForFunction(() => weaponsim.audioPeak() > 0.01, { timeout: 5000 });
   // The torch asked for the rear camera once and got its constraint, then went off again.
   await page.waitForFunction(() => window.__torchConstraints.length >= 2, { timeout: 5000 });
   assert.equal(await page.evaluate(() => window.__cameraRequests), 1);

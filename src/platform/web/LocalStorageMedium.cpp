@@ -108,7 +108,8 @@ std::optional<std::string> LocalStorageMedium::Read(std::string& error) {
 
 bool LocalStorageMedium::Write(const std::string& text, std::string& error) {
     int status = 0;
-    std::string why = Take(ls_set(key_.c_str(), text.data(), static_cast<int>(text.size()), &status));
+    std::string why =
+        Take(ls_set(key_.c_str(), text.data(), static_cast<int>(text.size()), &status));
     if (status == 0) return true;
     error = why;
     return false;

@@ -53,7 +53,7 @@ EM_JS(void, wa_start, (), {
 });
 
 EM_JS(int, wa_running, (), {
-    return Module.wa && Module.wa.ctx.state === "running" ? 1 : 0;
+    return Module.wa && Module.wa.node && Module.wa.ctx.state === "running" ? 1 : 0;
 });
 // clang-format on
 

@@ -153,9 +153,10 @@ void WebCanvas::DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) {
         const bool ok = sprite.width > 0 && sprite.height > 0 &&
                         sprite.pixels.size() >= static_cast<std::size_t>(sprite.width) *
                                                     static_cast<std::size_t>(sprite.height);
-        it = sprites_.emplace(&sprite, ok ? wc_sprite_upload(sprite.pixels.data(), sprite.width,
-                                                             sprite.height)
-                                          : -1)
+        it = sprites_
+                 .emplace(
+                     &sprite,
+                     ok ? wc_sprite_upload(sprite.pixels.data(), sprite.width, sprite.height) : -1)
                  .first;
     }
     if (it->second < 0 || tint.a <= 0.0f) return;

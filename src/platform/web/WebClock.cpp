@@ -20,13 +20,13 @@ EM_JS(int, wk_offset_minutes, (), {
 
 DateTime WebClock::UtcNow() const {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return {kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() /
-                                  100};
+    return {kUnixEpochTicks +
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100};
 }
 
 DateTime WebClock::LocalNow() const {
-    return {UtcNow().ticks + static_cast<std::int64_t>(wk_offset_minutes()) * 60 *
-                                 DateTime::kTicksPerSecond};
+    return {UtcNow().ticks +
+            static_cast<std::int64_t>(wk_offset_minutes()) * 60 * DateTime::kTicksPerSecond};
 }
 
 }  // namespace platform::web
