@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/AppServices.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueLoader.h"
 #include "app/MainScene.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/ui/UIButton.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
 #include "weapons/GameManager.h"
@@ -43,7 +46,16 @@ std::vector<platform::GameObject*> PickEntries() {
     return entries;
 }
 
+JavaBackend& Backend() {
+    static JavaBackend backend;
+    return backend;
+}
+
 }  // namespace
+
+void SetJavaBackend(JavaBackend backend) {
+    Backend() = std::move(backend);
+}
 
 std::string CataloguePath() {
     if (const char* env = std::getenv("WEAPONSIM_DATA_DIR"); env && *env)
@@ -55,7 +67,12 @@ bool RegisterApp(platform::Engine& engine) {
     auto catalogue = std::make_shared<Catalogue>();
     if (!CatalogueLoader::LoadFile(CataloguePath(), *catalogue)) return false;
     Services().reset();  // the old bridge hands "current" back before the new one takes it
-    Services() = std::make_unique<AppServices>();
+    try {
+        Services() = std::make_unique<AppServices>(Backend());
+    } catch (const platform::JavaException& e) {
+        platform::Log::Error(std::string("The Java bridge cannot start: ") + e.what());
+        return false;
+    }
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     engine.RegisterScene(kMainScene, [&loaded](platform::Engine& e) { BuildMainScene(e, loaded); });
     return true;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/AppServices.h"
 #include "app/SimRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/java/TorchDevice.h"
@@ -14,6 +15,9 @@ namespace app {
 // and installs the desktop torch behind the Java bridge. Returns false, with the reason
 // logged as an error, when the catalogue cannot be loaded: the app must not start then.
 bool RegisterApp(platform::Engine& engine);
+
+// The Java side of every later registration; empty (the default): the desktop bridge.
+void SetJavaBackend(JavaBackend backend);
 
 // Loads the first scene at once, so that frame 1 already runs it.
 void StartApp(platform::Engine& engine);

@@ -2,16 +2,22 @@
 
 #include <string>
 
+#include "platform/java/DesktopJavaBridge.h"
+
 namespace app {
 
-AppServices::AppServices()
-    : bridge_(std::string(kHostActivityClass), std::string(kTorchClass), torch_),
+AppServices::AppServices(const JavaBackend& backend)
+    : bridge_(backend ? backend(torch_)
+                      : std::make_unique<platform::DesktopJavaBridge>(
+                            std::string(kHostActivityClass), std::string(kTorchClass), torch_)),
       previous_(platform::JavaBridge::Current()) {
-    platform::JavaBridge::SetCurrent(&bridge_);
+    if (!bridge_) throw platform::JavaException("the Java backend made no bridge");
+    platform::JavaBridge::SetCurrent(bridge_.get());
 }
 
 AppServices::~AppServices() {
-    if (platform::JavaBridge::Current() == &bridge_) platform::JavaBridge::SetCurrent(previous_);
+    if (platform::JavaBridge::Current() == bridge_.get())
+        platform::JavaBridge::SetCurrent(previous_);
 }
 
 }  // namespace app

@@ -3,12 +3,18 @@
 // while it lives.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string_view>
 
-#include "platform/java/DesktopJavaBridge.h"
+#include "platform/java/JavaBridge.h"
 #include "platform/java/TorchDevice.h"
 
 namespace app {
+
+// Makes the bridge of one start of the app, given that start's torch lamp.
+using JavaBackend =
+    std::function<std::unique_ptr<platform::JavaBridge>(platform::TorchDevice& torch)>;
 
 class AppServices {
   public:
@@ -16,16 +22,19 @@ class AppServices {
     static constexpr std::string_view kHostActivityClass = "com.weaponsim.app.PlayerActivity";
     static constexpr std::string_view kTorchClass = "com.weaponsim.torch.TorchPlugin";
 
-    AppServices();
+    // An empty backend gives the in-process desktop bridge. A backend may throw
+    // platform::JavaException.
+    explicit AppServices(const JavaBackend& backend = {});
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
     platform::TorchDevice& torch() { return torch_; }
+    platform::JavaBridge& bridge() { return *bridge_; }
 
   private:
     platform::TorchDevice torch_;
-    platform::DesktopJavaBridge bridge_;
+    std::unique_ptr<platform::JavaBridge> bridge_;
     platform::JavaBridge* previous_;
 };
 

@@ -1,8 +1,10 @@
 // weaponsim: the desktop player, the headless demo and the sim runner.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -12,6 +14,11 @@
 #include "app/App.h"
 #include "app/SimRunner.h"
 #include "app/TraceAccount.h"
+
+#if defined(WEAPONSIM_HAVE_JNI)
+#include "platform/java/InProcessJvm.h"
+#include "platform/java/JniTorchLamp.h"
+#endif
 
 #if defined(WEAPONSIM_HAVE_SDL) && __has_include("platform/sdl/DesktopPlayer.h")
 #include <memory>
@@ -50,7 +57,9 @@ void PrintUsage(std::ostream& out) {
            "                     --trace             without a display: the full trace\n"
            "       weaponsim demo [OPTIONS]     the headless demo script, trace on stdout\n"
            "       weaponsim sim SCRIPT [OPTIONS]\n"
-           "       weaponsim --help\n\n";
+           "       weaponsim --help\n"
+           "Every command takes --java desktop|jni (default $WEAPONSIM_JAVA, else desktop):\n"
+           "the torch's Java side in process, or in a JVM over JNI.\n\n";
     app::SimRunner::PrintUsage(out);
 }
 
@@ -279,11 +288,50 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
     return RunDemoForAPerson(argv0, trace);
 }
 
-}  // namespace
+// Takes `--java desktop|jni` out of the arguments; $WEAPONSIM_JAVA is the default. False,
+// with `error` set, for a bad value.
+bool TakeJavaOption(std::vector<std::string>& args, std::string& java, std::string& error) {
+    if (const char* env = std::getenv("WEAPONSIM_JAVA"); env && *env) java = env;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--java") continue;
+        if (i + 1 >= args.size()) {
+            error = "--java takes desktop or jni";
+            return false;
+        }
+        java = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        --i;
+    }
+    if (java != "desktop" && java != "jni") {
+        error = "the Java side is desktop or jni, not '" + java + "'";
+        return false;
+    }
+    return true;
+}
 
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+// Exit code 0 when the app's Java side is ready.
+int UseJava(const std::string& java) {
+    if (java == "desktop") return 0;
+#if defined(WEAPONSIM_HAVE_JNI)
+    std::string error;
+    platform::InProcessJvm* jvm =
+        platform::InProcessJvm::Start(platform::InProcessJvm::Defaults(), error);
+    if (!jvm) {
+        std::cerr << "weaponsim: no JVM: " << error << "\n";
+        return 1;
+    }
+    app::SetJavaBackend([env = jvm->env()](platform::TorchDevice& torch) {
+        return std::make_unique<platform::JniLampBridge>(env, app::AppServices::kTorchClass, torch);
+    });
+    return 0;
+#else
+    std::cerr << "weaponsim: built without JNI (no JDK was found when it was configured)\n";
+    return 2;
+#endif
+}
+
+int RunCommand(const char* argv0, const std::vector<std::string>& args) {
     const std::string command = args.empty() ? "play" : args[0];
     const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
 
@@ -291,11 +339,35 @@ int main(int argc, char** argv) {
         PrintUsage(std::cout);
         return 0;
     }
-    if (command == "play") return Play(argv[0], rest);
-    if (command == "demo") return RunDemo(argv[0], rest);
+    if (command == "play") return Play(argv0, rest);
+    if (command == "demo") return RunDemo(argv0, rest);
     if (command == "sim") return app::SimRunner().Main(rest, std::cout, std::cerr);
 
     std::cerr << "weaponsim: unknown command '" << command << "'\n";
     PrintUsage(std::cerr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string java = "desktop";
+    if (std::string error; !TakeJavaOption(args, java, error)) {
+        std::cerr << "weaponsim: " << error << "\n";
+        return 2;
+    }
+    if (const int code = UseJava(java); code != 0) return code;
+    const int code = RunCommand(argv[0], args);
+#if defined(WEAPONSIM_HAVE_JNI)
+    // A process with a JVM ends here: the JVM's threads still run, and the leak checker of
+    // the sanitizer build cannot scan a process with a JVM.
+    if (platform::InProcessJvm::Running()) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(code);
+    }
+#endif
+    return code;
 }

@@ -19,6 +19,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (destroyed_ || !owner_->activeInHierarchy() || !awoken_) return;
+    const Engine::LifecycleScope scope(engine());
     if (enabled && !enableDelivered_) {
         enableDelivered_ = true;
         OnEnable();

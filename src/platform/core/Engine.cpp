@@ -11,7 +11,7 @@
 namespace platform {
 
 Engine::Engine() : clock_(std::make_unique<ManualClock>()) {
-    previous_ = current_;
+    live_.push_back(this);
     current_ = this;
     tweens_.MakeCurrent();
     routines_.MakeCurrent();
@@ -21,17 +21,24 @@ Engine::Engine() : clock_(std::make_unique<ManualClock>()) {
 
 Engine::~Engine() {
     quitting_ = true;
+    // The teardown's handlers reach this engine through the static faces, even when another
+    // one is current.
+    Engine* const other = current_ != this ? current_ : nullptr;
+    current_ = this;
+    tweens_.MakeCurrent();
+    routines_.MakeCurrent();
     routines_.StopAll();
     // Scene objects go before the survivors, each root with its disable and destroy calls,
     // so that a component going away can still reach the services it talks to. A destroy
     // handler may make new roots on either side; they go too.
     while (!roots_.empty() || !persistentRoots_.empty())
-        DestroyImmediate(!roots_.empty() ? *roots_.back() : *persistentRoots_.back());
+        DestroyNow(!roots_.empty() ? *roots_.back() : *persistentRoots_.back());
     tweens_.KillAll();
-    current_ = previous_;
-    if (previous_) {
-        previous_->tweens_.MakeCurrent();
-        previous_->routines_.MakeCurrent();
+    std::erase(live_, this);
+    current_ = other ? other : (live_.empty() ? nullptr : live_.back());
+    if (current_) {
+        current_->tweens_.MakeCurrent();
+        current_->routines_.MakeCurrent();
     }
 }
 
@@ -164,7 +171,7 @@ void Engine::ProcessDestroyQueue() {
         Object* o = Object::Resolve(destroyQueue_[k]);
         if (!o) continue;  // destroyed twice, or gone with its parent
         if (auto* go = dynamic_cast<GameObject*>(o))
-            DestroyImmediate(*go);
+            DestroyNow(*go);
         else if (auto* c = dynamic_cast<Component*>(o))
             DestroyComponentImmediate(*c);
     }
@@ -172,6 +179,7 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::CallOnDestroy(GameObject& object) {
+    const LifecycleScope scope(*this);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.destroyed_) continue;
@@ -190,6 +198,14 @@ void Engine::ForgetComponent(Component& c) {
 }
 
 void Engine::DestroyImmediate(GameObject& object) {
+    if (lifecycleDepth_ > 0) {
+        Destroy(object);
+        return;
+    }
+    DestroyNow(object);
+}
+
+void Engine::DestroyNow(GameObject& object) {
     if (object.destroying_) return;
     // Marks the subtree first so that lookups made by the disable handlers skip it.
     auto mark = [](auto& self, GameObject& o) -> void {
@@ -205,6 +221,7 @@ void Engine::DestroyImmediate(GameObject& object) {
 
 void Engine::DestroyComponentImmediate(Component& c) {
     if (c.destroyed_) return;
+    const LifecycleScope scope(*this);
     if (c.enableDelivered_) {
         c.enableDelivered_ = false;
         c.OnDisable();
@@ -293,7 +310,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
 }
 
 void Engine::LoadSceneEntry(int index) {
-    while (!roots_.empty()) DestroyImmediate(*roots_.back());
+    while (!roots_.empty()) DestroyNow(*roots_.back());
     ProcessDestroyQueue();
     activeScene_ = scenes_[static_cast<std::size_t>(index)].name;
     activeIndex_ = index;

@@ -46,6 +46,7 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The newest engine still alive, whatever order engines are destroyed in.
     static Engine* Current() { return current_; }
 
     void Step(float dt);
@@ -70,7 +71,9 @@ class Engine {
     void Destroy(Object& object) { Destroy(&object); }
     // Every child of `parent`, at the end of the frame.
     void DestroyChildren(GameObject& parent);
-    // At once, with the disable and destroy calls. For teardown and tests.
+    // At once, with the disable and destroy calls. For teardown and tests. Called while any
+    // Awake, OnEnable, OnDisable or OnDestroy is running, it is deferred to the end of the
+    // frame like Destroy: the object's own lifecycle walk is still on the stack.
     void DestroyImmediate(GameObject& object);
     // The root object (and its subtree) survives scene loads.
     void DontDestroyOnLoad(GameObject& object);
@@ -127,6 +130,19 @@ class Engine {
         SceneBuilder build;
     };
 
+    // Held around every lifecycle call: a DestroyImmediate made inside one is deferred.
+    class LifecycleScope {
+      public:
+        explicit LifecycleScope(Engine& e) : engine_(e) { ++engine_.lifecycleDepth_; }
+        ~LifecycleScope() { --engine_.lifecycleDepth_; }
+        LifecycleScope(const LifecycleScope&) = delete;
+        LifecycleScope& operator=(const LifecycleScope&) = delete;
+
+      private:
+        Engine& engine_;
+    };
+
+    void DestroyNow(GameObject& object);
     void RegisterComponent(Component& c);
     void ProcessDestroyQueue();
     void DestroyComponentImmediate(Component& c);
@@ -142,7 +158,8 @@ class Engine {
     void Broadcast(F&& call);
 
     static inline Engine* current_ = nullptr;
-    Engine* previous_ = nullptr;
+    static inline std::vector<Engine*> live_;  // creation order
+    int lifecycleDepth_ = 0;
 
     TimeState time_;
     InputState input_;
