@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kFireButton = "Shoot";
+// Resolved once: the per-frame questions then cost an array read.
+const platform::ButtonId kFireButton = platform::Input::Resolve("Shoot");
 
 void PlayOnce(platform::AudioSource* source, const platform::AudioClip* clip) {
     if (source && clip) source->PlayOneShot(clip, 1.0f);

@@ -16,6 +16,7 @@ Engine::Engine() : clock_(std::make_unique<ManualClock>()) {
     tweens_.MakeCurrent();
     routines_.MakeCurrent();
     components_.reserve(256);
+    runState_.reserve(256);
     destroyQueue_.reserve(32);
 }
 
@@ -60,23 +61,24 @@ void Engine::Step(float dt) {
     // 2. input
     input_.BeginFrame();
 
-    // 3. start. Components added during the walk wait for the next frame.
-    const int frame = time_.frameCount;
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->started_ || !c->enabled_ || c->destroyed_ || c->createdFrame_ >= frame ||
-            !c->owner_->activeInHierarchy())
-            continue;
-        c->started_ = true;
-        c->Start();
+    // 3. start, only while some component waits for it. Components added during the walk
+    // wait for the next frame.
+    if (startable_ > 0) {
+        const int frame = time_.frameCount;
+        for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+            Component* c = components_[i];
+            if (!c || c->started_ || !c->enabled_ || c->destroyed_ || c->createdFrame_ >= frame ||
+                !c->owner_->activeInHierarchy())
+                continue;
+            c->started_ = true;
+            RefreshRunState(*c);
+            c->Start();
+        }
     }
 
-    // 4. update
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
-            c->Update();
-    }
+    // 4. update. Both lists may grow during the walk: index them afresh on every step.
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
+        if (runState_[i] & kRunUpdate) components_[i]->Update();
     RunFrameHooks();
 
     // 5. routines
@@ -154,6 +156,24 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject& object) {
 void Engine::RegisterComponent(Component& c) {
     c.order_ = components_.size();
     components_.push_back(&c);
+    runState_.push_back(0);
+    RefreshRunState(c);
+}
+
+void Engine::RefreshRunState(Component& c) {
+    if (c.order_ >= components_.size() || components_[c.order_] != &c) return;  // forgotten
+    const bool live = c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy_;
+    const std::uint8_t state =
+        static_cast<std::uint8_t>((live && c.started_ && c.wantsUpdate_ ? kRunUpdate : 0) |
+                                  (live && !c.started_ ? kRunStart : 0));
+    std::uint8_t& current = runState_[c.order_];
+    if ((current ^ state) & kRunStart) {
+        if (state & kRunStart)
+            ++startable_;
+        else
+            --startable_;
+    }
+    current = state;
 }
 
 void Engine::Destroy(Object* object) {
@@ -184,6 +204,7 @@ void Engine::CallOnDestroy(GameObject& object) {
         Component& c = *object.components_[i];
         if (c.destroyed_) continue;
         c.destroyed_ = true;
+        RefreshRunState(c);
         routines_.StopOwnedBy(&c);
         if (c.awoken_) c.OnDestroy();
         ForgetComponent(c);
@@ -193,6 +214,7 @@ void Engine::CallOnDestroy(GameObject& object) {
 
 void Engine::ForgetComponent(Component& c) {
     c.destroyed_ = true;
+    RefreshRunState(c);
     components_[c.order_] = nullptr;
     ++destroyedComponents_;
 }
@@ -227,6 +249,7 @@ void Engine::DestroyComponentImmediate(Component& c) {
         c.OnDisable();
     }
     c.destroyed_ = true;
+    RefreshRunState(c);
     routines_.StopOwnedBy(&c);
     if (c.awoken_) c.OnDestroy();
     ForgetComponent(c);
@@ -239,12 +262,15 @@ void Engine::DestroyComponentImmediate(Component& c) {
 void Engine::CompactComponents() {
     if (destroyedComponents_ == 0) return;
     std::size_t w = 0;
-    for (Component* c : components_) {
+    for (std::size_t r = 0; r < components_.size(); ++r) {
+        Component* c = components_[r];
         if (!c) continue;
         c->order_ = w;
+        runState_[w] = runState_[r];
         components_[w++] = c;
     }
     components_.resize(w);
+    runState_.resize(w);
     destroyedComponents_ = 0;
 }
 

@@ -18,6 +18,7 @@
 // it through Engine::Current().
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +145,9 @@ class Engine {
 
     void DestroyNow(GameObject& object);
     void RegisterComponent(Component& c);
+    // Recomputes what the frame walks do with `c`; called whenever one of its inputs (started,
+    // enabled, destroyed, its object's activeInHierarchy, wantsUpdate) changes.
+    void RefreshRunState(Component& c);
     void ProcessDestroyQueue();
     void DestroyComponentImmediate(Component& c);
     void ForgetComponent(Component& c);  // off the frame walks for good
@@ -171,6 +175,12 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> persistentRoots_;
     std::vector<Component*> components_;  // creation order; null where one was destroyed
+    // Beside each entry of components_: what the start and update walks do with it, so that
+    // the walks read one byte per component and touch only the ones they call.
+    static constexpr std::uint8_t kRunUpdate = 1;  // started, enabled, active, wants Update
+    static constexpr std::uint8_t kRunStart = 2;   // enabled and active, not started yet
+    std::vector<std::uint8_t> runState_;
+    std::size_t startable_ = 0;  // entries with kRunStart: 0 skips the start walk
     std::size_t destroyedComponents_ = 0;
     std::vector<ObjectId> destroyQueue_;
 

@@ -33,6 +33,7 @@ void GameObject::RefreshActive() {
     if (now == activeInHierarchy_) return;
     const Engine::LifecycleScope scope(*engine_);
     activeInHierarchy_ = now;
+    for (const auto& c : components_) engine_->RefreshRunState(*c);
     // Callbacks may flip the flag again; each step re-checks it rather than trusting `now`.
     if (now) {
         for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,8 @@ class AudioSource : public Component {
     const Voice& mainVoice() const { return main_; }
     const std::array<Voice, kMaxOneShots>& oneShots() const { return oneShots_; }
 
+    ~AudioSource() override;
+
     // Every enabled source on an active object, for the desktop mixer.
     static const std::vector<AudioSource*>& All();
 
@@ -66,9 +69,13 @@ class AudioSource : public Component {
     void Advance(Voice& v, double dt, bool looping);
     void StartMain(float delay, bool delayed);
     void Silence();
+    void Register();
+    void Unregister();
+    static void Compact();
     Voice main_;
     std::array<Voice, kMaxOneShots> oneShots_{};
     std::uint32_t serial_ = 0;
+    std::ptrdiff_t registryIndex_ = -1;  // in All(); -1 while not on it
 };
 
 }  // namespace platform
