@@ -96,17 +96,47 @@ async function openPage({ query = "", torch = true, settings = null } = {}) {
 const frames = (page, n) =>
   page.evaluate(async (n) => { for (let i = 0; i < n; ++i) await weaponsim.nextFrame(); }, n);
 
-async function buttonCentre(page, object) {
+async function findButton(page, object) {
   const { buttons } = await page.evaluate(() => weaponsim.state());
-  const b = buttons.find((x) => x.object === object || (object === "first pick" && x.button === "WeaponSelect"));
-  assert.ok(b, `no button ${object} on screen: ${buttons.map((x) => x.object).join(", ")}`);
-  return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
+  return buttons.find((x) => x.object === object || (object === "first pick" && x.button === "WeaponSelect"));
+}
+
+// Waits (in real time: loading screens and sliding views take their time) until the button
+// is on screen, closing any simulated ad that covers it, and returns its centre.
+async function buttonCentre(page, object, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const close = object === "AdClose" ? null : await findButton(page, "AdClose");
+    if (close) {
+      await page.touchscreen.tap(close.x + close.w / 2, close.y + close.h / 2);
+      await frames(page, 2);
+      continue;
+    }
+    const b = await findButton(page, object);
+    if (b) {
+      // A view still sliding in moves its buttons: wait until it stands still.
+      await frames(page, 2);
+      const again = await findButton(page, object);
+      if (again && again.x === b.x && again.y === b.y) return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
+      continue;
+    }
+    if (Date.now() > end) {
+      const { buttons } = await page.evaluate(() => weaponsim.state());
+      assert.fail(`no button ${object} on screen: ${buttons.map((x) => x.object).join(", ")}`);
+    }
+    await frames(page, 5);
+  }
 }
 
 async function tap(page, object) {
   const at = await buttonCentre(page, object);
   await page.touchscreen.tap(at.x, at.y);
   await frames(page, 2);
+}
+
+// Past the loading screen (and the app-open ad it may show) into the main scene.
+async function play(page) {
+  await tap(page, "Play");
 }
 
 // The share of pixels in a CSS-pixel rectangle of the canvas that `keep` accepts.
@@ -151,7 +181,9 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
   await page.waitForFunction(() => weaponsim.state().audio, { timeout: 5000 });
 
   const centre = { x: phone.width * 0.46, y: phone.height * 0.53, w: phone.width * 0.08, h: phone.height * 0.08 };
+  await play(page);
   await tap(page, "StyleRifle");
+  await buttonCentre(page, "first pick");
   const empty = await snapshot(page, centre);
   await tap(page, "first pick");
   assert.equal(await counter(page), "x30");
@@ -219,6 +251,7 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
 test("a phone without a torch is reported, and damaged settings are kept aside", async () => {
   const { page, log, errors } = await openPage({ torch: false, settings: "junk" });
   await page.touchscreen.tap(10, 10);
+  await play(page);
   await tap(page, "StyleRifle");
   await tap(page, "first pick");
   const fire = await buttonCentre(page, "ShootButton");
