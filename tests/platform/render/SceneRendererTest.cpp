@@ -61,7 +61,7 @@ class SceneRendererTest : public ::testing::Test {
         GameManager::selectedFireMode = FireMode::Auto;
         GameManager::selectedWeaponStyle = WeaponStyle::Rifle;
         ASSERT_TRUE(app::RegisterApp(engine_));
-        app::StartApp(engine_);
+        ASSERT_TRUE(engine_.LoadSceneNow(app::kMainScene));
         Frames(2);
     }
     void Frames(int n) {
@@ -79,7 +79,7 @@ class SceneRendererTest : public ::testing::Test {
             UIButton* hit = renderer_.ButtonAt(x, y);
             ASSERT_EQ(hit, wanted) << name << " is covered by another button";
             hit->Click();
-            Frames(2);
+            Frames(30);  // views slide and fade in
             return;
         }
         FAIL() << name << " was not drawn as a button";
@@ -104,7 +104,7 @@ TEST_F(SceneRendererTest, ThePickedWeaponItsCounterAndTheTorchLampAreDrawn) {
     UIButton* pick = renderer_.ButtonAt(tap.x, tap.y);
     ASSERT_NE(pick, nullptr);
     pick->Click();
-    Frames(2);
+    Frames(30);
 
     renderer_.Draw(engine_, screen_, false, {});
     // The weapon stands in the middle of the dojo, the magazine is full.
@@ -121,12 +121,12 @@ TEST_F(SceneRendererTest, ThePickedWeaponItsCounterAndTheTorchLampAreDrawn) {
 
 TEST_F(SceneRendererTest, TheFireButtonIsHitWhereItIsDrawnAndAShotGlowsAdditively) {
     Click("StyleRifle");
-    Click("FireModeSingle");
-    ASSERT_EQ(GameManager::selectedFireMode, FireMode::Single);
     renderer_.Draw(engine_, screen_, false, {});
     const Point tap = Centre(screen_.Find("text", "Kestrel AR")->rect);
     renderer_.ButtonAt(tap.x, tap.y)->Click();
-    Frames(2);
+    Frames(30);
+    Click("FireModeSingle");
+    ASSERT_EQ(GameManager::selectedFireMode, FireMode::Single);
     renderer_.Draw(engine_, screen_, false, {});
     const RecordingBackend::Call* fire = screen_.Find("text", "FIRE");
     ASSERT_NE(fire, nullptr);
