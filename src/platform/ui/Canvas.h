@@ -11,6 +11,7 @@ class Canvas : public Component {
     static void ForceUpdateCanvases() { ++forcedUpdates_; }
     static int forcedUpdates() { return forcedUpdates_; }
     int sortingOrder = 0;
+    float scaleFactor = 1.0f;  // canvas units to screen pixels
 
   private:
     static inline int forcedUpdates_ = 0;
