@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueLoader.h"
+#include "app/FrameworkAssets.h"
 #include "app/MainScene.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIButton.h"
@@ -57,6 +58,7 @@ bool RegisterApp(platform::Engine& engine) {
     Services().reset();  // the old bridge hands "current" back before the new one takes it
     Services() = std::make_unique<AppServices>();
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
+    AddFrameworkAssets(engine);
     engine.RegisterScene(kMainScene, [&loaded](platform::Engine& e) { BuildMainScene(e, loaded); });
     return true;
 }

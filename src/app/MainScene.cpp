@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/AppServices.h"
+#include "app/DebugSceneNote.h"
 #include "app/SelectionHighlight.h"
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
 #include "app/StackLayout.h"
+#include "framework/VoAppStart.h"
 #include "platform/devices/AudioSource.h"
 #include "platform/devices/CameraShaker.h"
 #include "platform/devices/GlowLine.h"
@@ -567,6 +569,12 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
     AddAssets(engine, catalogue);
     const Resources& r = engine.resources();
+
+    // The framework's start-up: VoCore with its transitioner and the debug overlay, once per
+    // process; this scene's pools (none yet).
+    GameObject& start = engine.CreateObject("VoAppStart");
+    start.AddComponent<Vo::VoAppStart>().debugMode = true;
+    start.AddComponent<DebugSceneNote>();
 
     engine.CreateObject("Main Camera").AddComponent<platform::CameraShaker>();
 

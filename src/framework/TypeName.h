@@ -12,7 +12,8 @@ constexpr std::string_view TypeName() {
     // gcc: "... [with T = Vo::Name; ...]", clang: "... [T = Vo::Name]"
     s = s.substr(s.find("T = ") + 4);
     s = s.substr(0, s.find_first_of("];"));
-    if (const auto colon = s.rfind("::"); colon != std::string_view::npos) s.remove_prefix(colon + 2);
+    if (const auto colon = s.rfind("::"); colon != std::string_view::npos)
+        s.remove_prefix(colon + 2);
     return s;
 }
 

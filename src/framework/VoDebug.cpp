@@ -8,7 +8,8 @@ namespace Vo {
 void VoDebug::OnInitialize() {
     if (!isActive) return;
     platform::Engine* engine = platform::Engine::Current();
-    const platform::Prefab* prefab = engine ? engine->resources().GetPrefab("VoDebugCanvas") : nullptr;
+    const platform::Prefab* prefab =
+        engine ? engine->resources().GetPrefab("VoDebugCanvas") : nullptr;
     if (!prefab) {
         platform::Log::Error("VoDebug: no resource named VoDebugCanvas");
         return;

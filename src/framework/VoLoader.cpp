@@ -13,8 +13,7 @@ void VoLoader::Set(float timePerLoad_, int executePerLoad_, int maxOrders_,
     onIntExecute = nullptr;
 }
 
-void VoLoader::Set(float timePerLoad_, int executePerLoad_, int maxOrders_,
-                   IntDelegate onExecute) {
+void VoLoader::Set(float timePerLoad_, int executePerLoad_, int maxOrders_, IntDelegate onExecute) {
     timePerLoad = timePerLoad_;
     executePerLoad = static_cast<float>(executePerLoad_);
     maxOrders = maxOrders_;

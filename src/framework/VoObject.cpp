@@ -161,8 +161,7 @@ void VoObject::AddTimer(VoidDelegate timeDelegate, float gapInSeconds, int repea
 
 void VoObject::AddFlash(VoidDelegate flashOn, VoidDelegate flashOff, float gap, int timesToFlash,
                         VoidDelegate onComplete) {
-    VoTime::Flash(_TimeSpaceType, flashOn, flashOff, &gameObject(), gap, timesToFlash,
-                  onComplete);
+    VoTime::Flash(_TimeSpaceType, flashOn, flashOff, &gameObject(), gap, timesToFlash, onComplete);
     delegateList.push_back(flashOn);
 }
 

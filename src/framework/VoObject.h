@@ -107,7 +107,6 @@ class VoObject : public platform::Component {
     VoTime::TimeSpaceType _TimeSpaceType = VoTime::TimeSpaceType::Game;
     bool hasTimeSpace_ = false;
     std::vector<VoidDelegate> delegateList;
-
 };
 
 }  // namespace Vo

@@ -92,7 +92,8 @@ void VoPoolList::SwitchToFree(VoPoolObject& poolObject) {
     if (it != activeObjects.end()) activeObjects.erase(it);
     freeObjects.push_back(&poolObject);
     platform::GameObject* holder = poolHolder.Get();
-    if (holder && poolObject.gameObject().parent() != holder) poolObject.gameObject().SetParent(holder);
+    if (holder && poolObject.gameObject().parent() != holder)
+        poolObject.gameObject().SetParent(holder);
 }
 
 void VoPoolList::DeactivateAll() {

@@ -86,8 +86,8 @@ TEST_F(VoObjectTest, TimersRunInTheObjectsSpaceAndGoWithIt) {
     EXPECT_TRUE(b.RememberedTimers().empty());
 
     // Not pooled: Deactivate removes its flash (one off) and hides the object.
-    b.AddFlash(VoidDelegate::Bind<&Blinker::On>(b), VoidDelegate::Bind<&Blinker::Off>(b), 1.0f,
-               0, VoidDelegate());
+    b.AddFlash(VoidDelegate::Bind<&Blinker::On>(b), VoidDelegate::Bind<&Blinker::Off>(b), 1.0f, 0,
+               VoidDelegate());
     b.GiveBack();
     EXPECT_EQ(Take(), (Lines{"on@5", "off@5"}));
     EXPECT_FALSE(b.gameObject().activeSelf());

@@ -97,8 +97,8 @@ TEST_F(VoTransitionerTest, AChangeFadesThirtyFramesEachWayAroundTheSwitch) {
     // Run is walked from the frame after the call: 30 fading frames, the switch at the end of
     // the 30th, then CheckForLoad within two frames, then 30 frames back.
     const int out = start + 31, in = out + 2 + 30;
-    EXPECT_EQ(Take(), (Lines{"faded out@" + std::to_string(out),
-                             "faded in@" + std::to_string(in)}));
+    EXPECT_EQ(Take(),
+              (Lines{"faded out@" + std::to_string(out), "faded in@" + std::to_string(in)}));
     EXPECT_EQ(engine.activeSceneName(), "C");
     EXPECT_EQ(t.renders, 1 + 60);  // SetToIn when it was made, then one per fading frame
     EXPECT_FALSE(t.gameObject().activeSelf());
@@ -130,8 +130,8 @@ TEST_F(VoTransitionerTest, GameTimersGoAndSystemTimersStayAcrossASwitch) {
     Step(40);
     Lines seen = Take();
     const auto lastGame = std::find(seen.rbegin(), seen.rend(), "game");
-    const auto faded = std::find_if(seen.begin(), seen.end(),
-                                    [](const std::string& s) { return s.starts_with("faded out"); });
+    const auto faded = std::find_if(
+        seen.begin(), seen.end(), [](const std::string& s) { return s.starts_with("faded out"); });
     ASSERT_NE(faded, seen.end());
     EXPECT_LT(lastGame.base() - seen.begin(), faded - seen.begin() + 1);
     EXPECT_EQ(seen.back(), "system");

@@ -118,7 +118,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         double elapsed = 0.0;
         const std::string hint =
-            "Space / hold SHOOT: fire    S or shake the mouse: shake    Esc: back";
+            "Space / hold SHOOT: fire    S or shake the mouse: shake    Esc: back    F3: debug";
 
         for (bool running = true; running;) {
             SDL_Event e;
@@ -132,9 +132,14 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                         if (e.key.keysym.sym == SDLK_SPACE) shoot.key = true;
                         if (e.key.keysym.sym == SDLK_ESCAPE) engine.input().QueueBackKey();
                         if (e.key.keysym.sym == SDLK_s) joltFrames = 2;
+                        // The app's debug overlay listens for this button.
+                        if (e.key.keysym.sym == SDLK_F3)
+                            engine.input().QueueButton("DebugOverlay", true);
                         break;
                     case SDL_KEYUP:
                         if (e.key.keysym.sym == SDLK_SPACE) shoot.key = false;
+                        if (e.key.keysym.sym == SDLK_F3)
+                            engine.input().QueueButton("DebugOverlay", false);
                         break;
                     case SDL_MOUSEBUTTONDOWN:
                         if (e.button.button == SDL_BUTTON_LEFT) {

@@ -171,8 +171,23 @@ void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
                       r.h - 4};
         FillRect(fill, {0.3f + 0.7f * (1 - f), 0.3f + 0.6f * f, 0.3f, 1});
     }
-    if (const auto* label = o.GetComponent<Label>(); label && label->enabled())
-        DrawText(label->text(), r, std::max(8, label->fontSize * height_ / 720), label->color);
+    if (const auto* label = o.GetComponent<Label>(); label && label->enabled()) {
+        const int size = std::max(8, label->fontSize * height_ / 720);
+        const std::string& text = label->text();
+        if (text.find('\n') == std::string::npos) {
+            DrawText(text, r, size, label->color);
+        } else {
+            // One line under the other from the top, as many as fit.
+            const int lineH = std::max(1, size * 5 / 4);
+            std::size_t begin = 0;
+            for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
+                const std::size_t end = std::min(text.find('\n', begin), text.size());
+                DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH}, size,
+                         label->color);
+                begin = end + 1;
+            }
+        }
+    }
 }
 
 void SdlRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
