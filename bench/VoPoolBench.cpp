@@ -41,7 +41,8 @@ class Spark : public Vo::VoObject {};
 
 void BM_PoolHandOutAndGiveBack(benchmark::State& state) {
     platform::Engine engine;
-    platform::Prefab prefab("Spark", [](platform::GameObject& root) { root.AddComponent<Spark>(); });
+    platform::Prefab prefab("Spark",
+                            [](platform::GameObject& root) { root.AddComponent<Spark>(); });
     Vo::VoPool::ResetForTests();
     Vo::VoPool& pool = Vo::VoPool::Singleton();
     pool.Clear();
