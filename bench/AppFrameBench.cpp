@@ -1,37 +1,17 @@
 // Steady frames of the real app: a rifle firing on full auto and a saber held, with the heap
-// allocations made during the timed frames counted (the goal is none).
+// allocations made during the timed frames counted (the goal is none). The baseline in the
+// same run is the app's frame with the dojo empty (no weapon placed); `ratio` is the frame
+// with the weapon over it.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
+#include <vector>
 
+#include "BenchSupport.h"
 #include "app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIButton.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions; GCC cannot see that the pair
-// matches.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -50,6 +30,11 @@ void RunSteady(benchmark::State& state, const char* style, int entryFromEnd) {
     engine.Step(1.0f / 60);
     Click(engine, style);
     engine.Step(1.0f / 60);
+    constexpr int kBaseFrames = 300;
+    const double baseFrame = bench::Seconds([&] {
+                                 for (int i = 0; i < kBaseFrames; ++i) engine.Step(1.0f / 60);
+                             }) /
+                             kBaseFrames;
     platform::GameObject* menu = engine.FindObject("WeaponSelectMenu");
     std::vector<platform::UIButton*> entries;
     if (menu) menu->GetComponentsInChildren(entries);
@@ -62,14 +47,19 @@ void RunSteady(benchmark::State& state, const char* style, int entryFromEnd) {
     // Warm-up: pools fill, a magazine empties and reloads, a saber activates.
     for (int i = 0; i < 1200; ++i) engine.Step(1.0f / 60);
 
-    const long before = allocations.load();
+    const long before = bench::heapAllocations.load();
     long frames = 0;
+    double seconds = 0.0;
     for (auto _ : state) {
-        engine.Step(1.0f / 60);
+        seconds += bench::Seconds([&] { engine.Step(1.0f / 60); });
         ++frames;
     }
+    const double frame = seconds / static_cast<double>(frames);
     state.counters["heap_allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::heapAllocations.load() - before) / static_cast<double>(frames);
+    state.counters["us_per_frame"] = frame * 1e6;
+    state.counters["base_us_per_frame"] = baseFrame * 1e6;
+    state.counters["ratio"] = frame / baseFrame;
 }
 
 void BM_RifleAuto(benchmark::State& state) {
@@ -81,5 +71,5 @@ void BM_SaberHeld(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RifleAuto)->Iterations(6000);
-BENCHMARK(BM_SaberHeld)->Iterations(1500);
+BENCHMARK(BM_RifleAuto)->Iterations(6000)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaberHeld)->Iterations(1500)->Repetitions(3)->ReportAggregatesOnly(true);

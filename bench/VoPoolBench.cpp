@@ -4,35 +4,14 @@
 // (goal 0), counted by a replaced global operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
+#include "BenchSupport.h"
 #include "framework/VoObject.h"
 #include "framework/VoPool.h"
 #include "framework/VoPoolObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -60,14 +39,14 @@ void BM_PoolHandOutAndGiveBack(benchmark::State& state) {
     std::int64_t pairs = 0;
     constexpr int kBatch = 256;
     for (auto _ : state) {
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = bench::heapAllocations.load(std::memory_order_relaxed);
         const auto t0 = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
             platform::GameObject* copy = Vo::VoPool::GetNew("Spark");
             copy->GetComponent<Vo::VoPoolObject>()->Deactivate();
         }
         const auto t1 = Clock::now();
-        allocs += allocations.load(std::memory_order_relaxed) - before;
+        allocs += bench::heapAllocations.load(std::memory_order_relaxed) - before;
         for (int i = 0; i < kBatch; ++i) {
             plain.SetActive(false);
             plain.SetActive(true);

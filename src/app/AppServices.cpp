@@ -2,16 +2,29 @@
 
 #include <string>
 
+#include "ads/AppOpenAdManager.h"
+#include "platform/java/DesktopJavaBridge.h"
+#include "platform/services/AppLinks.h"
+
 namespace app {
 
-AppServices::AppServices()
-    : bridge_(std::string(kHostActivityClass), std::string(kTorchClass), torch_),
+AppServices::AppServices(const JavaBackend& backend)
+    : bridge_(backend ? backend(torch_)
+                      : std::make_unique<platform::DesktopJavaBridge>(
+                            std::string(kHostActivityClass), std::string(kTorchClass), torch_)),
       previous_(platform::JavaBridge::Current()) {
-    platform::JavaBridge::SetCurrent(&bridge_);
+    if (!bridge_) throw platform::JavaException("the Java backend made no bridge");
+    platform::JavaBridge::SetCurrent(bridge_.get());
+    ads_.MakeCurrent();
+    remote_.MakeCurrent();
 }
 
 AppServices::~AppServices() {
-    if (platform::JavaBridge::Current() == &bridge_) platform::JavaBridge::SetCurrent(previous_);
+    if (platform::JavaBridge::Current() == bridge_.get())
+        platform::JavaBridge::SetCurrent(previous_);
+    // The app-open manager belongs to this start's SDK.
+    AppOpenAdManager::Reset();
+    platform::AppLinks::ClearApplicationId();
 }
 
 }  // namespace app

@@ -1,13 +1,16 @@
 #include "app/FrameworkAssets.h"
 
 #include "app/DebugOverlayKey.h"
+#include "app/DebugSceneNote.h"
 #include "app/ScreenCover.h"
+#include "framework/VoAppStart.h"
 #include "framework/VoDebugCanvas.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/AnchoredRect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIButton.h"
 
 namespace app {
@@ -31,8 +34,9 @@ void AddFrameworkAssets(platform::Engine& engine) {
 
         // Laid out collapsed, as the overlay starts hidden.
         platform::GameObject& backer = e.CreateObject("DebugBacker", &root);
-        auto& rect = backer.AddComponent<platform::AnchoredRect>();
-        rect.anchor = {0.5f, 0.2f};
+        // Canvas units, y down: collapsed, the box sits at the panel's lower left corner.
+        auto& rect = backer.AddComponent<platform::RectTransform>();
+        rect.anchorMin = rect.anchorMax = {0.5f, 0.3f};
         rect.sizeDelta = {40.0f, 40.0f};
         rect.anchoredPosition = {-290.0f, 70.0f};
         auto& image = backer.AddComponent<platform::Image>();
@@ -50,14 +54,21 @@ void AddFrameworkAssets(platform::Engine& engine) {
         canvas.textField = &text;
 
         platform::GameObject& fps = e.CreateObject("DebugFPS", &root);
-        auto& fpsRect = fps.AddComponent<platform::AnchoredRect>();
-        fpsRect.anchor = {0.5f, 0.0f};
+        auto& fpsRect = fps.AddComponent<platform::RectTransform>();
+        fpsRect.anchorMin = fpsRect.anchorMax = {0.5f, 0.0f};
         fpsRect.sizeDelta = {200.0f, 24.0f};
-        fpsRect.anchoredPosition = {0.0f, -36.0f};
+        fpsRect.anchoredPosition = {0.0f, 36.0f};
         auto& fpsLabel = fps.AddComponent<platform::Label>();
         fpsLabel.fontSize = 14;
         canvas.fpsTextField = &fpsLabel;
+        platform::Layout::Rebuild(root);
     }));
+}
+
+void AddFrameworkStart(platform::Engine& engine) {
+    platform::GameObject& start = engine.CreateObject("VoAppStart");
+    start.AddComponent<Vo::VoAppStart>().debugMode = true;
+    start.AddComponent<DebugSceneNote>();
 }
 
 }  // namespace app

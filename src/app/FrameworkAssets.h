@@ -9,4 +9,9 @@ namespace app {
 
 void AddFrameworkAssets(platform::Engine& engine);
 
+// The framework's start-up object every scene of the app carries: VoCore with its transitioner
+// and the debug overlay (on) once per process, the scene's pools (none yet), and a note of the
+// scene on the overlay.
+void AddFrameworkStart(platform::Engine& engine);
+
 }  // namespace app

@@ -7,13 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "ads/NIsRemoveAds.h"
+#include "ads/NNewGame.h"
 #include "app/AppServices.h"
-#include "app/DebugSceneNote.h"
+#include "app/FrameworkAssets.h"
+#include "app/MenuViews.h"
 #include "app/SelectionHighlight.h"
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
-#include "app/StackLayout.h"
-#include "framework/VoAppStart.h"
+#include "app/UiParts.h"
 #include "platform/devices/AudioSource.h"
 #include "platform/devices/CameraShaker.h"
 #include "platform/devices/GlowLine.h"
@@ -22,6 +24,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ToggleGroup.h"
@@ -32,19 +36,26 @@
 #include "screens/UI_ShootingDojoManager.h"
 #include "screens/UI_WeaponButtonReferenceHolder.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
+#include "ui/AdjustGridLayoutCellSize.h"
 #include "ui/DelayedCallManager.h"
 #include "ui/UI_ActivatorManager.h"
+#include "ui/UI_Collapsible.h"
+#include "ui/UI_LayoutRebuilder.h"
 #include "weapons/FlashlightPlugin.h"
 #include "weapons/GameManager.h"
 #include "weapons/SaberController.h"
 #include "weapons/ShakeDetector.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponData.h"
+#include "widgets/NButton.h"
+#include "widgets/NButtonAnimation.h"
+#include "widgets/NCheckOSDisable.h"
+#include "widgets/NFPS.h"
+#include "widgets/NPopup.h"
 
 namespace app {
 namespace {
 
-using platform::AudioClip;
 using platform::Color;
 using platform::Engine;
 using platform::GameObject;
@@ -56,8 +67,6 @@ using platform::Sprite;
 using platform::Vec3;
 
 constexpr std::string_view kCatalogueKey = "catalogue";
-constexpr Color kCaption{0.95f, 0.93f, 0.85f, 1.0f};
-constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
 
 std::string WeaponKey(std::string_view name) {
     return "weapon/" + std::string(name);
@@ -95,10 +104,6 @@ platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& l
     ps.direction = look.direction;
     ps.spread = look.spread;
     return ps;
-}
-
-const AudioClip* Clip(const Resources& r, std::string_view weapon, std::string_view kind) {
-    return r.Get<AudioClip>(SoundSynth::Key(weapon, kind));
 }
 
 // ---- weapon templates ------------------------------------------------------------------
@@ -161,17 +166,15 @@ void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family fami
                                    [shell](GameObject& root) { AddParticles(root, shell); }));
 }
 
-Prefab GunModel(const Resources& r, const Catalogue::Gun& g) {
+Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
     const Sprite* icon = r.Get<Sprite>(SpriteArt::IconKey(g.name));
     const Prefab* projectile = r.Get<Prefab>(EffectKey(g.name, "projectile"));
     const Prefab* muzzleFlash = r.Get<Prefab>(EffectKey(g.name, "muzzle_flash"));
     const Prefab* shell = r.Get<Prefab>(EffectKey(g.name, "shell"));
-    const AudioClip* shot = Clip(r, g.name, "shot");
-    const AudioClip* reload = Clip(r, g.name, "reload");
-    const AudioClip* refill = Clip(r, g.name, "refill");
-    const AudioClip* drop = Clip(r, g.name, "drop");
     return Prefab(g.name, [=](GameObject& root) {
         Engine& e = root.engine();
+        // Made when the gun is first placed; later copies find them registered.
+        const SoundSynth::GunClips clips = SoundSynth::GunSounds(g, family, e.resources());
         root.transform().localPosition = {0, -5, 0};
         root.AddComponent<platform::AudioSource>();
 
@@ -191,10 +194,10 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g) {
         gun.fireLocation = muzzle;
         gun.muzzleLocation = muzzle;
         gun.shellEjectorLocation = ejector;
-        gun.shootSound = shot;
-        gun.reloadSound = reload;
-        gun.refillSound = refill;
-        gun.bulletDropSound = drop;
+        gun.shootSound = clips.shot;
+        gun.reloadSound = clips.reload;
+        gun.refillSound = clips.refill;
+        gun.bulletDropSound = clips.drop;
         gun.cameraShakeData = g.shake;
         gun.bulletCapacity = g.capacity;
         gun.fireRate = g.fireRate;
@@ -205,13 +208,9 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g) {
 
 Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
     const Sprite* hilt = r.Get<Sprite>(SpriteArt::kHiltKey);
-    const AudioClip* chargeUp = Clip(r, s.name, "charge_up");
-    const AudioClip* hum = Clip(r, s.name, "hum");
-    const AudioClip* chargeDown = Clip(r, s.name, "charge_down");
-    const AudioClip* activation = Clip(r, s.name, "activation");
-    const AudioClip* recharge = Clip(r, s.name, "recharge");
     return Prefab(s.name, [=](GameObject& root) {
         Engine& e = root.engine();
+        const SoundSynth::SaberClips clips = SoundSynth::SaberSounds(s, e.resources());
         root.transform().localPosition = {0, -30, 0};
         root.AddComponent<platform::AudioSource>().loop = true;  // the hum
 
@@ -253,11 +252,11 @@ Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
                                                             .looping = true,
                                                             .spread = 3.1f}));
 
-        saber.chargeUpSound = chargeUp;
-        saber.humSound = hum;
-        saber.chargeDownSound = chargeDown;
-        saber.reloadSound = recharge;
-        saber.activationSound = activation;
+        saber.chargeUpSound = clips.chargeUp;
+        saber.humSound = clips.hum;
+        saber.chargeDownSound = clips.chargeDown;
+        saber.reloadSound = clips.recharge;
+        saber.activationSound = clips.activation;
         saber.normalCameraShakeData = s.normalShake;
         saber.activatedCameraShakeData = s.activatedShake;
         saber.batteryCapacity = s.batteryCapacity;
@@ -273,7 +272,7 @@ void AddAssets(Engine& engine, const Catalogue& catalogue) {
     Resources& r = engine.resources();
     if (r.Get<Catalogue>(kCatalogueKey)) return;  // made by an earlier load of the scene
     r.Add(std::string(kCatalogueKey), std::make_shared<Catalogue>(catalogue));
-    SoundSynth::AddAll(catalogue, r);
+    SoundSynth::AddUi(r);
     SpriteArt::AddAll(catalogue, r);
 
     auto record = [&](const std::string& name, WeaponStyle style) {
@@ -289,7 +288,7 @@ void AddAssets(Engine& engine, const Catalogue& catalogue) {
         for (const auto& g : list) {
             if (g.hasModel) {
                 AddGunEffects(r, g, family);
-                r.Add(ModelKey(g.name), std::make_shared<Prefab>(GunModel(r, g)));
+                r.Add(ModelKey(g.name), std::make_shared<Prefab>(GunModel(r, g, family)));
             }
             record(g.name, style);
         }
@@ -303,33 +302,6 @@ void AddAssets(Engine& engine, const Catalogue& catalogue) {
 }
 
 // ---- UI pieces ---------------------------------------------------------------------------
-
-GameObject& Ui(Engine& e, std::string name, GameObject* parent, ScreenRect rect) {
-    GameObject& o = e.CreateObject(std::move(name), parent);
-    o.transform().rect = rect;
-    return o;
-}
-
-platform::Label& Text(GameObject& o, std::string_view text, int size, Color color = kCaption) {
-    auto& label = o.AddComponent<platform::Label>();
-    label.fontSize = size;
-    label.color = color;
-    label.SetText(text);
-    return label;
-}
-
-platform::UIButton& Button(Engine& e, std::string name, GameObject* parent, ScreenRect rect,
-                           std::string_view caption, std::function<void()> onClick,
-                           std::string_view category = {}, std::string_view buttonName = {}) {
-    GameObject& o = Ui(e, std::move(name), parent, rect);
-    o.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
-    auto& button = o.AddComponent<platform::UIButton>();
-    button.category = std::string(category);
-    button.buttonName = std::string(buttonName);
-    if (onClick) button.onClick.push_back(std::move(onClick));
-    Text(o, caption, 20);
-    return button;
-}
 
 // Calls the scene's GameManager at the moment of the click, as the scene's bindings do.
 std::function<void()> OnManager(std::function<void(GameManager&)> call) {
@@ -427,15 +399,21 @@ void ShootButton(Engine& e, GameObject& dojo, std::string_view caption) {
     Button(e, "ShootButton", &dojo, {0.84f, 0.72f, 0.14f, 0.18f}, caption, nullptr, {}, "Shoot");
 }
 
-GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
-    GameObject& dojo = e.CreateObject("ShootingDojo", &canvas);
-    auto& screen = dojo.AddComponent<UI_ShootingDojoManager>();
-    Backdrop(e, dojo, 2);
-    screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
-    screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.80f, 0.03f, 0.18f, 0.08f}), "", 40);
+// The fire modes fold away under their header: a vertical stack of the header button and the
+// list of modes, clipped to its own length.
+void FireModePanel(Engine& e, GameObject& dojo, UI_ShootingDojoManager& screen) {
+    constexpr float kWidth = 180.0f, kPad = 6.0f, kGap = 6.0f, kRow = 50.0f;
+    platform::RectTransform& panel =
+        RectUi(e, "FireModes", &dojo, {0.84f * 1280.0f, 0.16f * 720.0f}, {kWidth, 100});
+    panel.clipChildren = true;
+    GameObject& p = panel.gameObject();
+    auto& stack = p.AddComponent<platform::VerticalLayoutGroup>();
+    stack.padding = {kPad, kPad, kPad, kPad};
+    stack.spacing = kGap;
+    p.AddComponent<platform::ContentSizeFitter>();
+    platform::UIButton& header =
+        RectButton(e, "FireModeToggle", &p, {kWidth - 2 * kPad, 40}, "Fire mode", {});
 
-    GameObject& modes = Ui(e, "FireModes", &dojo, {0.84f, 0.2f, 0.14f, 0.36f});
-    screen.fireModeToggleGroup = modes.AddComponent<platform::ToggleGroup>();
     const struct {
         const char* name;
         const char* caption;
@@ -444,17 +422,43 @@ GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
                      {"FireModeBurst", "Burst", FireMode::Burst},
                      {"FireModeSingle", "Single", FireMode::Single},
                      {"FireModeShake", "Shake", FireMode::Shake}};
+    const float listLength = 4 * kRow + 3 * kGap;
+    platform::RectTransform& list =
+        RectUi(e, "FireModeList", &p, {0, 0}, {kWidth - 2 * kPad, listLength});
+    GameObject& modes = list.gameObject();
+    modes.AddComponent<platform::VerticalLayoutGroup>().spacing = kGap;
+    screen.fireModeToggleGroup = modes.AddComponent<platform::ToggleGroup>();
     auto& highlight = modes.AddComponent<SelectionHighlight>();
     highlight.current = [] { return static_cast<int>(GameManager::selectedFireMode); };
-    float y = 0.2f;
     for (const auto& m : fireModes) {
         const int mode = static_cast<int>(m.mode);
         platform::UIButton& button =
-            Button(e, m.name, &modes, {0.84f, y, 0.14f, 0.08f}, m.caption,
-                   OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+            RectButton(e, m.name, &modes, {kWidth - 2 * kPad, kRow}, m.caption,
+                       OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+        button.gameObject().AddComponent<NButtonAnimation>();
         highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), mode);
-        y += 0.09f;
     }
+
+    // Fields first, then wake: the panel finds its parts when it is created.
+    p.SetActive(false);
+    auto& fold = p.AddComponent<UI_Collapsible>();
+    fold.toggleButton = header;
+    fold.contentRectTransform = list;
+    fold.axis = platform::RectTransform::Axis::Vertical;
+    fold.isCollapsed = false;
+    fold.animationTime = 0.35f;
+    fold.collapseOnDisable = false;  // the choice outlives a visit to the other dojo
+    p.SetActive(true);
+}
+
+GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
+    GameObject& dojo = e.CreateObject("ShootingDojo", &canvas);
+    auto& screen = dojo.AddComponent<UI_ShootingDojoManager>();
+    Backdrop(e, dojo, 2);
+    screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
+    screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.80f, 0.03f, 0.18f, 0.08f}), "", 40);
+
+    FireModePanel(e, dojo, screen);
     ShootButton(e, dojo, "FIRE");
 
     GameObject& hint = Ui(e, "ShakeGesture", &dojo, {0.35f, 0.18f, 0.3f, 0.1f});
@@ -485,9 +489,7 @@ GameObject& SaberDojo(Engine& e, GameObject& canvas) {
 void StyleSelection(Engine& e, GameObject& canvas) {
     GameObject& panel = Ui(e, "StyleSelection", &canvas, {0.01f, 0.02f, 0.2f, 0.22f});
     panel.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
-    auto& view = panel.AddComponent<platform::UIView>();
-    view.SetCategory("Menu");
-    view.SetViewName("StyleSelection");
+    MenuView(panel, "StyleSelection", false);  // the root of the app: never closed
     const struct {
         const char* name;
         const char* caption;
@@ -500,10 +502,15 @@ void StyleSelection(Engine& e, GameObject& canvas) {
     float y = 0.03f;
     for (const auto& s : styles) {
         const int style = static_cast<int>(s.style);
-        platform::UIButton& button =
-            Button(e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
-                   OnManager([style](GameManager& gm) { gm.SetSelectedWeaponStyle(style); }),
-                   "Menu", "StyleSelect");
+        platform::UIButton& button = Button(
+            e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
+            // The list wakes with its view: shown first, it is there to be filled.
+            [style] {
+                ShowView(CurrentViews().weaponSelection);
+                if (GameManager* gm = GameManager::instance()) gm->SetSelectedWeaponStyle(style);
+            },
+            "Menu", "StyleSelect");
+        button.gameObject().AddComponent<NButton>();
         highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), style);
         y += 0.07f;
     }
@@ -511,21 +518,35 @@ void StyleSelection(Engine& e, GameObject& canvas) {
 
 // One entry of the pick list, laid out for the first row; the list's layout moves each
 // entry to its own row.
+// A part of a list entry, spread over a box of the entry given by its anchors.
+GameObject& Part(Engine& e, const char* name, GameObject& entry, platform::Vec2 min,
+                 platform::Vec2 max) {
+    GameObject& o = e.CreateObject(name, &entry);
+    auto& rt = o.AddComponent<platform::RectTransform>();
+    rt.anchorMin = min;
+    rt.anchorMax = max;
+    rt.sizeDelta = {0, 0};
+    return o;
+}
+
+// One entry of the pick list; the list's grid gives it its place and size.
 Prefab WeaponButtonTemplate(const Sprite* panel) {
     return Prefab("WeaponButton", [panel](GameObject& root) {
         Engine& e = root.engine();
-        root.transform().rect = {0.02f, 0.28f, 0.18f, 0.11f};
+        root.AddComponent<platform::RectTransform>().pivot = {0, 0};
         root.AddComponent<platform::Image>().sprite = panel;
         auto& button = root.AddComponent<platform::UIButton>();
         button.category = "Menu";
         button.buttonName = "WeaponSelect";
+        // Moving on to the dojo is the entry's own binding; placing the weapon is the menu's.
+        button.onClick.push_back([] { ShowView(CurrentViews().dojo); });
         auto& holder = root.AddComponent<UI_WeaponButtonReferenceHolder>();
         holder.button = button;
         holder.weaponImage =
-            Ui(e, "Icon", &root, {0.025f, 0.29f, 0.07f, 0.09f}).AddComponent<platform::Image>();
-        holder.weaponNameText = Text(Ui(e, "Name", &root, {0.1f, 0.29f, 0.095f, 0.05f}), "", 18);
+            Part(e, "Icon", root, {0.03f, 0.1f}, {0.4f, 0.9f}).AddComponent<platform::Image>();
+        holder.weaponNameText = Text(Part(e, "Name", root, {0.44f, 0.1f}, {0.98f, 0.55f}), "", 18);
         holder.weaponRankText =
-            Text(Ui(e, "Rank", &root, {0.1f, 0.335f, 0.05f, 0.05f}), "", 18, kGold);
+            Text(Part(e, "Rank", root, {0.44f, 0.55f}, {0.7f, 0.92f}), "", 18, kGold);
     });
 }
 
@@ -539,23 +560,91 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
 
     GameObject& menu = Ui(e, "WeaponSelectMenu", &canvas, {0.01f, 0.26f, 0.2f, 0.72f});
     menu.AddComponent<platform::Image>().sprite = r.Get<Sprite>(SpriteArt::kPanelKey);
-    auto& view = menu.AddComponent<platform::UIView>();
-    view.SetCategory("Menu");
-    view.SetViewName("WeaponSelection");
+    MenuView(menu, "WeaponSelection", true);
     auto& manager = menu.AddComponent<UI_WeaponSelectMenuManager>();
 
-    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.7f});
+    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.62f});
     auto& scrollRect = scroll.AddComponent<platform::ScrollRect>();
     GameObject& viewport = e.CreateObject("Viewport", &scroll);
     GameObject& content = e.CreateObject("Content", &viewport);
-    auto& layout = content.AddComponent<StackLayout>();
-    layout.top = 0.28f;
-    layout.step = 0.12f;
+    auto& rect = content.AddComponent<platform::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 0};
+    rect.pivot = {0.5f, 0};
+    rect.sizeDelta = {0, 0};
+    auto& grid = content.AddComponent<platform::GridLayoutGroup>();
+    grid.constraint = platform::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+    grid.padding = {8, 8, 6, 6};
+    grid.spacing = {0, 8};
+    content.AddComponent<platform::ContentSizeFitter>();
+    auto& cells = content.AddComponent<AdjustGridLayoutCellSize>();
+    cells.expand = AdjustGridLayoutCellSize::Axis::X;
+    cells.ratioMode = AdjustGridLayoutCellSize::RatioMode::Fixed;
+    cells.cellRatio = 0.3f;
     scrollRect.content = &content;
 
     manager.weaponButtonsContainer = content;
     manager.weaponButtonPrefab = entry;
     manager.scrollRect = scrollRect;
+
+    const platform::Ref<GameObject> self(menu);
+    Button(
+        e, "WeaponSelectBack", &menu, {0.02f, 0.9f, 0.18f, 0.06f}, "Back",
+        [self] { HideView(self); }, "Navigation", "Back");
+    menu.GetComponent<platform::UIView>()->StartHidden();
+    CurrentViews().weaponSelection = menu;
+}
+
+// The pieces around the simulator: the info popup (its opening asks for the banner), the
+// promo side bar (parked off-screen), the iOS-only restore button and the frame-rate meter.
+void AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
+    GameObject& popup = Ui(e, "InfoPopup", &canvas, {0.3f, 0.25f, 0.4f, 0.4f});
+    popup.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& info = popup.AddComponent<NPopup>();
+    info.animator = popup.AddComponent<platform::Animator>();
+    Text(Ui(e, "InfoText", &popup, {0.32f, 0.3f, 0.36f, 0.2f}),
+         "Pick a style, pick a weapon, hold FIRE.", 26);
+    const platform::Ref<NPopup> ref(info);
+    const platform::Ref<GameObject> popupObject(popup);
+    info.popupOpen = [popupObject] {
+        if (GameObject* p = popupObject.Get()) p->SetActive(true);
+    };
+    Button(
+        e, "InfoClose", &popup, {0.45f, 0.55f, 0.1f, 0.07f}, "OK",
+        [ref, popupObject] {
+            if (NPopup* p = ref.Get()) p->Hide();
+            if (GameObject* p = popupObject.Get()) p->SetActive(false);
+        },
+        "Navigation", "Ok")
+        .gameObject()
+        .AddComponent<NButton>();
+    popup.SetActive(false);
+    Button(e, "InfoButton", &canvas, {0.23f, 0.02f, 0.06f, 0.06f}, "?",
+           [ref] {
+               if (NPopup* p = ref.Get()) p->Show();
+           })
+        .gameObject()
+        .AddComponent<NButton>();
+
+    // Resting at x = 120; it parks itself at -240 when it starts. Hidden without ads.
+    GameObject& bar = Ui(e, "SideBar", &canvas, {0.9f, 0.3f, 0.1f, 0.3f});
+    bar.transform().localPosition = {120.0f, 0.0f, 0.0f};
+    bar.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    bar.AddComponent<NNewGame>();
+    bar.AddComponent<NIsRemoveAds>();
+
+    // Restoring purchases is an iOS store feature; the app runs as on Android.
+    Button(e, "RestorePurchases", &canvas, {0.23f, 0.09f, 0.06f, 0.06f}, "Restore", nullptr)
+        .gameObject()
+        .AddComponent<NCheckOSDisable>()
+        .isDisableAndriod = true;
+
+    if (!showFps) return;
+    GameObject& meter = Ui(e, "FPS", &canvas, {0.23f, 0.93f, 0.12f, 0.03f});
+    auto& fps = meter.AddComponent<NFPS>();
+    fps.t_fps = Text(meter, "", 18);
+    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.23f, 0.96f, 0.12f, 0.03f}), "", 18);
 }
 
 std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
@@ -566,15 +655,11 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 
 }  // namespace
 
-void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
+void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
     AddAssets(engine, catalogue);
     const Resources& r = engine.resources();
 
-    // The framework's start-up: VoCore with its transitioner and the debug overlay, once per
-    // process; this scene's pools (none yet).
-    GameObject& start = engine.CreateObject("VoAppStart");
-    start.AddComponent<Vo::VoAppStart>().debugMode = true;
-    start.AddComponent<DebugSceneNote>();
+    AddFrameworkStart(engine);
 
     engine.CreateObject("Main Camera").AddComponent<platform::CameraShaker>();
 
@@ -590,23 +675,46 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
     torch.torchPluginClassName = std::string(AppServices::kTorchClass);
     engine.CreateObject("ShakeDetector").AddComponent<ShakeDetector>();
 
+    BuildAudio(engine);
+
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<platform::Canvas>();
-    ShootingDojo(engine, canvas);
-    GameObject& saberDojo = SaberDojo(engine, canvas);
+    canvas.AddComponent<UI_LayoutRebuilder>();
+    Text(Ui(engine, "Welcome", &canvas, {0.3f, 0.4f, 0.6f, 0.1f}), "Choose a weapon style", 36,
+         kGold);
+    // Both dojos sit in one view; closing it leaves the menus.
+    GameObject& dojoView = engine.CreateObject("Dojo", &canvas);
+    MenuView(dojoView, "Dojo", true);
+    ShootingDojo(engine, dojoView);
+    GameObject& saberDojo = SaberDojo(engine, dojoView);
+    const platform::Ref<GameObject> dojoRef(dojoView);
+    Button(
+        engine, "DojoBack", &dojoView, {0.25f, 0.02f, 0.08f, 0.06f}, "Back",
+        [dojoRef] { HideView(dojoRef); }, "Navigation", "Back");
+    Button(
+        engine, "Settings", &dojoView, {0.34f, 0.02f, 0.1f, 0.06f}, "Settings",
+        [] { ShowView(CurrentViews().settings); }, "Navigation", "Next");
+    CurrentViews().dojo = dojoView;
     // Menus after the dojos: drawn over them.
     StyleSelection(engine, canvas);
     WeaponSelectMenu(engine, canvas);
+    GameObject& settings = BuildSettings(engine, canvas);
+    BuildBlocker(engine, canvas,
+                 {dojoView.GetComponent<platform::UIView>(),
+                  CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
+                  settings.GetComponent<platform::UIView>()});
+    AppWidgets(engine, canvas, showFps);
 
-    // A fresh start has the rifle style and fire mode auto, so the shooting dojo is what the
-    // user first sees. The saber dojo must still wake once, so that GameManager can reach it
-    // through its singleton when the saber style is chosen: it starts active and goes out as
-    // soon as the scene has loaded.
+    // The dojos must wake once, so that GameManager can reach them through their singletons
+    // when a style is chosen: their view starts active and is put away as soon as the scene
+    // has loaded, with the saber dojo switched off (a fresh start has the rifle style).
     auto token = std::make_shared<int>(0);
-    *token = engine.SubscribeSceneLoaded(
-        [&engine, token, dojo = platform::Ref<GameObject>(saberDojo)](const std::string&, int) {
+    *token =
+        engine.SubscribeSceneLoaded([&engine, token, dojo = platform::Ref<GameObject>(saberDojo),
+                                     dojoRef](const std::string&, int) {
             engine.UnsubscribeSceneLoaded(*token);
             if (GameObject* g = dojo.Get()) g->SetActive(false);
+            if (GameObject* v = dojoRef.Get()) v->GetComponent<platform::UIView>()->StartHidden();
         });
 }
 

@@ -2,10 +2,12 @@
 // app with a fixed frame time, and writes every observable effect as a JSON Lines trace.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -39,6 +41,9 @@ class SimRunner {
         std::function<bool(bool granted, std::string& error)> permission;
         // "required", "not-required" or "error".
         std::function<bool(const std::string& status, std::string& error)> consent;
+        // A picture of the frame so far under `name`; without one (headless) the command
+        // does nothing.
+        std::function<bool(const std::string& name, std::string& error)> screenshot;
     };
 
     // How an app gets into the fresh engine of a run.
@@ -60,14 +65,31 @@ class SimRunner {
         platform::DateTime clock = platform::DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
         int clockOffsetSeconds = 0;  // local time minus UTC, as written in --clock
         platform::SystemInfo::Language lang = platform::SystemInfo::Language::English;
+        // Called after every frame: lets the desktop player draw a scripted run.
+        std::function<void(platform::Engine&)> afterStep;
+        // Called once the run is over, however it ended, while the engine still exists.
+        std::function<void(platform::Engine&)> atEnd;
+        // Hooks the caller serves on top of the app's (the player's screenshots).
+        std::function<void(Hooks&)> extraHooks;
     };
 
     // The arguments after "sim". On a bad command line: nullopt, with `error` saying why.
     static std::optional<Options> ParseOptions(const std::vector<std::string>& args,
                                                std::string& error);
-    static void PrintUsage(std::ostream& out);
+    // `program` names the command: "weaponsim demo" runs a script it supplies itself.
+    static void PrintUsage(std::ostream& out, std::string_view program = kSimProgram);
+
+    // Bounds on what a script may ask for, checked before it runs: a long soak has --soak.
+    static constexpr std::int64_t kMaxFramesPerCommand = 1'000'000;  // 4.6 h at 60 Hz
+    static constexpr std::int64_t kMaxFramesPerRun = 10'000'000;
+    static constexpr double kMinDt = 1e-4;
+    static constexpr double kMaxDt = 1.0;
+    static constexpr std::string_view kSimProgram = "weaponsim sim";
+    static constexpr std::string_view kDemoProgram = "weaponsim demo";
 
     explicit SimRunner(App app = RealApp());
+    // How the runner names itself in its messages and usage.
+    void SetProgram(std::string_view program) { program_ = program; }
 
     // Exit codes: 0 the script ran to its end; 1 the script or the trace file could not be
     // read or written, the settings file is not a usable file, the final save of the settings
@@ -77,9 +99,11 @@ class SimRunner {
     int Run(const Options& options, std::ostream& out, std::ostream& err);
 
   private:
+    bool CheckFrames(const Options& options, const SimScript& script, std::ostream& err) const;
     int Play(const Options& options, const SimScript& script, std::ostream& out, std::ostream& err);
 
     App app_;
+    std::string program_{kSimProgram};
 };
 
 }  // namespace app

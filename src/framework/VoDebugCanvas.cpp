@@ -4,7 +4,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/ui/AnchoredRect.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Vo {
 
@@ -25,11 +26,11 @@ void VoDebugCanvas::Display() {
 
 void VoDebugCanvas::SetBacker(float width, float height, float x, float y) {
     platform::Image* image = backer.Get();
-    auto* rect = image ? image->gameObject().GetComponent<platform::AnchoredRect>() : nullptr;
+    auto* rect = image ? image->gameObject().GetComponent<platform::RectTransform>() : nullptr;
     if (!rect) return;
     rect->sizeDelta = {width, height};
     rect->anchoredPosition = {x, y};
-    rect->Apply();
+    platform::Layout::Rebuild(gameObject());  // the panel moves at once, not at the next pass
 }
 
 void VoDebugCanvas::HideCanvas() {

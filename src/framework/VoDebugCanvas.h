@@ -22,7 +22,7 @@ class VoDebugCanvas : public platform::Component {
 
     platform::Ref<platform::Label> textField;
     platform::Ref<platform::Label> fpsTextField;
-    platform::Ref<platform::Image> backer;  // its AnchoredRect is resized
+    platform::Ref<platform::Image> backer;  // its RectTransform is resized
     float updateInterval = 0.5f;
 
     void Add(std::string_view value);

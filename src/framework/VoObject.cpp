@@ -172,10 +172,9 @@ void VoObject::RemoveTimerOrFlash(VoidDelegate timeDelegate) {
 }
 
 void VoObject::RemoveAllTimers() {
-    // A flashOff run by a removal may register or remove more: walk a copy.
-    const std::vector<VoidDelegate> list = std::move(delegateList);
+    // A flashOff run by a removal may add to the list or empty it: index, size read each time.
+    for (std::size_t i = 0; i < delegateList.size(); ++i) VoTime::Remove(delegateList[i]);
     delegateList.clear();
-    for (const VoidDelegate& d : list) VoTime::Remove(d);
 }
 
 }  // namespace Vo

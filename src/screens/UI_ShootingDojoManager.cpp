@@ -61,10 +61,12 @@ platform::Routine UI_ShootingDojoManager::Flash() {
     };
 
     co_await platform::WaitForTween(
-        tweens->To(overlay->color, platform::Color::White(), ScreenFlashDuration() * 0.5f, step));
+        tweens->To(overlay->color, platform::Color::White(), ScreenFlashDuration() * 0.5f, step)
+            .SetTarget(this));
     if (!overlay) co_return;
     co_await platform::WaitForTween(
-        tweens->To(overlay->color, transparentColor, ScreenFlashDuration() * 0.5f, step));
+        tweens->To(overlay->color, transparentColor, ScreenFlashDuration() * 0.5f, step)
+            .SetTarget(this));
     SetOverlayColor(transparentColor);
 }
 
@@ -95,6 +97,9 @@ void UI_ShootingDojoManager::OnEnable() {
 }
 
 void UI_ShootingDojoManager::OnDisable() {
+    // The flash's routine stops here but its colour tweens would run on and leave the overlay
+    // white after the next enable has cleared it.
+    engine().tweens().KillTarget(this);
     SetOverlayColor(transparentColor);
     if (WeaponController* gun = selectedWeapon.Get()) gun->gameObject().SetActive(false);
     isShakeGestureShown = false;

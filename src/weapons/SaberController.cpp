@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kFireButton = "Shoot";
+// Resolved once: the per-frame questions then cost an array read.
+const platform::ButtonId kFireButton = platform::Input::Resolve("Shoot");
 
 void PlayOnce(platform::AudioSource* source, const platform::AudioClip* clip) {
     if (source && clip) source->PlayOneShot(clip, 1.0f);
@@ -39,7 +40,12 @@ platform::TweenHandle LineColorTo(platform::TweenEngine& tweens,
 }  // namespace
 
 void SaberController::SetBatteryRemaining(float value) {
-    _batteryRemaining = value;
+    SetBatteryExact(value);
+}
+
+void SaberController::SetBatteryExact(double value) {
+    batteryExact_ = value;
+    _batteryRemaining = static_cast<float>(value);
     // A replaced saber lives to the end of its last frame; its refill must not paint the bar
     // over the new saber's full battery.
     UI_SaberDojoManager* dojo = UI_SaberDojoManager::instance();
@@ -78,6 +84,7 @@ void SaberController::OnEnable() {
     // Left at its resting 0, or where a hold cut short by a deactivation left it, the countdown
     // would activate the saber on its first held frame.
     activationTimeRemaining = activationTime;
+    activationExact_ = activationTime;
     StopEffects();
     if (isColorChanging) StartRoutine(HueCycle());
     // A recharge cut short by a deactivation left the gate closed: it runs again from empty.
@@ -112,8 +119,9 @@ void SaberController::Update() {
             if (shaker) shaker->Shake(normalCameraShakeData);
             isShooting = true;
         }
-        SetBatteryRemaining(_batteryRemaining - dt);
-        activationTimeRemaining -= dt;
+        SetBatteryExact(batteryExact_ - dt);
+        activationExact_ -= dt;
+        activationTimeRemaining = static_cast<float>(activationExact_);
         const std::size_t count =
             std::min(saberLines.size(), saberLineInitialStartPositions.size());
         for (std::size_t i = 0; i < count; ++i) {
@@ -126,6 +134,7 @@ void SaberController::Update() {
         if (GameManager::isFlashEnabled) TorchFeedback::Set(true);
     } else {
         activationTimeRemaining = activationTime;
+        activationExact_ = activationTime;
         const float retract = canShoot ? static_cast<float>(speed) : kRechargeRetractSpeed;
         for (const auto& ref : saberLines) {
             platform::GlowLine* line = ref.Get();
@@ -137,14 +146,16 @@ void SaberController::Update() {
         if (GameManager::isFlashEnabled) TorchFeedback::Set(false);
     }
 
-    if (activationTimeRemaining < 0.0f)
+    // "Below 0" and "at most 0" within the frame-sum tolerance: 2 s of 1/10 s frames is
+    // exactly 2 s held, not more.
+    if (activationExact_ < -platform::kTimeTolerance)
         PlayEffects();
     else
         StopEffects();
 
     if (!canShoot) return;
 
-    if (_batteryRemaining <= 0.0f) StartRoutine(Recharge());
+    if (batteryExact_ <= platform::kTimeTolerance) StartRoutine(Recharge());
 
     if (platform::Input::GetButtonUp(kFireButton)) {
         isShooting = false;

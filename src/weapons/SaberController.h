@@ -70,6 +70,12 @@ class SaberController : public platform::Component {
     platform::Routine HueCycle();
 
     float _batteryRemaining = 0.0f;
+    // The countdowns in double: a 32-bit running difference drifts by up to a third of a
+    // millisecond over a 30 s battery at 1/60 s frames, enough to move a boundary by a frame.
+    // The float fields mirror them.
+    double batteryExact_ = 0.0;
+    double activationExact_ = 0.0;
+    void SetBatteryExact(double value);
     // Every line tween of the last colour change: stopping only the most recent one would
     // leave the other lines fading towards an abandoned colour.
     std::vector<platform::TweenHandle> lineTweens_;

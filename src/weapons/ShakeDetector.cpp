@@ -59,10 +59,11 @@ void ShakeDetector::Update() {
     if (change < shakeThreshold) {
         shakeStartTime = 0.0f;
     } else {
-        const float now = platform::Time::time();
+        const double now = platform::Time::timeAsDouble();
         if (shakeStartTime == 0.0f) {
-            shakeStartTime = now;
-        } else if (now - shakeStartTime < timeWindow) {
+            shakeStartTime = static_cast<float>(now);
+            shakeStartExact_ = now;
+        } else if (now - shakeStartExact_ + platform::kTimeTolerance < timeWindow) {
             RaiseDeviceShake();
             shakeStartTime = 0.0f;
         }

@@ -35,5 +35,9 @@ class ShakeDetector : public platform::Component {
 
     static void RaiseDeviceShake();
 
+    // The first jolt's time in double, mirrored by `shakeStartTime`: two rounded 32-bit
+    // readings one window apart may differ by a hair less than the window.
+    double shakeStartExact_ = 0.0;
+
     static inline platform::AtomicSharedPtr<const CallbackList> deviceShakeEvent;
 };

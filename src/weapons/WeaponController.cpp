@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* kFireButton = "Shoot";
+// Resolved once: the per-frame questions then cost an array read.
+const platform::ButtonId kFireButton = platform::Input::Resolve("Shoot");
 constexpr float kDefaultFlashDuration = 0.15f;
 constexpr std::int64_t kShotVibrationMs = 200;
 constexpr float kRefillDelay = 0.35f;

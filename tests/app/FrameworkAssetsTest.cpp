@@ -48,7 +48,7 @@ TEST_F(FrameworkAssetsTest, TheAppStartsTheFramework) {
     engine.input().QueueButton(DebugOverlayKey::kButton, true);
     Step();
     EXPECT_FALSE(overlay->IsHidden());
-    EXPECT_EQ(overlay->textField->text(), "Scene Main started");
+    EXPECT_EQ(overlay->textField->text(), "Scene Loading started");
     engine.input().QueueButton(DebugOverlayKey::kButton, false);
     Step();
     EXPECT_FALSE(overlay->IsHidden());
@@ -63,7 +63,9 @@ TEST_F(FrameworkAssetsTest, TheAppStartsTheFramework) {
     Step(16 + 2 + 30);
     EXPECT_FALSE(cover->gameObject().activeSelf());
     EXPECT_EQ(image->color.a, 0.0f);
-    EXPECT_EQ(Vo::VoDebug::Canvas(), overlay);  // survived the reload, made once
+    EXPECT_EQ(engine.activeSceneName(), "Main");
+    EXPECT_EQ(Vo::VoDebug::Canvas(), overlay);  // survived the switch, made once
+    EXPECT_EQ(overlay->textField->text(), "Scene Main started\nScene Loading started");
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST(SimScriptTest, GoodLinesDecodeTheirArguments) {
          "Hello  there, recruit", 0, 0},
         {"consent not-required", Op::Consent, "", "not-required", 0, 0},
         {"consent error", Op::Consent, "", "error", 0, 0},
+        {"screenshot rifle_firing-2", Op::Screenshot, "rifle_firing-2", "", 0, 0},
         {"  \tframes 5   # settle first", Op::Frames, "", "", 5, 0},
         {"frames 5\r", Op::Frames, "", "", 5, 0},
     };
@@ -129,6 +130,8 @@ TEST(SimScriptTest, BadLinesAreReportedWithTheirLineAndWhatIsWrong) {
         {"remote fail now", "wrong number of arguments, expected 'remote fail'"},
         {"permission maybe", "'permission' needs granted or denied, got 'maybe'"},
         {"consent yes", "'consent' needs required, not-required or error, got 'yes'"},
+        {"screenshot ../x",
+         "'screenshot' needs a name of letters, digits, '_' and '-', got '../x'"},
         {"prefs get coins", "'prefs' needs set"},
         {"prefs set coins",
          "wrong number of arguments, expected "
@@ -176,6 +179,24 @@ TEST(SimScriptTest, LineNumbersCountCommentsBlanksAndEveryBadLine) {
     EXPECT_EQ(s.commands()[1].line, 6);
     EXPECT_EQ(s.commands()[2].line, 9);
     EXPECT_EQ(s.commands()[2].op, Op::Release);
+}
+
+TEST(SimScriptTest, PrintableEscapesControlAndBrokenBytesAndKeepsUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text", "plain text"},
+        {"ภาษาไทย", "ภาษาไทย"},
+        {"tab\tnew\nline\r", "tab\\x09new\\x0aline\\x0d"},
+        {std::string("nul\0", 4), "nul\\x00"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"\x7f\\", "\\x7f\\x5c"},
+        {"\x89PNG", "\\x89PNG"},
+        {"\xe0\xb8", "\\xe0\\xb8"},                    // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},                    // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+        {"\xf0\x9f\x94\xab", "\xf0\x9f\x94\xab"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(SimScript::Printable(in), want) << want;
 }
 
 TEST(SimScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -51,12 +52,24 @@ TEST(WeaponsimExecutableTest, SimRunsTheBasicScenarioToATrace) {
     EXPECT_EQ(r.out.rfind(R"({"f":0,"t":0.000,"ev":"sim",)", 0), 0u) << r.out.substr(0, 80);
 }
 
-TEST(WeaponsimExecutableTest, DemoAndPlayWithoutADisplayRunTheDemo) {
-    for (const char* args : {"demo", "", "play"}) {
+TEST(WeaponsimExecutableTest, WithoutADisplayTheDemoPlaysAndIsToldOrTraced) {
+    for (const char* args : {"demo", "play --trace"}) {
         SCOPED_TRACE(args);
         const Result r = RunExe(args);
         EXPECT_EQ(r.exitCode, 0);
         ExpectTrace(r.out);
+    }
+    // A person gets a few lines about what was played, not the trace.
+    for (const char* args : {"", "play"}) {
+        SCOPED_TRACE(args);
+        const Result r = RunExe(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.find(R"({"f":)"), std::string::npos);
+        EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 15) << r.out;
+        for (const char* said :
+             {"played without a window", "Kestrel AR: 22 shots",
+              "Twinfang Saber: charged up 1 time, activated 1 time", "weaponsim play --trace"})
+            EXPECT_NE(r.out.find(said), std::string::npos) << said << "\n" << r.out;
     }
 }
 
@@ -65,9 +78,15 @@ TEST(WeaponsimExecutableTest, ExitCodesForBadInput) {
         std::string args;
         int exitCode;
     } cases[] = {
-        {"--help", 0}, {"sim '" WEAPONSIM_SCENARIO_DIR "/no-such.sim'", 1},
-        {"sim", 2},    {"sim '" WEAPONSIM_SCENARIO_DIR "/basic.sim' --lang fr", 2},
+        {"--help", 0},
+        {"sim '" WEAPONSIM_SCENARIO_DIR "/no-such.sim'", 1},
+        {"sim", 2},
+        {"sim '" WEAPONSIM_SCENARIO_DIR "/basic.sim' --lang fr", 2},
         {"fly", 2},
+        {"play --screenshot /no-such-folder/shot.png", 1},
+        {"play --size 10x10", 2},
+        {"play --shots /no-such-folder --script x.sim", 1},
+        {"play --script /no-such.sim", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -76,6 +95,24 @@ TEST(WeaponsimExecutableTest, ExitCodesForBadInput) {
         if (c.exitCode != 0) {
             EXPECT_EQ(r.out, "");
         }
+    }
+}
+
+TEST(WeaponsimExecutableTest, HelpOnEveryCommandPrintsUsageAndExitsZero) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--help", "usage: weaponsim"},
+        {"help", "usage: weaponsim"},
+        {"play --help", "usage: weaponsim"},
+        {"play -h", "usage: weaponsim"},
+        {"demo --help", "usage: weaponsim demo"},
+        {"sim --help", "usage: weaponsim sim SCRIPT"},
+        {"sim x.sim --dt 2 --help", "usage: weaponsim sim SCRIPT"},
+    };
+    for (const auto& [args, says] : cases) {
+        SCOPED_TRACE(args);
+        const Result r = RunExe(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.out.find(says), std::string::npos) << r.out;
     }
 }
 

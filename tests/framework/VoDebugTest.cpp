@@ -4,8 +4,8 @@
 
 #include "FrameworkFixture.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/AnchoredRect.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Vo {
 namespace {
@@ -18,7 +18,7 @@ platform::Prefab OverlayPrefab() {
         platform::Engine& e = root.engine();
         platform::GameObject& backer = e.CreateObject("Backer", &root);
         canvas.backer = &backer.AddComponent<platform::Image>();
-        backer.AddComponent<platform::AnchoredRect>();
+        backer.AddComponent<platform::RectTransform>();
         canvas.textField = &e.CreateObject("Text", &backer).AddComponent<platform::Label>();
         canvas.fpsTextField = &e.CreateObject("FPS", &root).AddComponent<platform::Label>();
     });
@@ -34,8 +34,8 @@ class VoDebugTest : public FrameworkTest {
         return *c;
     }
     static std::string Text(VoDebugCanvas& c) { return c.textField->text(); }
-    static platform::AnchoredRect& Backer(VoDebugCanvas& c) {
-        return *c.backer->gameObject().GetComponent<platform::AnchoredRect>();
+    static platform::RectTransform& Backer(VoDebugCanvas& c) {
+        return *c.backer->gameObject().GetComponent<platform::RectTransform>();
     }
 };
 

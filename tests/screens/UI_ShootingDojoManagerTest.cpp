@@ -91,6 +91,21 @@ TEST_F(UI_ShootingDojoManagerTest, AFlashReachesWhiteHalfwayAndIsTransparentAtTh
     EXPECT_EQ(overlay->color, clear);
 }
 
+// Choosing a gun style mid-flash switches the dojo off and on again: whichever half the flash
+// was in, the overlay must come back transparent and stay so.
+TEST_F(UI_ShootingDojoManagerTest, LeavingAndReenteringMidFlashLeavesTheOverlayTransparent) {
+    for (const int framesIn : {1, 2, 3}) {
+        SCOPED_TRACE(framesIn);
+        dojo->FlashScreen();
+        Step(framesIn);
+        ASSERT_NE(overlay->color, dojo->transparentColor);
+        dojoObject->SetActive(false);
+        dojoObject->SetActive(true);
+        Step(20);
+        EXPECT_EQ(overlay->color, dojo->transparentColor);
+    }
+}
+
 // Each half takes half of the GameManager's duration as it is when that half begins; the
 // second half begins in the frame the first one ends, so the change comes during the first.
 TEST_F(UI_ShootingDojoManagerTest, EachHalfOfAFlashReadsTheDurationWhenItBegins) {

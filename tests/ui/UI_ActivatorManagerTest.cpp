@@ -141,8 +141,9 @@ TEST_F(UI_ActivatorManagerTest, HostGoingInactiveRestartsTheWaitFromZero) {
 TEST_F(UI_ActivatorManagerTest, TargetActivatedMeanwhileIsShownAtOnceAndOnlyOnce) {
     UIView& view = target.AddComponent<UIView>();
     view.Hide(true);
-    std::vector<bool> events;
-    view.SubscribeVisibleChanged([&](bool v) { events.push_back(v); });
+    using V = UIView::Visibility;
+    std::vector<V> events;
+    view.SubscribeVisibilityChanged([&](V v) { events.push_back(v); });
 
     activator.SetActive(&target, &host, 2.0f);
     Steps(30);
@@ -151,7 +152,7 @@ TEST_F(UI_ActivatorManagerTest, TargetActivatedMeanwhileIsShownAtOnceAndOnlyOnce
     EXPECT_FALSE(view.IsVisible());
     Steps(1);
     EXPECT_TRUE(view.IsVisible()) << "shown in the next frame, not when the delay runs out";
-    EXPECT_EQ(events, std::vector<bool>{true});
+    EXPECT_EQ(events, std::vector<V>{V::IsShowing});
     Steps(kFadeFrames);
     EXPECT_EQ(view.alpha(), 1.0f);
 
@@ -159,7 +160,7 @@ TEST_F(UI_ActivatorManagerTest, TargetActivatedMeanwhileIsShownAtOnceAndOnlyOnce
     view.Hide(true);
     Steps(200);
     EXPECT_FALSE(target.activeSelf());
-    EXPECT_EQ(events, (std::vector<bool>{true, false}));
+    EXPECT_EQ(events, (std::vector<V>{V::IsShowing, V::Visible, V::Hidden}));
 }
 
 TEST_F(UI_ActivatorManagerTest, DestroyedObjectsEndOrHoldTheRequest) {

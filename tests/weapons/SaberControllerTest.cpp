@@ -332,3 +332,31 @@ TEST_F(SaberControllerTest, ResetAfterAPickedColourFadesEachLineBackToItsOwnColo
 }
 
 }  // namespace
+
+namespace {
+
+// Boundaries at real frame rates, whose frame times do not add up exactly: 2 s held is not yet
+// "more than" the activation time, and the frame that drains the 30th second starts the
+// recharge.
+class SaberTimingTest : public SaberFixture {};
+
+TEST_F(SaberTimingTest, ActivationAndRechargeLandOnTheirFramesAtRealFrameRates) {
+    for (const int fps : {60, 30, 10}) {
+        SCOPED_TRACE(fps);
+        SaberController& saber = PlaceSaber();
+        const float dt = 1.0f / static_cast<float>(fps);
+        engine.input().QueueButton("Shoot", true);
+        int activatedAt = 0, rechargeAt = 0;
+        for (int frame = 1; frame <= 31 * fps && !rechargeAt; ++frame) {
+            engine.Step(dt);
+            if (!activatedAt && saber.isEffectsPlaying) activatedAt = frame;
+            if (!saber.canShoot) rechargeAt = frame;
+        }
+        EXPECT_EQ(activatedAt, 2 * fps + 1);
+        EXPECT_EQ(rechargeAt, 30 * fps);
+        engine.input().QueueButton("Shoot", false);
+        engine.Step(dt);
+    }
+}
+
+}  // namespace

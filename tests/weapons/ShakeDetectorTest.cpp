@@ -181,3 +181,36 @@ TEST_F(ShakeDetectorTest, ConcurrentSubscribersAreNeitherLostNorDuplicated) {
 }
 
 }  // namespace
+
+namespace {
+
+// Jolt pairs one window apart at real frame rates, where frame times do not add up exactly:
+// a gap of exactly the window never raises, a hair less always does, whatever the phase.
+TEST(ShakeDetectorTimingTest, AGapOfExactlyTheWindowNeverRaisesAtRealFrameRates) {
+    Listener listener;
+    ShakeDetector::Subscribe(listener.callback());
+    for (const int fps : {60, 30, 10}) {
+        for (const bool justInside : {false, true}) {
+            SCOPED_TRACE(std::to_string(fps) + (justInside ? " just inside" : " exactly"));
+            platform::Engine engine;
+            ShakeDetector& d = engine.CreateObject("Sensors").AddComponent<ShakeDetector>();
+            const float dt = 1.0f / static_cast<float>(fps);
+            // One frame apart; 1/10 s frames put the pair exactly one default window apart.
+            d.timeWindow = fps == 10 ? 0.1f : dt;
+            if (justInside) d.timeWindow *= 1.001f;
+            engine.Step(dt);  // starts at rest
+            listener.frames.clear();
+            constexpr int kPairs = 400;
+            for (int i = 0; i < kPairs; ++i) {
+                for (const Vec3 reading : {kUp, kRest, kRest}) {  // jolt, jolt, calm
+                    engine.input().QueueAcceleration(reading);
+                    engine.Step(dt);
+                }
+            }
+            EXPECT_EQ(listener.frames.size(), justInside ? kPairs : 0u);
+        }
+    }
+    ShakeDetector::Unsubscribe(listener.callback());
+}
+
+}  // namespace

@@ -15,10 +15,22 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && owner_->activeInHierarchy();
 }
 
+void Component::Update() {
+    SetWantsUpdate(false);
+}
+
+void Component::SetWantsUpdate(bool wants) {
+    if (wantsUpdate_ == wants) return;
+    wantsUpdate_ = wants;
+    if (owner_) engine().RefreshRunState(*this);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    engine().RefreshRunState(*this);
     if (destroyed_ || !owner_->activeInHierarchy() || !awoken_) return;
+    const Engine::LifecycleScope scope(engine());
     if (enabled && !enableDelivered_) {
         enableDelivered_ = true;
         OnEnable();

@@ -22,6 +22,8 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Past its destroy call (its object may still be alive until the end of that pass).
+    bool isDestroyed() const { return destroyed_; }
 
     // Routines belong to this component; they stop when its object goes inactive or away.
     RoutineHandle StartRoutine(Routine routine);
@@ -35,10 +37,16 @@ class Component : public Object {
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Not overridden, Update takes the component off the frame's update walk after its first
+    // call; overrides never call it.
+    virtual void Update();
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+
+    // An Update that has nothing to do until something happens (an idle effect, a silent
+    // source) may leave the update walk and come back; the walk then costs it nothing.
+    void SetWantsUpdate(bool wants);
 
   private:
     friend class Engine;
@@ -53,6 +61,7 @@ class Component : public Object {
     bool enableDelivered_ = false;  // OnEnable seen and OnDisable not yet
     bool started_ = false;
     bool destroyed_ = false;
+    bool wantsUpdate_ = true;
 };
 
 }  // namespace platform

@@ -11,27 +11,35 @@
 namespace platform {
 
 Engine::Engine() : clock_(std::make_unique<ManualClock>()) {
-    previous_ = current_;
+    live_.push_back(this);
     current_ = this;
     tweens_.MakeCurrent();
     routines_.MakeCurrent();
     components_.reserve(256);
+    runState_.reserve(256);
     destroyQueue_.reserve(32);
 }
 
 Engine::~Engine() {
     quitting_ = true;
+    // The teardown's handlers reach this engine through the static faces, even when another
+    // one is current.
+    Engine* const other = current_ != this ? current_ : nullptr;
+    current_ = this;
+    tweens_.MakeCurrent();
+    routines_.MakeCurrent();
     routines_.StopAll();
     // Scene objects go before the survivors, each root with its disable and destroy calls,
     // so that a component going away can still reach the services it talks to. A destroy
     // handler may make new roots on either side; they go too.
     while (!roots_.empty() || !persistentRoots_.empty())
-        DestroyImmediate(!roots_.empty() ? *roots_.back() : *persistentRoots_.back());
+        DestroyNow(!roots_.empty() ? *roots_.back() : *persistentRoots_.back());
     tweens_.KillAll();
-    current_ = previous_;
-    if (previous_) {
-        previous_->tweens_.MakeCurrent();
-        previous_->routines_.MakeCurrent();
+    std::erase(live_, this);
+    current_ = other ? other : (live_.empty() ? nullptr : live_.back());
+    if (current_) {
+        current_->tweens_.MakeCurrent();
+        current_->routines_.MakeCurrent();
     }
 }
 
@@ -53,23 +61,24 @@ void Engine::Step(float dt) {
     // 2. input
     input_.BeginFrame();
 
-    // 3. start. Components added during the walk wait for the next frame.
-    const int frame = time_.frameCount;
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->started_ || !c->enabled_ || c->destroyed_ || c->createdFrame_ >= frame ||
-            !c->owner_->activeInHierarchy())
-            continue;
-        c->started_ = true;
-        c->Start();
+    // 3. start, only while some component waits for it. Components added during the walk
+    // wait for the next frame.
+    if (startable_ > 0) {
+        const int frame = time_.frameCount;
+        for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+            Component* c = components_[i];
+            if (!c || c->started_ || !c->enabled_ || c->destroyed_ || c->createdFrame_ >= frame ||
+                !c->owner_->activeInHierarchy())
+                continue;
+            c->started_ = true;
+            RefreshRunState(*c);
+            c->Start();
+        }
     }
 
-    // 4. update
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
-            c->Update();
-    }
+    // 4. update. Both lists may grow during the walk: index them afresh on every step.
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
+        if (runState_[i] & kRunUpdate) components_[i]->Update();
     RunFrameHooks();
 
     // 5. routines
@@ -147,6 +156,24 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject& object) {
 void Engine::RegisterComponent(Component& c) {
     c.order_ = components_.size();
     components_.push_back(&c);
+    runState_.push_back(0);
+    RefreshRunState(c);
+}
+
+void Engine::RefreshRunState(Component& c) {
+    if (c.order_ >= components_.size() || components_[c.order_] != &c) return;  // forgotten
+    const bool live = c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy_;
+    const std::uint8_t state =
+        static_cast<std::uint8_t>((live && c.started_ && c.wantsUpdate_ ? kRunUpdate : 0) |
+                                  (live && !c.started_ ? kRunStart : 0));
+    std::uint8_t& current = runState_[c.order_];
+    if ((current ^ state) & kRunStart) {
+        if (state & kRunStart)
+            ++startable_;
+        else
+            --startable_;
+    }
+    current = state;
 }
 
 void Engine::Destroy(Object* object) {
@@ -164,7 +191,7 @@ void Engine::ProcessDestroyQueue() {
         Object* o = Object::Resolve(destroyQueue_[k]);
         if (!o) continue;  // destroyed twice, or gone with its parent
         if (auto* go = dynamic_cast<GameObject*>(o))
-            DestroyImmediate(*go);
+            DestroyNow(*go);
         else if (auto* c = dynamic_cast<Component*>(o))
             DestroyComponentImmediate(*c);
     }
@@ -172,10 +199,12 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::CallOnDestroy(GameObject& object) {
+    const LifecycleScope scope(*this);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.destroyed_) continue;
         c.destroyed_ = true;
+        RefreshRunState(c);
         routines_.StopOwnedBy(&c);
         if (c.awoken_) c.OnDestroy();
         ForgetComponent(c);
@@ -185,11 +214,20 @@ void Engine::CallOnDestroy(GameObject& object) {
 
 void Engine::ForgetComponent(Component& c) {
     c.destroyed_ = true;
+    RefreshRunState(c);
     components_[c.order_] = nullptr;
     ++destroyedComponents_;
 }
 
 void Engine::DestroyImmediate(GameObject& object) {
+    if (lifecycleDepth_ > 0) {
+        Destroy(object);
+        return;
+    }
+    DestroyNow(object);
+}
+
+void Engine::DestroyNow(GameObject& object) {
     if (object.destroying_) return;
     // Marks the subtree first so that lookups made by the disable handlers skip it.
     auto mark = [](auto& self, GameObject& o) -> void {
@@ -205,11 +243,13 @@ void Engine::DestroyImmediate(GameObject& object) {
 
 void Engine::DestroyComponentImmediate(Component& c) {
     if (c.destroyed_) return;
+    const LifecycleScope scope(*this);
     if (c.enableDelivered_) {
         c.enableDelivered_ = false;
         c.OnDisable();
     }
     c.destroyed_ = true;
+    RefreshRunState(c);
     routines_.StopOwnedBy(&c);
     if (c.awoken_) c.OnDestroy();
     ForgetComponent(c);
@@ -222,12 +262,15 @@ void Engine::DestroyComponentImmediate(Component& c) {
 void Engine::CompactComponents() {
     if (destroyedComponents_ == 0) return;
     std::size_t w = 0;
-    for (Component* c : components_) {
+    for (std::size_t r = 0; r < components_.size(); ++r) {
+        Component* c = components_[r];
         if (!c) continue;
         c->order_ = w;
+        runState_[w] = runState_[r];
         components_[w++] = c;
     }
     components_.resize(w);
+    runState_.resize(w);
     destroyedComponents_ = 0;
 }
 
@@ -293,7 +336,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
 }
 
 void Engine::LoadSceneEntry(int index) {
-    while (!roots_.empty()) DestroyImmediate(*roots_.back());
+    while (!roots_.empty()) DestroyNow(*roots_.back());
     ProcessDestroyQueue();
     activeScene_ = scenes_[static_cast<std::size_t>(index)].name;
     activeIndex_ = index;

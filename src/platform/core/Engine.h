@@ -18,6 +18,7 @@
 // it through Engine::Current().
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The newest engine still alive, whatever order engines are destroyed in.
     static Engine* Current() { return current_; }
 
     void Step(float dt);
@@ -70,7 +72,9 @@ class Engine {
     void Destroy(Object& object) { Destroy(&object); }
     // Every child of `parent`, at the end of the frame.
     void DestroyChildren(GameObject& parent);
-    // At once, with the disable and destroy calls. For teardown and tests.
+    // At once, with the disable and destroy calls. For teardown and tests. Called while any
+    // Awake, OnEnable, OnDisable or OnDestroy is running, it is deferred to the end of the
+    // frame like Destroy: the object's own lifecycle walk is still on the stack.
     void DestroyImmediate(GameObject& object);
     // The root object (and its subtree) survives scene loads.
     void DontDestroyOnLoad(GameObject& object);
@@ -127,7 +131,23 @@ class Engine {
         SceneBuilder build;
     };
 
+    // Held around every lifecycle call: a DestroyImmediate made inside one is deferred.
+    class LifecycleScope {
+      public:
+        explicit LifecycleScope(Engine& e) : engine_(e) { ++engine_.lifecycleDepth_; }
+        ~LifecycleScope() { --engine_.lifecycleDepth_; }
+        LifecycleScope(const LifecycleScope&) = delete;
+        LifecycleScope& operator=(const LifecycleScope&) = delete;
+
+      private:
+        Engine& engine_;
+    };
+
+    void DestroyNow(GameObject& object);
     void RegisterComponent(Component& c);
+    // Recomputes what the frame walks do with `c`; called whenever one of its inputs (started,
+    // enabled, destroyed, its object's activeInHierarchy, wantsUpdate) changes.
+    void RefreshRunState(Component& c);
     void ProcessDestroyQueue();
     void DestroyComponentImmediate(Component& c);
     void ForgetComponent(Component& c);  // off the frame walks for good
@@ -142,7 +162,8 @@ class Engine {
     void Broadcast(F&& call);
 
     static inline Engine* current_ = nullptr;
-    Engine* previous_ = nullptr;
+    static inline std::vector<Engine*> live_;  // creation order
+    int lifecycleDepth_ = 0;
 
     TimeState time_;
     InputState input_;
@@ -154,6 +175,12 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> persistentRoots_;
     std::vector<Component*> components_;  // creation order; null where one was destroyed
+    // Beside each entry of components_: what the start and update walks do with it, so that
+    // the walks read one byte per component and touch only the ones they call.
+    static constexpr std::uint8_t kRunUpdate = 1;  // started, enabled, active, wants Update
+    static constexpr std::uint8_t kRunStart = 2;   // enabled and active, not started yet
+    std::vector<std::uint8_t> runState_;
+    std::size_t startable_ = 0;  // entries with kRunStart: 0 skips the start walk
     std::size_t destroyedComponents_ = 0;
     std::vector<ObjectId> destroyQueue_;
 

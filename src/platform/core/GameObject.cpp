@@ -31,7 +31,9 @@ void GameObject::SetActive(bool active) {
 void GameObject::RefreshActive() {
     const bool now = activeSelf_ && !destroying_ && ParentActive();
     if (now == activeInHierarchy_) return;
+    const Engine::LifecycleScope scope(*engine_);
     activeInHierarchy_ = now;
+    for (const auto& c : components_) engine_->RefreshRunState(*c);
     // Callbacks may flip the flag again; each step re-checks it rather than trusting `now`.
     if (now) {
         for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
@@ -72,6 +74,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     engine_->RegisterComponent(ref);
     components_.push_back(std::move(c));
     if (!activeInHierarchy_) return;  // Awake waits until the object is first active
+    const Engine::LifecycleScope scope(*engine_);
     ref.awoken_ = true;
     ref.Awake();
     if (activeInHierarchy_ && ref.enabled_ && !ref.enableDelivered_ && !ref.destroyed_) {

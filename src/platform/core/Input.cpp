@@ -1,35 +1,41 @@
 #include "platform/core/Input.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "platform/core/Engine.h"
 
 namespace platform {
+namespace {
 
-void InputState::QueueButton(std::string_view name, bool down) {
-    auto it = buttons_.find(name);
-    if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
-    it->second.queued = down;
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Names are few and live for the process: ids never need to be given back.
+std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>& Names() {
+    static std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> names;
+    return names;
 }
 
-const InputState::Button* InputState::Find(std::string_view name) const {
-    const auto it = buttons_.find(name);
-    return it == buttons_.end() ? nullptr : &it->second;
+}  // namespace
+
+ButtonId InputState::Resolve(std::string_view name) {
+    auto& names = Names();
+    auto it = names.find(name);
+    if (it == names.end())
+        it = names.emplace(std::string(name), static_cast<std::uint32_t>(names.size())).first;
+    return {it->second};
 }
 
-bool InputState::GetButton(std::string_view name) const {
-    const Button* b = Find(name);
-    return b && b->held;
-}
-bool InputState::GetButtonDown(std::string_view name) const {
-    const Button* b = Find(name);
-    return b && b->held && !b->previous;
-}
-bool InputState::GetButtonUp(std::string_view name) const {
-    const Button* b = Find(name);
-    return b && !b->held && b->previous;
+void InputState::QueueButton(ButtonId id, bool down) {
+    if (id.index >= buttons_.size()) buttons_.resize(id.index + 1);
+    buttons_[id.index].queued = down;
 }
 
 void InputState::BeginFrame() {
-    for (auto& [name, b] : buttons_) {
+    for (Button& b : buttons_) {
         b.previous = b.held;
         b.held = b.queued;
     }
@@ -43,17 +49,17 @@ static InputState* CurrentInput() {
     return e ? &e->input() : nullptr;
 }
 
-bool Input::GetButton(std::string_view name) {
+bool Input::GetButton(ButtonId id) {
     const InputState* i = CurrentInput();
-    return i && i->GetButton(name);
+    return i && i->GetButton(id);
 }
-bool Input::GetButtonDown(std::string_view name) {
+bool Input::GetButtonDown(ButtonId id) {
     const InputState* i = CurrentInput();
-    return i && i->GetButtonDown(name);
+    return i && i->GetButtonDown(id);
 }
-bool Input::GetButtonUp(std::string_view name) {
+bool Input::GetButtonUp(ButtonId id) {
     const InputState* i = CurrentInput();
-    return i && i->GetButtonUp(name);
+    return i && i->GetButtonUp(id);
 }
 bool Input::BackKeyDown() {
     const InputState* i = CurrentInput();

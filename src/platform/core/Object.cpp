@@ -1,6 +1,12 @@
 #include "platform/core/Object.h"
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include "platform/core/Ref.h"
 
 namespace platform {
 namespace {
@@ -57,6 +63,15 @@ Object* Object::Resolve(ObjectId id) {
 
 std::uint32_t Object::LiveCount() {
     return table().live;
+}
+
+void RefDereferenceFailed(const char* mangledType, bool wasSet) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangledType, nullptr, nullptr, &status);
+    std::fprintf(stderr, "Ref<%s> dereferenced %s\n", status == 0 && name ? name : mangledType,
+                 wasSet ? "after its object was destroyed" : "while null");
+    std::free(name);
+    std::abort();
 }
 
 }  // namespace platform

@@ -4,10 +4,14 @@
 
 #include <cstddef>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 
 namespace platform {
+
+// Prints which Ref<T> was dereferenced without a target and aborts.
+[[noreturn]] void RefDereferenceFailed(const char* mangledType, bool wasSet);
 
 template <typename T>
 class Ref {
@@ -23,8 +27,10 @@ class Ref {
         static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T derived from Object");
         return static_cast<T*>(Object::Resolve(id_));
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // A debug build stops with the type's name on a null or destroyed target instead of
+    // crashing somewhere later.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
 
@@ -33,6 +39,14 @@ class Ref {
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
   private:
+    T* Checked() const {
+        T* t = Get();
+#ifndef NDEBUG
+        if (!t) RefDereferenceFailed(typeid(T).name(), static_cast<bool>(id_));
+#endif
+        return t;
+    }
+
     ObjectId id_;
 };
 

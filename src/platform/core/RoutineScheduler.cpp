@@ -133,16 +133,13 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 
 template <typename Match>
 void RoutineScheduler::StopWhere(Match&& match) {
-    // Every match stops before any waiter wakes: a waiter that is itself about to stop must
-    // not run again because a routine it awaited went first.
-    ++passDepth_;
+    // Waiters of what stops only wake in a routine pass, so one that is itself about to stop
+    // here never runs again.
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const std::uint32_t index = active_[i];
         const Slot& s = slots_[index];
         if (s.live && match(s)) Stop({index, s.generation});
     }
-    --passDepth_;
-    if (passDepth_ == 0 && !ready_.empty()) DrainReady();
 }
 
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
@@ -170,6 +167,7 @@ void RoutineScheduler::WaitGame(std::uint32_t slot, float seconds) {
     s.wait = Wait::GameTime;
     s.startFrame = frame_;
     s.until = gameTime_ + static_cast<double>(seconds);
+    s.slack = EndTolerance(seconds);
 }
 
 void RoutineScheduler::WaitReal(std::uint32_t slot, float seconds) {
@@ -177,6 +175,7 @@ void RoutineScheduler::WaitReal(std::uint32_t slot, float seconds) {
     s.wait = Wait::RealTime;
     s.startFrame = frame_;
     s.until = realTime_ + static_cast<double>(seconds);
+    s.slack = EndTolerance(seconds);
 }
 
 void RoutineScheduler::WaitTween(std::uint32_t slot, TweenHandle tween) {
@@ -200,19 +199,21 @@ void RoutineScheduler::MarkDone(std::uint32_t slot) {
 }
 
 bool RoutineScheduler::IsReady(const Slot& s) const {
+    if (s.wait == Wait::Woken) return true;
     // Every wait lasts at least until the next frame.
     if (s.startFrame >= frame_) return false;
     switch (s.wait) {
         case Wait::Frame:
             return true;
         case Wait::GameTime:
-            return gameTime_ + kTimeTolerance >= s.until;
+            return gameTime_ + s.slack >= s.until;
         case Wait::RealTime:
-            return realTime_ + kTimeTolerance >= s.until;
+            return realTime_ + s.slack >= s.until;
         case Wait::Tween:
             return !s.tween.IsActive();
         case Wait::Routine:
             return false;  // woken by the awaited routine's end
+        case Wait::Woken:
         case Wait::None:
             return false;
     }
@@ -247,13 +248,16 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     // routines: touch nothing of `s` after this.
     if (h) h.destroy();
     if (!awaited) return;
+    // Outside a pass (a Stop from Update, a disable, a destroy) the waiters must not run
+    // inside the call that stopped this one: they wait for the routine pass.
     for (const std::uint32_t i : active_) {
-        const Slot& w = slots_[i];
+        Slot& w = slots_[i];
         if (w.live && w.wait == Wait::Routine && w.waitee == index &&
-            w.waiteeGeneration == generation)
-            ready_.push_back(i);
+            w.waiteeGeneration == generation) {
+            w.wait = Wait::Woken;
+            if (passDepth_ > 0) ready_.push_back(i);
+        }
     }
-    if (passDepth_ == 0) DrainReady();
 }
 
 void RoutineScheduler::DrainReady() {
@@ -262,7 +266,7 @@ void RoutineScheduler::DrainReady() {
     for (std::size_t k = 0; k < ready_.size(); ++k) {
         const std::uint32_t i = ready_[k];
         const Slot& w = slots_[i];
-        if (w.live && !w.running && w.wait == Wait::Routine) Resume(i);
+        if (w.live && !w.running && w.wait == Wait::Woken) Resume(i);
     }
     ready_.clear();
     --passDepth_;

@@ -55,7 +55,9 @@ class RoutineScheduler {
     void MarkDone(std::uint32_t slot);
 
   private:
-    enum class Wait : std::uint8_t { None, Frame, GameTime, RealTime, Tween, Routine };
+    // Woken: the awaited routine ended; resumes in the next routine pass (at once when it
+    // ended inside a pass).
+    enum class Wait : std::uint8_t { None, Frame, GameTime, RealTime, Tween, Routine, Woken };
 
     struct Slot {
         Routine::Handle handle;
@@ -65,6 +67,7 @@ class RoutineScheduler {
         Wait wait = Wait::None;
         int startFrame = 0;
         double until = 0.0;
+        double slack = 0.0;  // how early `until` may be taken as reached
         TweenHandle tween;
         std::uint32_t waitee = 0;
         std::uint32_t waiteeGeneration = 0;

@@ -9,6 +9,12 @@ namespace platform {
 // counted down by it, may land a hair short. Waits, delays and tweens end in the frame whose
 // clock reaches their end within this tolerance.
 inline constexpr float kTimeTolerance = 1e-5f;
+// The slack for an end `seconds` away: float frame times are off by up to 2^-24 each, which
+// over a long wait (a day at 0.02 s frames: 2 ms) outgrows kTimeTolerance.
+inline constexpr double EndTolerance(double seconds) {
+    const double relative = seconds * 0x1p-23;
+    return relative > kTimeTolerance ? relative : kTimeTolerance;
+}
 
 struct TimeState {
     float deltaTime = 0.0f;

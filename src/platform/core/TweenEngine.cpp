@@ -78,7 +78,7 @@ TweenHandle TweenEngine::DelayedCall(float delay, InplaceFunction<void()> cb, bo
     Slot& s = slots_[h.slot_];
     s.isCall = true;
     s.realTime = realTime;
-    s.delay = std::max(0.0f, delay);
+    s.delay = s.delayTotal = std::max(0.0, static_cast<double>(delay));
     return h;
 }
 
@@ -96,7 +96,7 @@ TweenHandle TweenEngine::Create(const float* from, const float* to, int componen
     s.step = std::move(step);
     std::copy_n(from ? from : s.from, components, s.from);
     std::copy_n(to ? to : s.to, components, s.to);
-    s.duration = std::max(0.0f, duration);
+    s.duration = std::max(0.0, static_cast<double>(duration));
     s.gen = NextGeneration();
 
     // Outside Update nothing else prunes the order list, so keep it from creeping.
@@ -133,18 +133,19 @@ void TweenEngine::Update(float gameDt, float realDt) {
     Compact();
 }
 
-void TweenEngine::Advance(Entry e, float dt) {
+void TweenEngine::Advance(Entry e, double dt) {
     Slot* s = &slots_[e.slot];
-    if (s->delay > 0.0f) {
+    // Never more than half a frame early, however short the frames.
+    if (s->delay > 0.0) {
         s->delay -= dt;
-        if (s->delay > kTimeTolerance) return;
-        dt = std::max(0.0f, -s->delay);
-        s->delay = 0.0f;
+        if (s->delay > std::min(EndTolerance(s->delayTotal), dt * 0.5)) return;
+        dt = std::max(0.0, -s->delay);
+        s->delay = 0.0;
     }
     s->elapsed += dt;
-    const bool atEnd = s->elapsed + kTimeTolerance >= s->duration;
+    const bool atEnd = s->elapsed + std::min(EndTolerance(s->duration), dt * 0.5) >= s->duration;
     const bool last = atEnd && s->loopsLeft == 0;
-    Step(e, atEnd ? 1.0f : s->elapsed / s->duration, atEnd);
+    Step(e, atEnd ? 1.0f : static_cast<float>(s->elapsed / s->duration), atEnd);
 
     s = Find(e.slot, e.gen);
     if (!s) return;
@@ -162,7 +163,7 @@ void TweenEngine::Advance(Entry e, float dt) {
     }
     if (s->loopsLeft > 0) --s->loopsLeft;
     // Carry the overshoot into the next play, but never more than one play per frame.
-    s->elapsed = s->duration > 0.0f ? std::fmod(s->elapsed - s->duration, s->duration) : 0.0f;
+    s->elapsed = s->duration > 0.0 ? std::fmod(s->elapsed - s->duration, s->duration) : 0.0;
     if (s->yoyo) std::swap(s->from, s->to);
 }
 
@@ -192,7 +193,7 @@ void TweenEngine::CompleteNow(Entry e) {
     // An odd number of yoyo plays still to go ends back where this play started.
     if (s.yoyo && s.loopsLeft > 0 && s.loopsLeft % 2 == 1) std::swap(s.from, s.to);
     s.loopsLeft = 0;
-    s.delay = 0.0f;
+    s.delay = 0.0;
     s.elapsed = s.duration;
     s.completeRequested = false;
     Step(e, 1.0f, true);

@@ -71,9 +71,11 @@ class TweenEngine {
         InplaceFunction<void()> onComplete;
         float from[4] = {};
         float to[4] = {};
-        float duration = 0.0f;
-        float elapsed = 0.0f;
-        float delay = 0.0f;
+        // Double: summed in float, a 600 s tween at 1/60 s frames ends 7 frames late.
+        double duration = 0.0;
+        double elapsed = 0.0;
+        double delay = 0.0;       // what is left of it
+        double delayTotal = 0.0;  // as set
         const void* target = nullptr;
         std::uint32_t gen = 0;  // 0 while free
         std::uint32_t nextFree = kNoSlot;
@@ -97,7 +99,7 @@ class TweenEngine {
                        StepFn step);
     Slot* Find(std::uint32_t slot, std::uint32_t gen);
     const Slot* Find(std::uint32_t slot, std::uint32_t gen) const;
-    void Advance(Entry e, float dt);
+    void Advance(Entry e, double dt);
     void Step(Entry e, float progress, bool atEnd);
     void CompleteNow(Entry e);
     void Finish(std::uint32_t slot);

@@ -17,7 +17,7 @@ bool TweenHandle::IsActive() const {
 bool TweenHandle::IsPlaying() const {
     const TweenEngine* e = TweenEngine::Current();
     const auto* s = e ? e->Find(slot_, gen_) : nullptr;
-    return s && s->delay <= 0.0f;
+    return s && s->delay <= 0.0;
 }
 
 void TweenHandle::Kill() {
@@ -49,7 +49,7 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    return Modify([&](auto& s) { s.delay = std::max(0.0f, seconds); });
+    return Modify([&](auto& s) { s.delay = s.delayTotal = std::max(0.0, static_cast<double>(seconds)); });
 }
 
 TweenHandle& TweenHandle::SetRealTime(bool unscaled) {
@@ -79,13 +79,13 @@ TweenHandle& TweenHandle::OnComplete(InplaceFunction<void()> cb) {
 float TweenHandle::Duration() const {
     const TweenEngine* e = TweenEngine::Current();
     const auto* s = e ? e->Find(slot_, gen_) : nullptr;
-    return s ? s->duration : 0.0f;
+    return s ? static_cast<float>(s->duration) : 0.0f;
 }
 
 float TweenHandle::Elapsed() const {
     const TweenEngine* e = TweenEngine::Current();
     const auto* s = e ? e->Find(slot_, gen_) : nullptr;
-    return s ? std::min(s->elapsed, s->duration) : 0.0f;
+    return s ? static_cast<float>(std::min(s->elapsed, s->duration)) : 0.0f;
 }
 
 }  // namespace platform

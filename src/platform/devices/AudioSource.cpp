@@ -14,24 +14,55 @@ namespace {
 // times summed in float land a few nanoseconds past the end.
 constexpr double kEndSlack = 1e-5;
 
-std::vector<AudioSource*>& Registry() {
-    static std::vector<AudioSource*> all = [] {
-        std::vector<AudioSource*> v;
-        v.reserve(64);
-        return v;
-    }();
-    return all;
-}
+// Every enabled source, in the order they were enabled. Leaving is O(1): the slot goes null
+// and the holes are squeezed out when they are many or when the list is read, so tearing
+// down N sources costs O(N), not O(N^2).
+struct SourceRegistry {
+    std::vector<AudioSource*> all;
+    std::size_t holes = 0;
+};
 
-void Unregister(AudioSource* s) {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), s), all.end());
+SourceRegistry& Registry() {
+    static SourceRegistry r = [] {
+        SourceRegistry s;
+        s.all.reserve(64);
+        return s;
+    }();
+    return r;
 }
 
 }  // namespace
 
+void AudioSource::Register() {
+    if (registryIndex_ >= 0) return;
+    auto& r = Registry();
+    registryIndex_ = static_cast<std::ptrdiff_t>(r.all.size());
+    r.all.push_back(this);
+}
+
+void AudioSource::Unregister() {
+    if (registryIndex_ < 0) return;
+    auto& r = Registry();
+    r.all[static_cast<std::size_t>(registryIndex_)] = nullptr;
+    registryIndex_ = -1;
+    if (++r.holes > r.all.size() / 2) Compact();
+}
+
+void AudioSource::Compact() {
+    auto& r = Registry();
+    std::size_t w = 0;
+    for (AudioSource* s : r.all) {
+        if (!s) continue;
+        s->registryIndex_ = static_cast<std::ptrdiff_t>(w);
+        r.all[w++] = s;
+    }
+    r.all.resize(w);
+    r.holes = 0;
+}
+
 const std::vector<AudioSource*>& AudioSource::All() {
-    return Registry();
+    if (Registry().holes > 0) Compact();
+    return Registry().all;
 }
 
 void AudioSource::StartMain(float delay, bool delayed) {
@@ -45,6 +76,7 @@ void AudioSource::StartMain(float delay, bool delayed) {
                   true,
                   Time::frameCount(),
                   ++serial_};
+    SetWantsUpdate(true);
     TraceEvent ev("sound");
     ev.Str("source", gameObject().name())
         .Str("clip", clip->name)
@@ -76,6 +108,7 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
                                [](const Voice& a, const Voice& b) { return a.serial < b.serial; });
     const float v = volume * volumeScale;
     *slot = Voice{oneShot, v, pitch, 0.0, 0.0, true, Time::frameCount(), ++serial_};
+    SetWantsUpdate(true);
     TraceEvent("sound")
         .Str("source", gameObject().name())
         .Str("clip", oneShot->name)
@@ -128,23 +161,32 @@ void AudioSource::Advance(Voice& v, double dt, bool looping) {
 void AudioSource::Update() {
     const double dt = Time::unscaledDeltaTime();
     Advance(main_, dt, loop);
-    for (Voice& v : oneShots_) Advance(v, dt, false);
+    bool sounding = main_.active;
+    for (Voice& v : oneShots_) {
+        Advance(v, dt, false);
+        sounding = sounding || v.active;
+    }
+    if (!sounding) SetWantsUpdate(false);  // until the next Play or PlayOneShot
 }
 
 void AudioSource::Awake() {}  // playback starts in OnEnable, which also covers re-enabling
 
 void AudioSource::OnEnable() {
-    Registry().push_back(this);
+    Register();
     if (playOnAwake) Play();
 }
 
 void AudioSource::OnDisable() {
     Silence();
-    Unregister(this);
+    Unregister();
 }
 
 void AudioSource::OnDestroy() {
-    Unregister(this);
+    Unregister();
+}
+
+AudioSource::~AudioSource() {
+    Unregister();
 }
 
 }  // namespace platform

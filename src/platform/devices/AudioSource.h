@@ -9,10 +9,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/devices/AudioBus.h"
 #include "platform/devices/AudioClip.h"
 
 namespace platform {
@@ -39,6 +41,7 @@ class AudioSource : public Component {
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;
+    AudioBus bus = AudioBus::Effects;  // the mixer group whose gain scales it
 
     void Play();
     void PlayDelayed(float seconds);
@@ -49,6 +52,8 @@ class AudioSource : public Component {
 
     const Voice& mainVoice() const { return main_; }
     const std::array<Voice, kMaxOneShots>& oneShots() const { return oneShots_; }
+
+    ~AudioSource() override;
 
     // Every enabled source on an active object, for the desktop mixer.
     static const std::vector<AudioSource*>& All();
@@ -64,9 +69,13 @@ class AudioSource : public Component {
     void Advance(Voice& v, double dt, bool looping);
     void StartMain(float delay, bool delayed);
     void Silence();
+    void Register();
+    void Unregister();
+    static void Compact();
     Voice main_;
     std::array<Voice, kMaxOneShots> oneShots_{};
     std::uint32_t serial_ = 0;
+    std::ptrdiff_t registryIndex_ = -1;  // in All(); -1 while not on it
 };
 
 }  // namespace platform

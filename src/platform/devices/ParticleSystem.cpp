@@ -54,6 +54,7 @@ void ParticleSystem::StartEmitting() {
     if (!isActiveAndEnabled() || emitting_) return;
     if (rng_ == 0) rng_ = Id().slot * 2654435761u + 0x9e3779b9u;
     emitting_ = true;
+    SetWantsUpdate(true);
     emitTime_ = 0.0f;
     emitCarry_ = 0.0f;
     playFrame_ = Time::frameCount();
@@ -65,13 +66,7 @@ void ParticleSystem::StopEmitting() {
 }
 
 bool ParticleSystem::isPlaying() const {
-    return emitting_ || aliveCount() > 0;
-}
-
-int ParticleSystem::aliveCount() const {
-    int n = 0;
-    for (const Particle& p : particles_) n += p.alive ? 1 : 0;
-    return n;
+    return emitting_ || live_ != 0;
 }
 
 float ParticleSystem::NextRandom() {
@@ -85,9 +80,12 @@ void ParticleSystem::Emit(int count) {
         Normalized(Cross(std::fabs(d.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, d), {1, 0, 0});
     const Vec3 up = Cross(d, side);
     const int frame = Time::frameCount();
-    for (Particle& p : particles_) {
-        if (count <= 0) break;
-        if (p.alive) continue;
+    constexpr std::uint64_t kAll =
+        kMaxParticles == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kMaxParticles) - 1;
+    for (; count > 0 && live_ != kAll; --count) {
+        // The lowest free slot first, as a walk over the pool would find it.
+        const int i = std::countr_one(live_);
+        Particle& p = particles_[static_cast<std::size_t>(i)];
         const float theta = spread * NextRandom();
         const float phi = 6.2831853f * NextRandom();
         const Vec3 dir =
@@ -96,18 +94,27 @@ void ParticleSystem::Emit(int count) {
         p = Particle{{},   dir * startSpeed, startColor.Sample(pick, NextRandom()),
                      0.0f, startLifetime,    true,
                      frame};
-        --count;
+        live_ |= std::uint64_t{1} << i;
     }
 }
 
 void ParticleSystem::Update() {
+    if (live_ == 0 && !emitting_) {
+        SetWantsUpdate(false);  // until the next Play
+        return;
+    }
     const float dt = Time::deltaTime();
     const int frame = Time::frameCount();
-    for (Particle& p : particles_) {
-        if (!p.alive || p.bornFrame == frame) continue;
+    for (std::uint64_t rest = live_; rest != 0; rest &= rest - 1) {
+        const int i = std::countr_zero(rest);
+        Particle& p = particles_[static_cast<std::size_t>(i)];
+        if (p.bornFrame == frame) continue;
         p.age += dt;
         p.position = p.position + p.velocity * dt;
-        if (p.age >= p.lifetime) p.alive = false;
+        if (p.age >= p.lifetime) {
+            p.alive = false;
+            live_ &= ~(std::uint64_t{1} << i);
+        }
     }
     if (!emitting_ || playFrame_ == frame) return;
     float run = dt;
@@ -129,7 +136,9 @@ void ParticleSystem::Update() {
 void ParticleSystem::OnDisable() {
     // Off screen the platform drops the effect; frozen particles would keep it "playing".
     emitting_ = false;
-    for (Particle& p : particles_) p.alive = false;
+    for (std::uint64_t rest = live_; rest != 0; rest &= rest - 1)
+        particles_[static_cast<std::size_t>(std::countr_zero(rest))].alive = false;
+    live_ = 0;
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 // A particle effect on an object. Play/Stop act on this system and, by default, on the
 // particle systems below it, as the platform does. Particles are simulated in a fixed pool
-// (no allocation while playing) so the desktop player can draw them.
+// (no allocation while playing) so the desktop player can draw them. A mask of the live slots
+// keeps an idle system, and the dead slots of a busy one, out of every per-frame walk.
 //
 // Trace: "particle" {object, action: "play"|"stop"} for the system it was called on.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -46,7 +48,7 @@ class ParticleSystem : public Component {
     // Emitting, or particles still alive.
     bool isPlaying() const;
     bool isEmitting() const { return emitting_; }
-    int aliveCount() const;
+    int aliveCount() const { return std::popcount(live_); }
     const std::array<Particle, kMaxParticles>& particles() const { return particles_; }
 
   protected:
@@ -61,6 +63,8 @@ class ParticleSystem : public Component {
     float NextRandom();
     void Emit(int count);
     std::array<Particle, kMaxParticles> particles_{};
+    std::uint64_t live_ = 0;  // bit i: particles_[i].alive
+    static_assert(kMaxParticles <= 64, "the live mask has one bit per slot");
     float emitTime_ = 0.0f;
     float emitCarry_ = 0.0f;
     bool emitting_ = false;

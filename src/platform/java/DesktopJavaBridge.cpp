@@ -9,25 +9,46 @@ DesktopJavaBridge::DesktopJavaBridge(std::string hostActivityClass, std::string 
     : hostActivityClass_(std::move(hostActivityClass)),
       torchClass_(std::move(torchClass)),
       torch_(torch) {
-    live_.reserve(16);
+    locals_.reserve(16);
+    freeLocals_.reserve(16);
 }
 
 JavaHandle DesktopJavaBridge::NewHandle(Kind kind) {
-    const JavaHandle h{next_++};
-    live_.push_back({h.value, kind});
-    return h;
+    std::uint32_t slot = 0;
+    if (!freeLocals_.empty()) {
+        slot = freeLocals_.back();
+        freeLocals_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(locals_.size());
+        locals_.emplace_back();
+    }
+    Local& l = locals_[slot];
+    ++l.generation;
+    l.kind = kind;
+    l.live = true;
+    ++live_;
+    return JavaHandle{(static_cast<std::uint64_t>(l.generation) << 32) | (slot + 1u)};
 }
 
 const DesktopJavaBridge::Kind* DesktopJavaBridge::Lookup(JavaHandle h) const {
-    for (const auto& [value, kind] : live_)
-        if (value == h.value) return &kind;
-    return nullptr;
+    const std::uint64_t low = h.value & 0xFFFFFFFFu;
+    if (low == 0 || low > locals_.size()) return nullptr;
+    const Local& l = locals_[low - 1];
+    return l.live && l.generation == (h.value >> 32) ? &l.kind : nullptr;
 }
 
 JavaHandle DesktopJavaBridge::FindClass(std::string_view dottedName) {
-    if (dottedName == hostActivityClass_) return NewHandle(Kind::HostClass);
-    if (dottedName == torchClass_) return NewHandle(Kind::TorchClass);
-    throw JavaException("ClassNotFoundException: " + std::string(dottedName));
+    for (const CachedClass& c : classes_)
+        if (c.name == dottedName) return NewHandle(c.kind);
+    Kind kind = Kind::HostClass;
+    if (dottedName == hostActivityClass_)
+        kind = Kind::HostClass;
+    else if (dottedName == torchClass_)
+        kind = Kind::TorchClass;
+    else
+        throw JavaException("ClassNotFoundException: " + std::string(dottedName));
+    classes_.push_back({std::string(dottedName), kind});
+    return NewHandle(kind);
 }
 
 void DesktopJavaBridge::CallStaticVoid(JavaHandle cls, std::string_view method,
@@ -57,7 +78,11 @@ JavaHandle DesktopJavaBridge::GetStaticObjectField(JavaHandle cls, std::string_v
 
 // Unknown handles are ignored so that cleanup paths need not know what already went.
 void DesktopJavaBridge::Release(JavaHandle handle) {
-    std::erase_if(live_, [&](const auto& e) { return e.first == handle.value; });
+    if (!Lookup(handle)) return;
+    const auto slot = static_cast<std::uint32_t>((handle.value & 0xFFFFFFFFu) - 1);
+    locals_[slot].live = false;
+    freeLocals_.push_back(slot);
+    --live_;
 }
 
 }  // namespace platform

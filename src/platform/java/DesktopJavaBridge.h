@@ -5,8 +5,8 @@
 // the real bridge would.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/java/JavaBridge.h"
@@ -23,24 +23,38 @@ class DesktopJavaBridge final : public JavaBridge {
                         std::span<const JavaHandle> args) override;
     JavaHandle GetStaticObjectField(JavaHandle cls, std::string_view field) override;
     void Release(JavaHandle handle) override;
-    int liveHandles() const override { return static_cast<int>(live_.size()); }
+    int liveHandles() const override { return live_; }
 
     // Knobs for tests: make the activity lookup fail, count calls.
     void SetActivityAvailable(bool available) { activityAvailable_ = available; }
     int staticCalls() const { return staticCalls_; }
 
   private:
-    enum class Kind { HostClass, TorchClass, Activity };
+    enum class Kind : std::uint8_t { HostClass, TorchClass, Activity };
+    // A local handle: a slot of the table below plus the generation the slot had when the
+    // handle was made, so a released handle never names what reuses its slot.
+    struct Local {
+        std::uint32_t generation = 0;
+        Kind kind = Kind::Activity;
+        bool live = false;
+    };
+    struct CachedClass {
+        std::string name;
+        Kind kind;
+    };
     JavaHandle NewHandle(Kind kind);
     const Kind* Lookup(JavaHandle h) const;
 
     std::string hostActivityClass_;
     std::string torchClass_;
     TorchDevice& torch_;
-    // Local handles live for one call: a short flat list keeps the per-frame torch calls
-    // free of allocation.
-    std::vector<std::pair<std::uint64_t, Kind>> live_;
-    std::uint64_t next_ = 1;
+    // Classes resolved by name once, as a JNI binding keeps them in global references.
+    std::vector<CachedClass> classes_;
+    // Local handles live for one call; slots are reused so the per-frame torch calls
+    // allocate nothing.
+    std::vector<Local> locals_;
+    std::vector<std::uint32_t> freeLocals_;
+    int live_ = 0;
     bool activityAvailable_ = true;
     int staticCalls_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -21,6 +22,19 @@ struct JavaHandle {
 class JavaException : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    // A Java throwable: what() reads "<class>: <message>", or the class alone without one.
+    JavaException(std::string javaClass, std::string message)
+        : std::runtime_error(message.empty() ? javaClass : javaClass + ": " + message),
+          javaClass_(std::move(javaClass)),
+          javaMessage_(std::move(message)) {}
+
+    // The throwable's class in dotted form; empty when the failure did not come from Java.
+    const std::string& javaClass() const { return javaClass_; }
+    const std::string& javaMessage() const { return javaMessage_; }
+
+  private:
+    std::string javaClass_;
+    std::string javaMessage_;
 };
 
 class JavaBridge {

@@ -1,13 +1,13 @@
 #include "platform/sdl/DesktopPlayer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
+#include <cstdio>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStats.h"
 #include "platform/devices/Vibration.h"
 #include "platform/java/TorchDevice.h"
 #include "platform/sdl/SdlMixer.h"
@@ -41,70 +41,29 @@ struct ShootSources {
     bool held() const { return key || mouse || trigger; }
 };
 
-void SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!shot) return;
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                             shot->pitch) == 0)
-        SDL_SaveBMP(shot, path.c_str());
-    SDL_FreeSurface(shot);
+// Sleeps most of the way to `deadline` and spins the last stretch: SDL_Delay alone
+// oversleeps by a millisecond or more on a busy machine.
+void WaitUntil(Uint64 deadline, double freq) {
+    for (;;) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= deadline) return;
+        const double left = static_cast<double>(deadline - now) / freq;
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
+    }
 }
 
 }  // namespace
 
 int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptions& options,
                      std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) !=
-        0) {
-        // Sound or controllers may be missing on a desktop; the window is what we need.
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return 1;
-        }
-    }
-    // Without a reachable display SDL may settle on a driver that shows nothing; a player
-    // nobody can see would spin forever, so it counts as no display unless asked for.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver &&
-        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
-        !(requested && *requested)) {
-        error = std::string("no display (SDL video driver '") + driver + "')";
-        SDL_Quit();
-        return 1;
-    }
-    if (TTF_Init() != 0) {
-        error = TTF_GetError();
-        SDL_Quit();
-        return 1;
-    }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        error = SDL_GetError();
-        TTF_Quit();
-        SDL_Quit();
-        return 1;
-    }
-    SDL_Renderer* sdlRenderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer) {
-        error = SDL_GetError();
-        SDL_DestroyWindow(window);
-        TTF_Quit();
-        SDL_Quit();
-        return 1;
-    }
+    DesktopWindow window;
+    if (!window.Open(options.window, error)) return 1;
+    SdlRenderer& renderer = window.renderer();
+    SdlMixer& mixer = window.mixer();
 
     int exitCode = 0;
+    FrameStats stats;
     {
-        SdlRenderer renderer(sdlRenderer, options.fontPath);
-        SdlMixer mixer;
-        mixer.Open();  // no sound device: play silently
         ControllerRumble rumble;
         Vibration::SetBackend(&rumble);
 
@@ -117,8 +76,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         double elapsed = 0.0;
-        const std::string hint =
-            "Space / hold SHOOT: fire    S or shake the mouse: shake    Esc: back    F3: debug";
+        Uint64 deadline = last;
 
         for (bool running = true; running;) {
             SDL_Event e;
@@ -130,7 +88,10 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                     case SDL_KEYDOWN:
                         if (e.key.repeat) break;
                         if (e.key.keysym.sym == SDLK_SPACE) shoot.key = true;
-                        if (e.key.keysym.sym == SDLK_ESCAPE) engine.input().QueueBackKey();
+                        if (e.key.keysym.sym == SDLK_ESCAPE) {
+                            engine.input().QueueBackKey();
+                            renderer.NoteBackKey();
+                        }
                         if (e.key.keysym.sym == SDLK_s) joltFrames = 2;
                         // The app's debug overlay listens for this button.
                         if (e.key.keysym.sym == SDLK_F3)
@@ -193,8 +154,14 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                                       e.csensor.data[2] / kGravity};
                         break;
                     case SDL_WINDOWEVENT:
-                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetPaused(true);
-                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetPaused(false);
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                            engine.SetPaused(true);
+                            renderer.SetFocusLost(true);
+                        }
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                            engine.SetPaused(false);
+                            renderer.SetFocusLost(false);
+                        }
                         break;
                     default:
                         break;
@@ -211,36 +178,53 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
             if (options.beforeFrame) options.beforeFrame(engine);
 
             const Uint64 now = SDL_GetPerformanceCounter();
+            const double frameSeconds = static_cast<double>(now - last) / freq;
             // A long stall (a dragged window) must not turn into one giant frame.
-            const float dt =
-                static_cast<float>(std::min(0.1, static_cast<double>(now - last) / freq));
+            const float dt = static_cast<float>(std::min(0.1, frameSeconds));
+            // The first frames open the window and make every texture: not the steady pace.
+            if (engine.time().frameCount > 2) stats.Record(frameSeconds);
             last = now;
             engine.Step(dt);
-            mixer.MixFrame(dt);
+            mixer.Sync(dt);
             elapsed += dt;
-            const bool last =
+            const bool final =
                 !running || (options.runSeconds > 0.0f && elapsed >= options.runSeconds);
-            renderer.Draw(engine, torch && torch->isOn(), hint);
-            if (last && !options.screenshotPath.empty())
-                SaveScreenshot(sdlRenderer, options.screenshotPath);
-            SDL_RenderPresent(sdlRenderer);
-            if (last) running = false;
-            const int target = engine.time().targetFrameRate;
-            if (target > 0) {
-                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-                const double budget = 1.0 / target;
-                if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            window.Draw(engine, torch && torch->isOn());
+            if (final && !options.screenshotPath.empty()) {
+                std::string why;
+                if (!window.SaveScreenshot(options.screenshotPath, why)) {
+                    std::fprintf(stderr, "weaponsim: screenshot failed: %s\n", why.c_str());
+                    exitCode = 1;
+                }
             }
+            window.Present();
+            if (final) running = false;
+
+            // Deadlines a fixed period apart hold the average rate; a frame that overran by
+            // more than a period starts the schedule afresh instead of racing to catch up.
+            const int target =
+                engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60;
+            const Uint64 period = static_cast<Uint64>(freq / target);
+            deadline += period;
+            const Uint64 after = SDL_GetPerformanceCounter();
+            if (after > deadline + period) deadline = after;
+            WaitUntil(deadline, freq);
         }
         engine.Quit();
         Vibration::SetBackend(nullptr);
         if (rumble.pad) SDL_GameControllerClose(rumble.pad);
     }
-    SDL_DestroyRenderer(sdlRenderer);
-    SDL_DestroyWindow(window);
-    TTF_Quit();
-    SDL_Quit();
+    if (options.stats) std::printf("frame times: %s\n", stats.Report(1.0 / 60.0 + 0.001).c_str());
     return exitCode;
+}
+
+void DrawScriptedFrame(DesktopWindow& window, Engine& engine, const TorchDevice* torch, float dt) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    window.mixer().Sync(dt);
+    window.Draw(engine, torch && torch->isOn());
+    window.Present();
 }
 
 }  // namespace platform::sdl

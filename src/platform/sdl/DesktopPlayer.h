@@ -1,11 +1,15 @@
 // The desktop player: a real window, sound and input around an Engine that the app has set
-// up. Space or holding an on-screen "Shoot" button fires; Escape is the back key; S or a fast
-// mouse shake jolts the accelerometer; a game controller's right trigger fires, its rumble
-// is the vibration and its motion sensor the accelerometer. Losing focus pauses the app.
+// up. Space or holding the on-screen fire button fires; Escape is the back key; S or a flick
+// of the mouse with the right button held jolts the accelerometer; a game controller's right
+// trigger fires, its rumble is the vibration and its motion sensor the accelerometer. Losing
+// focus pauses the app. The loop paces itself at the app's frame rate (60 by default) without
+// relying on vsync.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "platform/sdl/DesktopWindow.h"
 
 namespace platform {
 class Engine;
@@ -14,22 +18,28 @@ class TorchDevice;
 
 namespace platform::sdl {
 
+class DesktopWindow;
+
 struct PlayerOptions {
-    int width = 1280;
-    int height = 720;
-    std::string title = "weaponsim";
-    std::string fontPath = "/usr/share/fonts/truetype/tlwg/Garuda.ttf";
+    WindowOptions window;
     // Exit after this many seconds (0: run until closed); lets CI smoke-test the window.
     float runSeconds = 0.0f;
-    // Written as a BMP of the last frame when the player exits, if set.
+    // Written as a PNG of the last frame when the player exits, if set.
     std::string screenshotPath;
+    // Frame-time percentiles on stdout at exit.
+    bool stats = false;
     // Called before each frame's step: scripted input for demos and smoke tests.
     std::function<void(Engine&)> beforeFrame;
 };
 
-// Runs until the window closes; returns the process exit code. `error` says why it could
-// not open a window (no display, no SDL video driver).
+// Runs until the window closes; returns the process exit code (1 when the screenshot could
+// not be written, with the reason on stderr). `error` says why it could not open a window (no
+// display, no SDL video driver).
 int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptions& options,
                      std::string& error);
+
+// Draws one frame of a run that something else steps (a script): handles the window's events
+// (closing it stops nothing but the drawing), feeds the sound and presents.
+void DrawScriptedFrame(DesktopWindow& window, Engine& engine, const TorchDevice* torch, float dt);
 
 }  // namespace platform::sdl

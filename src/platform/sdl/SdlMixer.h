@@ -1,36 +1,38 @@
-// Mixes every playing AudioSource voice into the SDL audio queue on the main thread, once a
-// frame, for the stretch of clip each voice advanced during that frame: volume, pan, pitch
-// (by linear resampling), loops and delayed starts all come from the sources themselves.
+// The SDL audio device behind the player's AudioMixer: SDL's callback pulls mixed audio from
+// the mixer on SDL's own thread, and the game thread only tells the mixer, once a frame, what
+// the audio sources did.
 #pragma once
 
 #include <SDL.h>
 
-#include <vector>
+#include <memory>
 
-namespace platform {
-class AudioSource;
-struct AudioClip;
-}  // namespace platform
+#include "platform/devices/AudioMixer.h"
+#include "platform/devices/AudioMixerFeed.h"
 
 namespace platform::sdl {
 
 class SdlMixer {
   public:
+    static constexpr int kSampleRate = 48000;
+    static constexpr int kDeviceFrames = 512;  // about 11 ms a callback
+    static constexpr int kLeadFrames = 1024;   // about 21 ms mixed ahead
+
     bool Open();
     void Close();
     ~SdlMixer() { Close(); }
 
-    // Queues the audio of the frame that just ran for `dt` seconds.
-    void MixFrame(float dt);
+    // After each frame of the game.
+    void Sync(float dt);
+
+    const AudioMixer* mixer() const { return mixer_.get(); }
 
   private:
-    void MixVoice(const AudioClip& clip, double endPos, double span, float pitch, float gain,
-                  float pan, bool looping, int frames);
+    static void Callback(void* self, Uint8* stream, int bytes);
 
     SDL_AudioDeviceID device_ = 0;
-    int frequency_ = 44100;
-    double carry_ = 0.0;
-    std::vector<float> buffer_;  // interleaved stereo
+    std::unique_ptr<AudioMixer> mixer_;
+    std::unique_ptr<AudioMixerFeed> feed_;
 };
 
 }  // namespace platform::sdl

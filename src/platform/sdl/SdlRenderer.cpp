@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Engine.h"
 #include "platform/devices/CameraShaker.h"
@@ -67,10 +68,10 @@ void SdlRenderer::FillRect(SDL_Rect r, Color c) {
     SDL_RenderFillRect(r_, &r);
 }
 
-void SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color color) {
-    if (text.empty()) return;
+SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color color) {
+    if (text.empty()) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
     TTF_Font* font = Font(size);
-    if (!font) return;
+    if (!font) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
     const std::string key = std::to_string(size) + '\x1f' + text;
     SDL_Texture* t = nullptr;
     if (auto it = texts_.find(key); it != texts_.end()) {
@@ -81,12 +82,12 @@ void SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color 
             texts_.clear();
         }
         SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) return;
+        if (!s) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
         t = SDL_CreateTextureFromSurface(r_, s);
         SDL_FreeSurface(s);
         texts_[key] = t;
     }
-    if (!t) return;
+    if (!t) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
     int w = 0, h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
     const float fit = std::min(1.0f, std::min(static_cast<float>(r.w) / std::max(w, 1),
@@ -96,6 +97,7 @@ void SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color 
     SDL_SetTextureColorMod(t, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(t, Byte(color.a));
     SDL_RenderCopy(r_, t, nullptr, &dst);
+    return dst;
 }
 
 SDL_Point SdlRenderer::ToScreen(Vec3 world) const {
@@ -104,24 +106,47 @@ SDL_Point SdlRenderer::ToScreen(Vec3 world) const {
             static_cast<int>(height_ * 0.55f - (world.y + shake_.y) * ppu)};
 }
 
-void SdlRenderer::Draw(Engine& engine, bool torchOn, const std::string& hint) {
+void SdlRenderer::Draw(Engine& engine, bool torchOn) {
     SDL_GetRendererOutputSize(r_, &width_, &height_);
     SDL_SetRenderDrawColor(r_, 12, 12, 18, 255);
     SDL_RenderClear(r_);
     hits_.clear();
+    labels_.clear();
+    fireLabel_.clear();
     const CameraShaker* shaker = CameraShaker::Instance();
     shake_ = shaker ? shaker->offset() : Vec3{};
 
     for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
 
+    DrawOverlays(torchOn);
+}
+
+void SdlRenderer::DrawOverlays(bool torchOn) {
     // The phone's torch, as a lamp in the corner.
     const int lamp = std::max(12, height_ / 28);
     SDL_Rect lampRect{width_ - lamp * 2, lamp / 2, lamp, lamp};
     FillRect({lampRect.x - 3, lampRect.y - 3, lamp + 6, lamp + 6}, {0.2f, 0.2f, 0.2f, 1});
     FillRect(lampRect, torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
-    if (!hint.empty())
-        DrawText(hint, {width_ / 4, 2, width_ / 2, height_ / 40}, height_ / 48,
-                 {0.7f, 0.7f, 0.75f, 1});
+
+    // The desktop's controls, on a dark band of their own so they read on any backdrop.
+    const int size = std::max(16, height_ / 40);
+    const std::string hint = "Space: " + (fireLabel_.empty() ? std::string("FIRE") : fireLabel_) +
+                             "      S: shake      Esc: back      F3: debug";
+    const SDL_Rect band{width_ / 2 - size * 12, height_ * 8 / 100, size * 24, size * 2};
+    FillRect(band, {0.0f, 0.0f, 0.0f, 0.6f});
+    DrawText(hint, band, size, {0.92f, 0.92f, 0.95f, 1});
+
+    if (backKeyFrames_ > 0) {
+        --backKeyFrames_;
+        const SDL_Rect tag{width_ / 2 - size * 4, size, size * 8, size * 2};
+        FillRect(tag, {0.0f, 0.0f, 0.0f, 0.7f});
+        DrawText("Back", tag, size, {1, 1, 1, 1});
+    }
+    if (focusLost_) {
+        FillRect({0, 0, width_, height_}, {0.0f, 0.0f, 0.0f, 0.55f});
+        DrawText("Paused: click the window to go on", {0, height_ / 2 - size * 2, width_, size * 4},
+                 size * 2, {1, 1, 1, 1});
+    }
 }
 
 void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {
@@ -172,21 +197,24 @@ void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
         FillRect(fill, {0.3f + 0.7f * (1 - f), 0.3f + 0.6f * f, 0.3f, 1});
     }
     if (const auto* label = o.GetComponent<Label>(); label && label->enabled()) {
-        const int size = std::max(8, label->fontSize * height_ / 720);
+        const int px = std::max(16, label->fontSize * height_ / 720);
         const std::string& text = label->text();
+        SDL_Rect drawn = r;
         if (text.find('\n') == std::string::npos) {
-            DrawText(text, r, size, label->color);
+            drawn = DrawText(text, r, px, label->color);
         } else {
             // One line under the other from the top, as many as fit.
-            const int lineH = std::max(1, size * 5 / 4);
+            const int lineH = std::max(1, px * 5 / 4);
             std::size_t begin = 0;
             for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
                 const std::size_t end = std::min(text.find('\n', begin), text.size());
-                DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH}, size,
+                DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH}, px,
                          label->color);
                 begin = end + 1;
             }
         }
+        if (button && button->buttonName == "Shoot") fireLabel_ = text;
+        labels_.push_back({o.name(), text, r, drawn, px});
     }
 }
 
@@ -247,6 +275,54 @@ UIButton* SdlRenderer::ButtonAt(int px, int py) const {
         if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return it->button.Get();
     }
     return nullptr;
+}
+
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+namespace {
+
+void AppendJsonString(std::string& out, const std::string& s) {
+    out += '"';
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned char>(c));
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendRect(std::string& out, const SDL_Rect& r) {
+    out += "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+           std::to_string(r.h) + "]";
+}
+
+}  // namespace
+
+std::string SdlRenderer::LabelsJson() const {
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        const DrawnLabel& l = labels_[i];
+        out += "  {\"object\":";
+        AppendJsonString(out, l.object);
+        out += ",\"text\":";
+        AppendJsonString(out, l.text);
+        out += ",\"frame\":";
+        AppendRect(out, l.frame);
+        out += ",\"extent\":";
+        AppendRect(out, l.extent);
+        out += ",\"px\":" + std::to_string(l.pixels) + "}";
+        out += i + 1 < labels_.size() ? ",\n" : "\n";
+    }
+    out += "]\n";
+    return out;
 }
 
 }  // namespace platform::sdl

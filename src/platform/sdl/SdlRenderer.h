@@ -30,7 +30,16 @@ class SdlRenderer {
     ~SdlRenderer();
 
     // Draws a frame into the back buffer; the caller presents it.
-    void Draw(Engine& engine, bool torchOn, const std::string& hint);
+    void Draw(Engine& engine, bool torchOn);
+
+    // The desktop's own moments, drawn over the scene: the back key was pressed (a short
+    // sign), the window lost focus (the app is paused until it comes back).
+    void NoteBackKey() { backKeyFrames_ = 45; }
+    void SetFocusLost(bool lost) { focusLost_ = lost; }
+
+    // The labels of the last Draw: each one's object, text, frame and the extent of its drawn
+    // text in pixels, as a JSON array.
+    std::string LabelsJson() const;
 
     // The top-most button under a point in pixels, or null.
     UIButton* ButtonAt(int px, int py) const;
@@ -48,7 +57,9 @@ class SdlRenderer {
     void DrawObject(GameObject& o, Vec3 parentWorld, float parentScale);
     void DrawUi(GameObject& o, SDL_Rect r);
     void DrawWorld(GameObject& o, Vec3 world, float scale);
-    void DrawText(const std::string& text, SDL_Rect r, int size, Color color);
+    // Centred in `r`, shrunk only if it would not fit; returns the drawn extent.
+    SDL_Rect DrawText(const std::string& text, SDL_Rect r, int size, Color color);
+    void DrawOverlays(bool torchOn);
     void FillRect(SDL_Rect r, Color c);
     SDL_Texture* SpriteTexture(const Sprite& s);
     TTF_Font* Font(int size);
@@ -63,8 +74,20 @@ class SdlRenderer {
     int width_ = 0;
     int height_ = 0;
     Vec3 shake_;
+    std::string fireLabel_;  // what the fire button says this frame
     int hoverX_ = -1;
     int hoverY_ = -1;
+    int backKeyFrames_ = 0;
+    bool focusLost_ = false;
+
+    struct DrawnLabel {
+        std::string object;
+        std::string text;
+        SDL_Rect frame;
+        SDL_Rect extent;
+        int pixels;  // the font size the text was drawn at
+    };
+    std::vector<DrawnLabel> labels_;
 };
 
 }  // namespace platform::sdl

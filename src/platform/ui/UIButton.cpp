@@ -56,11 +56,24 @@ UIButton::Behaviour* UIButton::PointerClick(bool addIfMissing) {
 bool UIButton::Click() {
     if (!interactable || !isActiveAndEnabled()) return false;
     TraceEvent("click").Str("object", gameObject().name());
+    // Copied first: a handler may take the button away.
+    const ButtonSignalData data{category, buttonName, ButtonTrigger::Click};
     if (pointerClick_) pointerClick_->Trigger();
     // Each handler runs from a copy: one that rebinds `onClick` would otherwise move or
     // destroy itself mid-call.
     for (std::size_t i = 0; i < onClick.size(); ++i)
         if (const std::function<void()> handler = onClick[i]) handler();
+    SignalStream::Buttons().Send({.button = &data});
+    return true;
+}
+
+bool UIButton::Announce(ButtonTrigger trigger) {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    TraceEvent("click")
+        .Str("object", gameObject().name())
+        .Str("trigger", ButtonTriggerName(trigger));
+    const ButtonSignalData data{category, buttonName, trigger};
+    SignalStream::Buttons().Send({.button = &data});
     return true;
 }
 

@@ -1,8 +1,11 @@
 // A clickable button of the UI view framework. A click (from the sim's `click`, the mouse or
 // a touch) reaches it only while it is interactable and active; it then triggers its
-// pointer-click behaviour, whose listeners run in subscription order, then `onClick`.
+// pointer-click behaviour, whose listeners run in subscription order, then `onClick`, then
+// announces the click on the button stream with its category and name. Double and long
+// clicks are only announced.
 //
-// Trace: "click" {object} for every click that reached the button.
+// Trace: "click" {object} for every click that reached the button, with "trigger" for a double
+// or long click.
 #pragma once
 
 #include <functional>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/ui/Signals.h"
 
 namespace platform {
 
@@ -42,10 +46,13 @@ class UIButton : public Component {
 
     // The pointer-click behaviour, made on first request when `addIfMissing`.
     Behaviour* PointerClick(bool addIfMissing);
-    // Returns false when the button could not be clicked (inactive or not interactable).
+    // Each returns false when the button could not be clicked (inactive or not interactable).
     bool Click();
+    bool DoubleClick() { return Announce(ButtonTrigger::DoubleClick); }
+    bool LongClick() { return Announce(ButtonTrigger::LongClick); }
 
   private:
+    bool Announce(ButtonTrigger trigger);
     std::unique_ptr<Behaviour> pointerClick_;
 };
 

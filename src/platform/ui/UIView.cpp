@@ -14,56 +14,65 @@ UIView::~UIView() {
     fade_.Kill();
 }
 
+const std::string& UIView::viewName() const {
+    return viewName_.empty() ? gameObject().name() : viewName_;
+}
+
 bool UIView::IsVisible() const {
-    return visible_ && gameObject().activeSelf();
+    return (visibility_ == Visibility::Visible || visibility_ == Visibility::IsShowing) &&
+           gameObject().activeSelf();
+}
+
+void UIView::StartHidden() {
+    fade_.Kill();
+    alpha_ = 0.0f;
+    visibility_ = Visibility::Hidden;
+    gameObject().SetActive(false);
 }
 
 void UIView::Show(bool instant) {
-    const bool wasVisible = IsVisible();
-    const bool wasActive = gameObject().activeSelf();
-    const bool alreadyShowing = fade_.IsActive() && !hiding_;
-    visible_ = true;
-    if (hiding_) {
-        fade_.Kill();
-        hiding_ = false;
-    }
+    const bool active = gameObject().activeSelf();
+    if (active &&
+        (visibility_ == Visibility::Visible || (visibility_ == Visibility::IsShowing && !instant)))
+        return;
     // A view coming back from inactive fades up from nothing; one caught mid-hide turns
     // around from where it is.
-    if (!wasActive && !instant) alpha_ = 0.0f;
+    if (!active) alpha_ = 0.0f;
+    fade_.Kill();
     gameObject().SetActive(true);
-    if (instant) {
-        fade_.Kill();
+    Announce(instant ? ViewCommand::InstantShow : ViewCommand::Show);
+    if (instant || alpha_ >= 1.0f) {
         alpha_ = 1.0f;
-    } else if (alpha_ < 1.0f && !alreadyShowing) {
-        Fade(1.0f, false);
+        SetVisibility(Visibility::Visible);
+        return;
     }
-    if (!wasVisible) NotifyVisible(true);
+    SetVisibility(Visibility::IsShowing);
+    Fade(1.0f);
 }
 
 void UIView::Hide(bool instant) {
-    const bool wasVisible = IsVisible();
-    visible_ = false;
-    if (instant || !gameObject().activeSelf()) {
-        fade_.Kill();
-        hiding_ = false;
-        alpha_ = 0.0f;
-        gameObject().SetActive(false);
-    } else if (!hiding_) {
-        fade_.Kill();
-        hiding_ = true;
-        Fade(0.0f, true);
+    const bool active = gameObject().activeSelf();
+    if (visibility_ == Visibility::Hidden || (visibility_ == Visibility::IsHiding && !instant)) {
+        // Switched on directly while hidden: an instant hide puts it away again.
+        if (instant && active) gameObject().SetActive(false);
+        return;
     }
-    if (wasVisible) NotifyVisible(false);
+    fade_.Kill();
+    Announce(instant ? ViewCommand::InstantHide : ViewCommand::Hide);
+    if (instant || !active || alpha_ <= 0.0f) {
+        alpha_ = 0.0f;
+        Arrive(Visibility::Hidden);
+        return;
+    }
+    SetVisibility(Visibility::IsHiding);
+    Fade(0.0f);
 }
 
-void UIView::Fade(float to, bool deactivateAtEnd) {
+void UIView::Fade(float to) {
     TweenEngine* tweens = TweenEngine::Current();
     if (!tweens) {
         alpha_ = to;
-        if (deactivateAtEnd) {
-            hiding_ = false;
-            gameObject().SetActive(false);
-        }
+        Arrive(to > 0.0f ? Visibility::Visible : Visibility::Hidden);
         return;
     }
     // Weak captures: the view may be destroyed while its fade runs.
@@ -74,24 +83,39 @@ void UIView::Fade(float to, bool deactivateAtEnd) {
                          if (UIView* v = self.Get()) v->alpha_ = a;
                      })
                 .SetRealTime()
-                .SetTarget(this);
-    if (deactivateAtEnd) {
-        fade_.OnComplete([self] {
-            if (UIView* v = self.Get()) {
-                v->hiding_ = false;
-                v->gameObject().SetActive(false);
-            }
-        });
-    }
+                .SetTarget(this)
+                .OnComplete([self, to] {
+                    if (UIView* v = self.Get())
+                        v->Arrive(to > 0.0f ? Visibility::Visible : Visibility::Hidden);
+                });
 }
 
-int UIView::SubscribeVisibleChanged(VisibleChangedHandler handler) {
+void UIView::Arrive(Visibility state) {
+    // Reported before the object goes out, so that components on it still hear it.
+    SetVisibility(state);
+    if (state == Visibility::Hidden && visibility_ == Visibility::Hidden)
+        gameObject().SetActive(false);
+}
+
+void UIView::Announce(ViewCommand command) {
+    const bool show = command == ViewCommand::Show || command == ViewCommand::InstantShow ||
+                      command == ViewCommand::ReverseHide;
+    TraceEvent("view")
+        .Str("name", viewName())
+        .Str("category", category_)
+        .Str("command", ViewCommandName(command))
+        .Bool("visible", show);
+    const ViewSignalData data{category_, viewName(), command};
+    SignalStream::Views().Send({.view = &data});
+}
+
+int UIView::SubscribeVisibilityChanged(VisibilityChangedHandler handler) {
     const int token = nextToken_++;
     subscribers_.push_back({token, std::move(handler)});
     return token;
 }
 
-void UIView::UnsubscribeVisibleChanged(int token) {
+void UIView::UnsubscribeVisibilityChanged(int token) {
     if (token == 0) return;
     for (auto& s : subscribers_) {
         if (s.token != token) continue;
@@ -102,10 +126,9 @@ void UIView::UnsubscribeVisibleChanged(int token) {
     if (dispatchDepth_ == 0) std::erase_if(subscribers_, [](const auto& s) { return !s.token; });
 }
 
-void UIView::NotifyVisible(bool visible) {
-    TraceEvent("view")
-        .Str("name", viewName_.empty() ? gameObject().name() : viewName_)
-        .Bool("visible", visible);
+void UIView::SetVisibility(Visibility state) {
+    if (visibility_ == state) return;
+    visibility_ = state;
     ++dispatchDepth_;
     // Handlers are called from a local: one that subscribes may grow the list and move the
     // entry it is running from. Those added here land past `n` and wait for the next change.
@@ -113,8 +136,8 @@ void UIView::NotifyVisible(bool visible) {
     for (std::size_t i = 0; i < n; ++i) {
         const int token = subscribers_[i].token;
         if (!token || !subscribers_[i].handler) continue;  // gone, or running further up
-        VisibleChangedHandler handler = std::move(subscribers_[i].handler);
-        handler(visible);
+        VisibilityChangedHandler handler = std::move(subscribers_[i].handler);
+        handler(state);
         if (subscribers_[i].token == token) subscribers_[i].handler = std::move(handler);
     }
     if (--dispatchDepth_ == 0) std::erase_if(subscribers_, [](const auto& s) { return !s.token; });

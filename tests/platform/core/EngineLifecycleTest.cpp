@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Input.h"
@@ -435,6 +437,84 @@ TEST_F(EngineLifecycleTest, TeardownGivesObjectsMadeByLateDestroyHandlersTheirWh
     EXPECT_EQ(Object::LiveCount(), baseline);
 }
 
+// Calls DestroyImmediate on its own object (or on `victim`) from one lifecycle call.
+class DestroysInside : public Component {
+  public:
+    enum class In { Awake, OnEnable, OnDisable, OnDestroy };
+    DestroysInside(In in, GameObject* victim = nullptr) : in_(in), victim_(victim) {}
+
+  protected:
+    void Awake() override { Act(In::Awake); }
+    void OnEnable() override { Act(In::OnEnable); }
+    void OnDisable() override { Act(In::OnDisable); }
+    void OnDestroy() override { Act(In::OnDestroy); }
+
+  private:
+    void Act(In now) {
+        if (now != in_ || done_) return;
+        done_ = true;
+        engine().DestroyImmediate(victim_ ? *victim_ : gameObject());
+    }
+    In in_;
+    GameObject* victim_;
+    bool done_ = false;
+};
+
+// An object destroyed at once from inside its own lifecycle walk (being added, switched on or
+// off, by itself or by its parent) goes at the end of the frame instead, each call once.
+TEST_F(EngineLifecycleTest, DestroyImmediateFromALifecycleCallIsDeferredToTheEndOfTheFrame) {
+    using In = DestroysInside::In;
+    struct Case {
+        const char* name;
+        In in;
+        bool parentInactive;  // the parent starts switched off
+        bool selfInactive;    // the object starts switched off
+        bool hitsParent;      // the call destroys the parent rather than its own object
+        std::function<void(GameObject& parent, GameObject& object)> act;
+    };
+    const auto none = [](GameObject&, GameObject&) {};
+    const Case cases[] = {
+        {"Awake while added", In::Awake, false, false, false, none},
+        {"OnEnable while added", In::OnEnable, false, false, false, none},
+        {"OnEnable, switched on", In::OnEnable, false, true, false,
+         [](GameObject&, GameObject& o) { o.SetActive(true); }},
+        {"OnEnable, parent switched on", In::OnEnable, true, false, false,
+         [](GameObject& p, GameObject&) { p.SetActive(true); }},
+        {"OnDisable, switched off", In::OnDisable, false, false, false,
+         [](GameObject&, GameObject& o) { o.SetActive(false); }},
+        {"OnDisable, parent switched off", In::OnDisable, false, false, false,
+         [](GameObject& p, GameObject&) { p.SetActive(false); }},
+        {"OnDisable destroys the parent", In::OnDisable, false, false, true,
+         [](GameObject& p, GameObject&) { p.SetActive(false); }},
+        {"OnDestroy destroys the parent", In::OnDestroy, false, false, true,
+         [this](GameObject&, GameObject& o) { engine.DestroyImmediate(o); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto baseline = Object::LiveCount();
+        GameObject& parent = engine.CreateObject("parent");
+        GameObject& object = engine.CreateObject("object", &parent);
+        parent.SetActive(!c.parentInactive);
+        object.SetActive(!c.selfInactive);
+        Add(parent, "p");
+        Add(object, "o");
+        const Ref<GameObject> parentRef = parent;
+        const Ref<GameObject> victim = c.hitsParent ? parent : object;
+        object.AddComponent<DestroysInside>(c.in, c.hitsParent ? &parent : nullptr);
+        c.act(parent, object);
+        EXPECT_TRUE(victim) << "destroyed before the end of the frame";
+
+        Step();
+        EXPECT_FALSE(victim);
+        EXPECT_EQ(Count("o:OnDestroy"), 1u);
+        EXPECT_EQ(Count("o:OnEnable"), Count("o:OnDisable"));
+        if (parentRef) engine.DestroyImmediate(parent);
+        EXPECT_EQ(Count("p:OnDestroy"), 1u);
+        EXPECT_EQ(Object::LiveCount(), baseline);
+        Take();
+    }
+}
+
 TEST_F(EngineLifecycleTest, AtTimeScaleZeroRealTimeTweensRunAndGameTweensStandStill) {
     float real = 0.0f, game = 0.0f;
     int realCalls = 0, gameCalls = 0;
@@ -491,6 +571,46 @@ TEST_F(EngineLifecycleTest, PauseTellsActiveComponentsAndSavesTheSettings) {
     reread.Load();
     EXPECT_EQ(reread.GetInt("volume"), 7);
     fs::remove_all(dir);
+}
+
+TEST(EngineCurrentTest, FollowsTheNewestLiveEngineWhateverOrderTheyGoIn) {
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}};
+    for (const auto& order : orders) {
+        std::unique_ptr<Engine> engines[3];
+        for (auto& e : engines) e = std::make_unique<Engine>();
+        std::vector<int> left = {0, 1, 2};
+        for (const int i : order) {
+            engines[i].reset();
+            std::erase(left, i);
+            Engine* const want = left.empty() ? nullptr : engines[left.back()].get();
+            EXPECT_EQ(Engine::Current(), want);
+            EXPECT_EQ(TweenEngine::Current(), want ? &want->tweens() : nullptr);
+            EXPECT_EQ(RoutineScheduler::Current(), want ? &want->routines() : nullptr);
+        }
+    }
+}
+
+TEST(EngineCurrentTest, AnEngineGoingOutOfOrderTearsDownAgainstItself) {
+    auto older = std::make_unique<Engine>();
+    Engine newer;
+    older->Step(0.5f);
+    Engine* seen = nullptr;
+    float timeSeen = -1.0f;
+    struct Probe : Component {
+        Engine** seen;
+        float* time;
+        Probe(Engine** s, float* t) : seen(s), time(t) {}
+        void OnDestroy() override {
+            *seen = Engine::Current();
+            *time = Time::time();
+        }
+    };
+    Engine* const olderPtr = older.get();
+    older->CreateObject("probe").AddComponent<Probe>(&seen, &timeSeen);
+    older.reset();
+    EXPECT_EQ(seen, olderPtr);
+    EXPECT_EQ(timeSeen, 0.5f);
+    EXPECT_EQ(Engine::Current(), &newer);
 }
 
 }  // namespace

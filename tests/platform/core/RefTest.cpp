@@ -87,5 +87,26 @@ TEST_F(RefTest, DefaultAndNullReferencesAreEmpty) {
     EXPECT_FALSE(Ref<GameObject>(live) == none);
 }
 
+#ifndef NDEBUG
+TEST(RefDeathTest, DereferencingNoTargetStopsADebugBuildNamingTheType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const Ref<GameObject> none;
+            (void)none->name();
+        },
+        "Ref<platform::GameObject> dereferenced while null");
+    EXPECT_DEATH(
+        {
+            Engine engine;
+            GameObject& object = engine.CreateObject("gone");
+            const Ref<GameObject> stale = object;
+            engine.DestroyImmediate(object);
+            (void)(*stale).name();
+        },
+        "Ref<platform::GameObject> dereferenced after its object was destroyed");
+}
+#endif
+
 }  // namespace
 }  // namespace platform

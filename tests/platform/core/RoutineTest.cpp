@@ -1,6 +1,8 @@
 #include "platform/core/Routine.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/core/EngineFixture.h"
 #include "platform/core/FramePool.h"
@@ -113,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"ThirtiethHalfSecond", 1.0f / 30.0f, 0.5f, 1, 15},
                       WaitCase{"LongWait", 1.0f / 60.0f, 2.5f, 7, 150},
                       WaitCase{"Exact", 0.25f, 1.0f, 1, 4},
-                      WaitCase{"ZeroLastsOneFrame", 1.0f / 60.0f, 0.0f, 1, 1}),
+                      WaitCase{"ZeroLastsOneFrame", 1.0f / 60.0f, 0.0f, 1, 1},
+                      WaitCase{"HourAtFiftieths", 0.02f, 3600.0f, 1, 180'000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, AtTimeScaleZeroGameWaitsStandStillAndRealtimeWaitsProceed) {
@@ -387,6 +390,72 @@ TEST_P(WaiterOnAGoneObject, StaysStoppedWhileAWaiterElsewhereGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Routine, WaiterOnAGoneObject, ::testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "Destroyed" : "Deactivated");
 });
+
+Routine AwaitThen(Lines& log, RoutineHandle other, std::function<void()> then) {
+    co_await other;
+    log.push_back(At("waiter"));
+    then();
+}
+
+// Stopping an awaited routine never runs its waiter inside the stopping call: the waiter
+// resumes in the routine pass, after the object's OnDisable; switching the object back on
+// from there delivers OnEnable.
+TEST_F(RoutineTest, WaitersOfAStoppedRoutineResumeInTheRoutinePass) {
+    enum class How { Stop, StopAllRoutines, Deactivate };
+    const std::pair<How, const char*> cases[] = {{How::Stop, "Stop"},
+                                                 {How::StopAllRoutines, "StopAllRoutines"},
+                                                 {How::Deactivate, "SetActive(false)"}};
+    for (const auto& [how, name] : cases) {
+        for (const bool fromUpdate : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (fromUpdate ? " from Update" : " between frames"));
+            Recorder& x = Spawn("x");
+            Owner& y = MakeOwner("y");
+            bool gone = false;
+            const RoutineHandle awaited = x.StartRoutine(Forever(log, "awaited", &gone));
+            y.StartRoutine(AwaitThen(log, awaited, [&x] { x.gameObject().SetActive(true); }));
+            Step();
+            const int stopFrame = frame() + (fromUpdate ? 1 : 0);
+            auto stop = [&] {
+                switch (how) {
+                    case How::Stop:
+                        awaited.Stop();
+                        break;
+                    case How::StopAllRoutines:
+                        x.StopAllRoutines();
+                        break;
+                    case How::Deactivate:
+                        x.gameObject().SetActive(false);
+                        break;
+                }
+                log.push_back("stop returned");
+            };
+            bool stopped = false;
+            if (fromUpdate) {
+                x.onUpdate = [&](Recorder&) {
+                    if (!std::exchange(stopped, true)) stop();
+                };
+            }
+            Take();
+            if (!fromUpdate) stop();
+            Step();
+            const Lines got = Take();
+            Lines want;
+            if (fromUpdate) want.push_back("x:Update@" + std::to_string(stopFrame));
+            if (how == How::Deactivate) want.push_back("x:OnDisable");
+            want.push_back("stop returned");
+            if (!fromUpdate && how != How::Deactivate)
+                want.push_back("x:Update@" + std::to_string(stopFrame + 1));
+            want.push_back("waiter@" + std::to_string(fromUpdate ? stopFrame : stopFrame + 1));
+            if (how == How::Deactivate) want.push_back("x:OnEnable");
+            EXPECT_EQ(got, want);
+            EXPECT_TRUE(x.gameObject().activeInHierarchy());
+            EXPECT_TRUE(gone);
+            engine.DestroyImmediate(x.gameObject());
+            engine.DestroyImmediate(y.gameObject());
+            Take();
+        }
+    }
+}
 
 TEST_F(RoutineTest, RoutineStartedFromOnDestroyIsRefused) {
     for (const bool alone : {true, false}) {

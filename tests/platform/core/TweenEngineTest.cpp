@@ -123,6 +123,39 @@ TEST_F(TweenEngineTest, DelayIsConsumedFirstAndLeftoverCarriesIntoTheRun) {
     EXPECT_EQ(fired, 1) << "a delayed call fires exactly once";
 }
 
+// Long and short durations end on the frame whose summed frame times reach them.
+TEST_F(TweenEngineTest, LongAndFineGrainedDurationsEndOnTheirFrame) {
+    struct Case {
+        const char* name;
+        float dt;
+        float seconds;
+        bool delayedCall;
+        int frames;
+    };
+    // 1/60 rounds up in float, 0.06 and 1e-6 round down.
+    const Case cases[] = {
+        {"tween, an hour", 1.0f / 60.0f, 3'600.0f, false, 216'000},
+        {"delayed call, a day", 0.06f, 86'400.0f, true, 1'440'000},
+        {"tween, microsecond frames", 1e-6f, 0.25f, false, 250'000},
+        {"delayed call, microsecond frames", 1e-6f, 0.25f, true, 250'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ended = 0;
+        int frame = 0;
+        if (c.delayedCall)
+            engine.DelayedCall(c.seconds, [&] { ended = frame; });
+        else
+            engine.To(0.0f, 1.0f, c.seconds, [](float) {}).OnComplete([&] { ended = frame; });
+        while (ended == 0 && frame < c.frames + 10) {
+            ++frame;
+            engine.Update(c.dt, c.dt);
+        }
+        EXPECT_EQ(ended, c.frames);
+        engine.KillAll();
+    }
+}
+
 TEST_F(TweenEngineTest, RealTimeWorkRunsWhileGameTimeIsFrozen) {
     float gameValue = -1.0f;
     float realValue = -1.0f;

@@ -1,0 +1,75 @@
+// The audio callback's work: one 512-frame device buffer (10.7 ms at 48 kHz) with N voices
+// resampled, panned and limited. The baseline is a plain loop that sums the same number of
+// samples from N buffers without resampling; "ratio" is mixer time over baseline time, and
+// "budget_pct" the share of the buffer's real-time length the mixer used.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "platform/devices/AudioClip.h"
+#include "platform/devices/AudioMixer.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int kRate = 48000;
+constexpr int kBuffer = 512;
+
+AudioClip Tone(int i) {
+    AudioClip c;
+    c.frequency = 22050;
+    c.samples.resize(22050);
+    for (std::size_t s = 0; s < c.samples.size(); ++s)
+        c.samples[s] = 0.3f * std::sin(static_cast<float>(s) * 0.01f * static_cast<float>(i + 1));
+    return c;
+}
+
+double BaselineSeconds(int voices, const std::vector<AudioClip>& clips) {
+    std::vector<float> out(2 * kBuffer);
+    const auto t0 = std::chrono::steady_clock::now();
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (int v = 0; v < voices; ++v) {
+            const float* s = clips[static_cast<std::size_t>(v)].samples.data() + round;
+            for (int i = 0; i < kBuffer; ++i) {
+                out[2 * static_cast<std::size_t>(i)] += s[i] * 0.5f;
+                out[2 * static_cast<std::size_t>(i) + 1] += s[i] * 0.5f;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kRounds;
+}
+
+void BM_MixBuffer(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    std::vector<AudioClip> clips;
+    for (int i = 0; i < voices; ++i) clips.push_back(Tone(i));
+    AudioMixer mixer(kRate, 1024);
+    for (int i = 0; i < voices; ++i)
+        mixer.Start(clips[static_cast<std::size_t>(i)], 1.0f + 0.01f * static_cast<float>(i), true,
+                    0.0, AudioBus::Effects, {0.8f, static_cast<float>(i % 3) - 1.0f, 0.0f, 1.0f});
+    std::vector<float> out(2 * kBuffer);
+    mixer.Render(out.data(), kBuffer);
+
+    double spent = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        mixer.Render(out.data(), kBuffer);
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double perBuffer = spent / static_cast<double>(state.iterations());
+    const double baseline = BaselineSeconds(voices, clips);
+    state.counters["us_per_buffer"] = perBuffer * 1e6;
+    state.counters["ratio"] = baseline > 0 ? perBuffer / baseline : 0.0;
+    state.counters["budget_pct"] = 100.0 * perBuffer / (static_cast<double>(kBuffer) / kRate);
+    state.counters["peak"] = mixer.peak();
+}
+BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(16)->Arg(60);
+
+}  // namespace

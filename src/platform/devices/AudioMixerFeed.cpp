@@ -1,0 +1,72 @@
+#include "platform/devices/AudioMixerFeed.h"
+
+#include <cmath>
+
+#include "platform/devices/AudioSource.h"
+
+namespace platform {
+
+AudioMixerFeed::Track* AudioMixerFeed::Find(const AudioSource* source, int voice) {
+    for (int i = 0; i < count_; ++i)
+        if (tracks_[i].source == source && tracks_[i].voice == voice) return &tracks_[i];
+    return nullptr;
+}
+
+void AudioMixerFeed::Sync(double dt) {
+    for (int i = 0; i < count_; ++i) tracks_[i].seen = false;
+
+    for (const AudioSource* src : AudioSource::All()) {
+        for (int index = 0; index <= AudioSource::kMaxOneShots; ++index) {
+            const AudioSource::Voice& v =
+                index == 0 ? src->mainVoice()
+                           : src->oneShots()[static_cast<std::size_t>(index - 1)];
+            if (!v.active || !v.clip) continue;
+            AudioMixer::Mix mix;
+            // The main voice follows the source's volume as it changes; a one-shot keeps the
+            // volume it started with.
+            mix.gain = src->mute ? 0.0f : (index == 0 ? src->volume : v.volume);
+            mix.pan = src->pan;
+            Track* t = Find(src, index);
+            if (t && t->serial != v.serial) {
+                mixer_.Stop(t->handle);  // replaced by a new start
+                t->handle = 0;
+            }
+            if (!t) {
+                if (count_ == kMaxTracks) continue;
+                t = &tracks_[count_++];
+                *t = Track{};
+                t->source = src;
+                t->voice = index;
+            }
+            if (t->handle == 0 || t->serial != v.serial) {
+                t->serial = v.serial;
+                t->clip = v.clip;
+                t->pitch = v.pitch;
+                t->mix = mix;
+                t->handle =
+                    mixer_.Start(*v.clip, v.pitch, index == 0 && src->loop, v.delay, src->bus, mix);
+            } else if (!(t->mix == mix)) {
+                t->mix = mix;
+                mixer_.Change(t->handle, mix);
+            }
+            t->position = v.position;
+            t->seen = true;
+        }
+    }
+
+    for (int i = 0; i < count_;) {
+        Track& t = tracks_[i];
+        if (t.seen) {
+            ++i;
+            continue;
+        }
+        // Gone from the game: stopped, unless it was about to run out by itself anyway.
+        const double length = t.clip ? t.clip->length() : 0.0;
+        const bool ranOut =
+            t.position + 2.0 * dt * std::fabs(static_cast<double>(t.pitch)) >= length;
+        if (!ranOut) mixer_.Stop(t.handle);
+        tracks_[i] = tracks_[--count_];
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// Tells an AudioMixer, once a frame on the game thread, what the audio sources are doing: a
+// voice that started is started in the mixer, a changed volume or pan is passed on, a voice
+// the game stopped is stopped. A voice that simply ran to its end is left to finish in the
+// mixer, which plays a little behind the game. Allocates nothing after construction.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/devices/AudioMixer.h"
+
+namespace platform {
+
+class AudioSource;
+struct AudioClip;
+
+class AudioMixerFeed {
+  public:
+    explicit AudioMixerFeed(AudioMixer& mixer) : mixer_(mixer) {}
+
+    // After the frame that ran for `dt` seconds.
+    void Sync(double dt);
+
+    int trackedVoices() const { return count_; }
+
+  private:
+    struct Track {
+        const AudioSource* source = nullptr;
+        int voice = 0;  // 0 the main voice, 1.. the one-shots
+        std::uint32_t serial = 0;
+        AudioMixer::Handle handle = 0;
+        const AudioClip* clip = nullptr;
+        double position = 0.0;
+        float pitch = 1.0f;
+        AudioMixer::Mix mix;
+        bool seen = false;
+    };
+    static constexpr int kMaxTracks = AudioMixer::kMaxVoices * 2;
+
+    Track* Find(const AudioSource* source, int voice);
+
+    AudioMixer& mixer_;
+    std::array<Track, kMaxTracks> tracks_{};
+    int count_ = 0;
+};
+
+}  // namespace platform

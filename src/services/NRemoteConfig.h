@@ -1,0 +1,25 @@
+// A few switches that can be changed from the remote configuration service without a release.
+// Registers the in-app defaults, fetches once per process and activates what the fetch
+// brought; lookups read the service's active values at the moment of the call.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/services/RemoteConfig.h"
+
+class NRemoteConfig : public platform::Component {
+  public:
+    static NRemoteConfig* Instance();
+
+    void FetchDataAsync();
+    static std::string GetValueString(std::string_view key);
+    static bool GetValueBool(std::string_view key);
+
+  protected:
+    void Awake() override;
+
+  private:
+    static void FetchComplete(platform::RemoteConfig::TaskState state);
+};

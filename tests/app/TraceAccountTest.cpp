@@ -1,0 +1,37 @@
+#include "app/TraceAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace app {
+namespace {
+
+TEST(TraceAccountTest, TellsWhatEachWeaponDidAndWhatTheAppSaid) {
+    std::istringstream trace(R"x({"f":0,"t":0.000,"ev":"sim","dt":0.0166667}
+not a record
+{"f":30,"t":0.500,"ev":"click","object":"FireModeBurst"}
+{"f":31,"t":0.517,"ev":"sound","source":"Kestrel AR(Clone)","clip":"shot","pitch":1,"volume":1}
+{"f":40,"t":0.667,"ev":"sound","source":"Kestrel AR(Clone)","clip":"shot","pitch":1,"volume":1}
+{"f":41,"t":0.683,"ev":"vibrate","ms":40}
+{"f":50,"t":0.833,"ev":"sound","source":"Kestrel AR(Clone)","clip":"reload","pitch":1,"volume":1}
+{"f":60,"t":1.000,"ev":"click","object":"FireModeAuto"}
+{"f":70,"t":1.167,"ev":"log","level":"info","msg":"Plasma Gun prefab is missing."}
+{"f":80,"t":1.333,"ev":"sound","source":"Vanta Blade(Clone)","clip":"charge_up","pitch":1,"volume":1}
+{"f":90,"t":1.500,"ev":"sound","source":"Vanta Blade(Clone)","clip":"activation","pitch":1,"volume":1}
+{"f":99,"t":1.650,"ev":"app","state":"quit"}
+)x");
+    EXPECT_EQ(TraceAccount::FromTrace(trace),
+              "Played 1.6 s (99 frames, 2 clicks).\n"
+              "  Kestrel AR: 2 shots, 1 reload; fire modes Burst, Auto\n"
+              "  Vanta Blade: charged up 1 time, activated 1 time\n"
+              "  Feedback: 1 vibration, torch switched 0 times, 0 camera shakes\n"
+              "  Log info: Plasma Gun prefab is missing.\n");
+
+    std::istringstream cut(R"({"f":5,"t":0.083,"ev":"sim"})");
+    EXPECT_EQ(TraceAccount::FromTrace(cut),
+              "Played 0.1 s (5 frames, 0 clicks), stopped before the end.\n");
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,311 @@
+#include "platform/devices/AudioMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "app/CatalogueLoader.h"
+#include "app/SoundSynth.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SpscRing.h"
+#include "platform/devices/AudioMixerFeed.h"
+#include "platform/devices/AudioSource.h"
+
+namespace platform {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kLead = 1024;
+constexpr int kDevice = 512;
+
+// A constant level makes gains readable straight off the output.
+AudioClip Level(float value, int frames, int frequency = 1000) {
+    AudioClip c;
+    c.name = "level";
+    c.frequency = frequency;
+    c.samples.assign(static_cast<std::size_t>(frames), value);
+    return c;
+}
+
+AudioClip Tone(float hz, float seconds, float amplitude) {
+    AudioClip c;
+    c.name = "tone";
+    c.frequency = 22050;
+    const int n = static_cast<int>(seconds * c.frequency);
+    for (int i = 0; i < n; ++i)
+        c.samples.push_back(amplitude * std::sin(2.0f * 3.14159265f * hz * i / c.frequency));
+    return c;
+}
+
+std::vector<float> Render(AudioMixer& m, int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    m.Render(out.data(), frames);
+    return out;
+}
+
+TEST(AudioMixerTest, GainsFollowPanBusAndDistance) {
+    struct Case {
+        const char* what;
+        AudioMixer::Mix mix;
+        AudioBus bus;
+        float musicGain;
+        float left, right;  // before headroom
+    };
+    const float c = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"centre", {1.0f, 0.0f, 0.0f, 1.0f}, AudioBus::Effects, 1.0f, c, c},
+        {"hard left", {1.0f, -1.0f, 0.0f, 1.0f}, AudioBus::Effects, 1.0f, 1.0f, 0.0f},
+        {"hard right", {1.0f, 1.0f, 0.0f, 1.0f}, AudioBus::Effects, 1.0f, 0.0f, 1.0f},
+        {"half volume", {0.5f, 0.0f, 0.0f, 1.0f}, AudioBus::Effects, 1.0f, 0.5f * c, 0.5f * c},
+        {"music bus at a quarter",
+         {1.0f, 0.0f, 0.0f, 1.0f},
+         AudioBus::Music,
+         0.25f,
+         0.25f * c,
+         0.25f * c},
+        {"music gain leaves effects", {1.0f, 0.0f, 0.0f, 1.0f}, AudioBus::Effects, 0.0f, c, c},
+        {"fully spatial, far",
+         {1.0f, 0.0f, 1.0f, 0.2f},
+         AudioBus::Effects,
+         1.0f,
+         0.2f * c,
+         0.2f * c},
+        {"half spatial, far",
+         {1.0f, 0.0f, 0.5f, 0.2f},
+         AudioBus::Effects,
+         1.0f,
+         0.6f * c,
+         0.6f * c},
+        {"bad numbers are silence or centre",
+         {NAN, NAN, 0.0f, 1.0f},
+         AudioBus::Effects,
+         1.0f,
+         0.0f,
+         0.0f},
+    };
+    const AudioClip clip = Level(0.5f, 4000);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        AudioMixer m(kRate, kLead);
+        m.SetBusGain(AudioBus::Music, k.musicGain);
+        ASSERT_NE(m.Start(clip, 1.0f, true, 0.0, k.bus, k.mix), 0u);
+        const std::vector<float> out = Render(m, 2048);
+        const std::size_t i = 2 * 2000;  // well inside the clip
+        EXPECT_NEAR(out[i], 0.5f * k.left * AudioMixer::kHeadroom, 1e-4f);
+        EXPECT_NEAR(out[i + 1], 0.5f * k.right * AudioMixer::kHeadroom, 1e-4f);
+    }
+}
+
+TEST(AudioMixerTest, PitchDelayAndLoopShapeWhenAVoiceSounds) {
+    struct Case {
+        const char* what;
+        float pitch;
+        double delay;
+        bool loop;
+        int firstFrame;  // first output frame with sound (the lead is silent)
+        int frames;      // how long it sounds; -1 until the end of the render
+    };
+    // 480 frames at 1000 Hz: 0.48 s, 23040 output frames at pitch 1.
+    const Case cases[] = {
+        {"plain", 1.0f, 0.0, false, kLead, 23040 - 48},
+        {"double pitch is half as long", 2.0f, 0.0, false, kLead, 11520 - 24},
+        {"backwards lasts as long", -1.0f, 0.0, false, kLead, 23040 - 48},
+        {"delayed a tenth", 1.0f, 0.1, false, kLead + 4800, 23040 - 48},
+        {"a loop keeps going", 1.0f, 0.0, true, kLead, -1},
+    };
+    const AudioClip clip = Level(0.5f, 480);
+    const int total = 48000;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        AudioMixer m(kRate, kLead);
+        Render(m, kDevice);  // the ring is primed before the voice starts
+        const AudioMixer::Handle h = m.Start(clip, k.pitch, k.loop, k.delay, AudioBus::Effects, {});
+        const std::vector<float> out = Render(m, total);
+        int first = -1, last = -1;
+        for (int i = 0; i < total; ++i)
+            if (out[2 * static_cast<std::size_t>(i)] != 0.0f) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        EXPECT_EQ(first, k.firstFrame);
+        if (k.frames < 0) {
+            EXPECT_EQ(last, total - 1);
+            EXPECT_TRUE(m.IsPlaying(h));
+        } else {
+            EXPECT_NEAR(last - first + 1, k.frames, 2);
+            EXPECT_FALSE(m.IsPlaying(h));  // the end is seen by the game thread
+        }
+    }
+}
+
+TEST(AudioMixerTest, StaleHandlesTouchNothingAndTheOldestVoiceGivesWay) {
+    AudioMixer m(kRate, 0);
+    const AudioClip shortClip = Level(0.1f, 10);
+    const AudioClip longClip = Level(0.1f, 100000);
+    const AudioMixer::Handle early = m.Start(shortClip, 1.0f, false, 0.0, AudioBus::Effects, {});
+    Render(m, 4096);  // it ends; its slot is free again
+    EXPECT_FALSE(m.IsPlaying(early));
+    std::vector<AudioMixer::Handle> all;
+    for (int i = 0; i < AudioMixer::kMaxVoices; ++i)
+        all.push_back(m.Start(longClip, 1.0f, false, 0.0, AudioBus::Effects, {}));
+    m.Stop(early);  // the same slot now holds a newer voice
+    Render(m, 256);
+    EXPECT_EQ(m.activeVoices(), AudioMixer::kMaxVoices);
+    for (AudioMixer::Handle h : all) EXPECT_TRUE(m.IsPlaying(h));
+
+    const AudioMixer::Handle extra = m.Start(longClip, 1.0f, false, 0.0, AudioBus::Effects, {});
+    EXPECT_TRUE(m.IsPlaying(extra));
+    EXPECT_FALSE(m.IsPlaying(all.front()));
+    m.Stop(all.front());  // already taken over: the newcomer keeps playing
+    Render(m, 256);
+    EXPECT_TRUE(m.IsPlaying(extra));
+    EXPECT_EQ(m.activeVoices(), AudioMixer::kMaxVoices);
+}
+
+// The game and the device on one timeline: the device takes 512 frames every 10.7 ms; the game
+// runs frames of 1/60 s, but every fourth one arrives 30 ms late.
+struct Session {
+    explicit Session(bool late) : late(late) {}
+
+    std::vector<float> Run(double seconds, const std::function<void(int frame)>& onFrame) {
+        AudioMixer mixer(kRate, kLead);
+        AudioMixerFeed feed(mixer);
+        std::vector<float> out;
+        std::vector<float> buffer(2 * kDevice);
+        double gameClock = 0.0, deviceClock = 0.0;
+        int frame = 0;
+        while (deviceClock < seconds) {
+            const double dt = 1.0 / 60 + (late && frame % 4 == 3 ? 0.030 : 0.0);
+            if (gameClock + dt <= deviceClock) {
+                onFrame(frame++);
+                engine.Step(static_cast<float>(dt));
+                feed.Sync(dt);
+                gameClock += dt;
+            } else {
+                mixer.Render(buffer.data(), kDevice);
+                out.insert(out.end(), buffer.begin(), buffer.end());
+                deviceClock += static_cast<double>(kDevice) / kRate;
+            }
+        }
+        peak = mixer.peak();
+        return out;
+    }
+
+    bool late;
+    float peak = 0.0f;
+    Engine engine;
+};
+
+TEST(AudioMixerTest, LateFramesNeitherStarveNorChangeTheSound) {
+    const AudioClip hum = Tone(110.0f, 1.0f, 0.6f);
+    const AudioClip shot = Level(0.3f, 200);  // 0.2 s
+    std::vector<float> outputs[2];
+    for (int late = 0; late < 2; ++late) {
+        SCOPED_TRACE(late ? "late" : "on time");
+        Session s(late);
+        auto& saber = s.engine.CreateObject("Saber").AddComponent<AudioSource>();
+        saber.clip = &hum;
+        saber.loop = true;
+        outputs[late] = s.Run(1.5, [&](int frame) {
+            if (frame == 0) saber.Play();
+            saber.volume = 0.8f;  // told again every frame: no change, no command
+        });
+        // After the start and the lead, no device buffer is quiet.
+        for (std::size_t b = 4; b * 2 * kDevice < outputs[late].size(); ++b) {
+            float energy = 0.0f;
+            for (std::size_t i = 0; i < 2 * kDevice; ++i) {
+                const float v = outputs[late][b * 2 * kDevice + i];
+                energy += v * v;
+            }
+            ASSERT_GT(std::sqrt(energy / (2 * kDevice)), 0.05f) << "buffer " << b;
+        }
+    }
+    // The hum is sample for sample what it is when every frame is on time.
+    const std::size_t n = std::min(outputs[0].size(), outputs[1].size());
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(outputs[0][i], outputs[1][i]) << i;
+
+    // A shot started in a late frame still plays out whole.
+    Session s(true);
+    auto& gun = s.engine.CreateObject("Gun").AddComponent<AudioSource>();
+    const std::vector<float> out = s.Run(1.0, [&](int frame) {
+        if (frame == 7) gun.PlayOneShot(&shot);
+    });
+    const long sounding = std::count_if(out.begin(), out.end(), [](float v) { return v != 0.0f; });
+    EXPECT_NEAR(sounding / 2, 199 * kRate / 1000, kRate / 1000);
+}
+
+TEST(AudioMixerTest, EveryWeaponSoundAndEveryHumAtOnceStayBelowFullScale) {
+    app::Catalogue catalogue;
+    ASSERT_TRUE(app::CatalogueLoader::LoadFile(WEAPONSIM_DATA_DIR "/catalogue.json", catalogue));
+    std::vector<AudioClip> clips;
+    std::vector<bool> loops;
+    for (const auto* list : {&catalogue.rifles, &catalogue.scifi})
+        for (const auto& g : *list) {
+            const auto family = list == &catalogue.rifles ? app::Catalogue::Family::Rifle
+                                                          : app::Catalogue::Family::Scifi;
+            for (AudioClip c :
+                 {app::SoundSynth::Shot(g, family), app::SoundSynth::Reload(g, family),
+                  app::SoundSynth::Refill(g, family), app::SoundSynth::BulletDrop(g)}) {
+                clips.push_back(std::move(c));
+                loops.push_back(false);
+            }
+        }
+    for (const auto& s : catalogue.sabers) {
+        for (AudioClip c : {app::SoundSynth::ChargeUp(s), app::SoundSynth::ChargeDown(s),
+                            app::SoundSynth::Activation(s), app::SoundSynth::Recharge(s)}) {
+            clips.push_back(std::move(c));
+            loops.push_back(false);
+        }
+        clips.push_back(app::SoundSynth::Hum(s));
+        loops.push_back(true);
+    }
+    ASSERT_LE(clips.size(), static_cast<std::size_t>(AudioMixer::kMaxVoices));
+
+    AudioMixer all(kRate, kLead);
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        ASSERT_NE(all.Start(clips[i], 1.0f, loops[i], 0.0, AudioBus::Effects,
+                            {1.0f, (static_cast<float>(i % 5) - 2.0f) / 2.0f, 0.0f, 1.0f}),
+                  0u);
+    const std::vector<float> out = Render(all, 2 * kRate);
+    float peak = 0.0f;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(all.limitedFrames(), 0u);  // this many at once is loud enough to need it
+    EXPECT_LE(peak, AudioMixer::kCeiling + 1e-6f);
+    EXPECT_LT(all.peak(), 1.0f);
+
+    // One saber on its own is left alone: the limiter is for pile-ups, not for every sound.
+    const auto& saber = catalogue.sabers.front();
+    const AudioClip up = app::SoundSynth::ChargeUp(saber), hum = app::SoundSynth::Hum(saber),
+                    act = app::SoundSynth::Activation(saber);
+    AudioMixer one(kRate, kLead);
+    for (const AudioClip* c : {&up, &hum, &act})
+        one.Start(*c, 1.0f, c == &hum, 0.0, AudioBus::Effects, {});
+    Render(one, kRate);
+    EXPECT_EQ(one.limitedFrames(), 0u);
+    EXPECT_GT(one.peak(), 0.1f);
+}
+
+TEST(SpscRingTest, EveryItemArrivesOnceAndInOrderAcrossThreads) {
+    SpscRing<int, 64> ring;
+    constexpr int kItems = 200000;
+    std::thread producer([&] {
+        for (int i = 0; i < kItems;)
+            if (ring.Push(i)) ++i;
+    });
+    int expected = 0;
+    while (expected < kItems) {
+        int v = -1;
+        if (ring.Pop(v)) {
+            ASSERT_EQ(v, expected++);
+        }
+    }
+    producer.join();
+    int leftover = 0;
+    EXPECT_FALSE(ring.Pop(leftover));
+}
+
+}  // namespace
+}  // namespace platform
