@@ -9,10 +9,15 @@
 #include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIView.h"
 
 namespace platform::sdl {
 namespace {
@@ -35,6 +40,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     for (auto& [s, t] : sprites_) SDL_DestroyTexture(t);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t);
+    if (field_) SDL_DestroyTexture(field_);
 }
 
 TTF_Font* SdlRenderer::Font(int size) {
@@ -115,8 +121,13 @@ void SdlRenderer::Draw(Engine& engine, bool torchOn) {
     fireLabel_.clear();
     const CameraShaker* shaker = CameraShaker::Instance();
     shake_ = shaker ? shaker->offset() : Vec3{};
+    // Folding panels and fitted lists move their children every frame.
+    for (Canvas* canvas : engine.FindObjectsOfType<Canvas>()) Layout::Rebuild(canvas->gameObject());
 
+    alpha_ = 1.0f;
+    clipping_ = false;
     for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
+    SDL_RenderSetClipRect(r_, nullptr);
 
     DrawOverlays(torchOn);
 }
@@ -130,6 +141,7 @@ void SdlRenderer::DrawOverlays(bool torchOn) {
 
     // The desktop's controls, on a dark band of their own so they read on any backdrop.
     const int size = std::max(16, height_ / 40);
+    DrawToasts(size);
     const std::string hint = "Space: " + (fireLabel_.empty() ? std::string("FIRE") : fireLabel_) +
                              "      S: shake      Esc: back      F3: debug";
     const SDL_Rect band{width_ / 2 - size * 12, height_ * 8 / 100, size * 24, size * 2};
@@ -154,22 +166,51 @@ void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale)
     const Transform& t = o.transform();
     const Vec3 world = parentWorld + t.localPosition * parentScale;
     const float scale = parentScale * t.localScale.x;
+    const float outerAlpha = alpha_;
+    const bool outerClipping = clipping_;
+    const SDL_Rect outerClip = clip_;
+    if (const auto* view = o.GetComponent<UIView>()) alpha_ *= view->alpha();
     if (!t.rect.empty()) {
         ScreenRect sr = t.rect;
         if (const auto* anim = o.GetComponent<Animator>(); anim && !anim->currentState().empty())
             sr.x += 0.01f * std::sin(anim->stateTime() * 18.0f);  // a playing hint wobbles
-        DrawUi(o, {static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
-                   static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)});
+        const SDL_Rect r{static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
+                         static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)};
+        DrawUi(o, r);
+        if (const auto* rt = o.GetComponent<RectTransform>(); rt && rt->clipChildren) {
+            SDL_Rect inside = r;
+            if (clipping_ && !SDL_IntersectRect(&clip_, &r, &inside)) inside = {r.x, r.y, 0, 0};
+            clip_ = inside;
+            clipping_ = true;
+            SDL_RenderSetClipRect(r_, &clip_);
+        }
     } else {
         DrawWorld(o, world, scale);
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
+    alpha_ = outerAlpha;
+    if (clipping_ != outerClipping || clip_.x != outerClip.x || clip_.w != outerClip.w ||
+        clip_.y != outerClip.y || clip_.h != outerClip.h) {
+        clipping_ = outerClipping;
+        clip_ = outerClip;
+        SDL_RenderSetClipRect(r_, clipping_ ? &clip_ : nullptr);
+    }
 }
 
 void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
     auto* button = o.GetComponent<UIButton>();
+    // What a pointer here reaches: only the part inside any clipping panel.
+    SDL_Rect hit = r;
+    if (clipping_ && !SDL_IntersectRect(&clip_, &r, &hit)) hit = {r.x, r.y, 0, 0};
     if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
         Color c = img->color;
+        c.a *= alpha_;
+        if (img->raycastTarget && !button) {
+            UIButton* owner = nullptr;  // a picture inside a button is part of it
+            for (GameObject* p = o.parent(); p && !owner; p = p->parent())
+                owner = p->GetComponent<UIButton>();
+            hits_.push_back({hit, owner, nullptr, r});
+        }
         if (button && !button->interactable) c.a *= 0.4f;
         if (SDL_Texture* tex = img->sprite ? SpriteTexture(*img->sprite) : nullptr) {
             SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
@@ -186,7 +227,11 @@ void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
         const bool hover =
             hoverX_ >= r.x && hoverX_ < r.x + r.w && hoverY_ >= r.y && hoverY_ < r.y + r.h;
         if (hover) FillRect(r, {1, 1, 1, 0.12f});
-        hits_.push_back({r, button});
+        hits_.push_back({hit, button, nullptr, r});
+    }
+    if (auto* picker = o.GetComponent<ColorPicker>()) {
+        DrawPicker(*picker, r);
+        hits_.push_back({hit, nullptr, picker, r});
     }
     if (const auto* slider = o.GetComponent<Slider>()) {
         FillRect(r, {0.1f, 0.1f, 0.12f, 0.9f});
@@ -198,10 +243,12 @@ void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
     }
     if (const auto* label = o.GetComponent<Label>(); label && label->enabled()) {
         const int px = std::max(16, label->fontSize * height_ / 720);
+        Color color = label->color;
+        color.a *= alpha_;
         const std::string& text = label->text();
         SDL_Rect drawn = r;
         if (text.find('\n') == std::string::npos) {
-            drawn = DrawText(text, r, px, label->color);
+            drawn = DrawText(text, r, px, color);
         } else {
             // One line under the other from the top, as many as fit.
             const int lineH = std::max(1, px * 5 / 4);
@@ -209,7 +256,7 @@ void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
             for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
                 const std::size_t end = std::min(text.find('\n', begin), text.size());
                 DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH}, px,
-                         label->color);
+                         color);
                 begin = end + 1;
             }
         }
@@ -267,6 +314,72 @@ void SdlRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
         }
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     }
+}
+
+void SdlRenderer::DrawPicker(const ColorPicker& picker, SDL_Rect r) {
+    if (!field_) {
+        constexpr int kW = 64, kH = 32;
+        field_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        if (field_) {
+            std::vector<Uint32> px(kW * kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const Color c = Color::HSVToRGB(static_cast<float>(x) / (kW - 1) * 0.999f,
+                                                    1.0f - static_cast<float>(y) / (kH - 1), 1.0f);
+                    px[y * kW + x] = (Uint32{Byte(c.r)} << 24) | (Uint32{Byte(c.g)} << 16) |
+                                     (Uint32{Byte(c.b)} << 8) | 0xFF;
+                }
+            SDL_UpdateTexture(field_, nullptr, px.data(), kW * 4);
+            SDL_SetTextureBlendMode(field_, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (field_) {
+        SDL_SetTextureAlphaMod(field_, Byte(alpha_));
+        SDL_RenderCopy(r_, field_, nullptr, &r);
+    }
+    // The marker: a ring in the picked colour.
+    const Vec2 m = picker.marker();
+    const int cx = r.x + static_cast<int>(m.x * r.w), cy = r.y + static_cast<int>(m.y * r.h);
+    const int k = std::max(6, r.h / 8);
+    FillRect({cx - k, cy - k, 2 * k, 2 * k}, {0, 0, 0, alpha_});
+    const Color c = picker.color();
+    FillRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, {c.r, c.g, c.b, alpha_});
+}
+
+void SdlRenderer::DrawToasts(int size) {
+    // Newest at the bottom, as the phone stacks them.
+    const auto& toasts = Toast::Current();
+    int y = height_ - size * 4;
+    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= size * 3) {
+        const SDL_Rect pill{width_ / 2 - size * 9, y, size * 18, size * 2 + size / 2};
+        FillRect(pill, {0.1f, 0.1f, 0.12f, 0.85f});
+        DrawText(it->text, pill, size, {1, 1, 1, 1});
+    }
+}
+
+const SdlRenderer::Hit* SdlRenderer::HitAt(int px, int py) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        const SDL_Rect& r = it->rect;
+        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return &*it;
+    }
+    return nullptr;
+}
+
+ColorPicker* SdlRenderer::PickerAt(int px, int py, float& u, float& v) const {
+    const Hit* hit = HitAt(px, py);
+    ColorPicker* picker = hit ? hit->picker.Get() : nullptr;
+    if (picker) PickerPlace(*picker, px, py, u, v);
+    return picker;
+}
+
+bool SdlRenderer::PickerPlace(const ColorPicker& picker, int px, int py, float& u, float& v) const {
+    for (const Hit& h : hits_) {
+        if (h.picker.Get() != &picker || h.field.w <= 0 || h.field.h <= 0) continue;
+        u = std::clamp(static_cast<float>(px - h.field.x) / h.field.w, 0.0f, 1.0f);
+        v = std::clamp(static_cast<float>(py - h.field.y) / h.field.h, 0.0f, 1.0f);
+        return true;
+    }
+    return false;
 }
 
 UIButton* SdlRenderer::ButtonAt(int px, int py) const {

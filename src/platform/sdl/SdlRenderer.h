@@ -14,6 +14,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/ColorPicker.h"
 #include "platform/ui/UIButton.h"
 
 namespace platform {
@@ -41,8 +42,14 @@ class SdlRenderer {
     // text in pixels, as a JSON array.
     std::string LabelsJson() const;
 
-    // The top-most button under a point in pixels, or null.
+    // The top-most button under a point in pixels, or null. An image that catches the
+    // pointer (a panel, the blocker) hides what lies under it; one inside a button counts as
+    // the button.
     UIButton* ButtonAt(int px, int py) const;
+    // The colour picker on top under a point, with the point's place in its field (0..1).
+    ColorPicker* PickerAt(int px, int py, float& u, float& v) const;
+    // The place of a point in a picker's field as last drawn, clamped: a drag may leave it.
+    bool PickerPlace(const ColorPicker& picker, int px, int py, float& u, float& v) const;
     void SetHover(int px, int py) {
         hoverX_ = px;
         hoverY_ = py;
@@ -52,7 +59,12 @@ class SdlRenderer {
     struct Hit {
         SDL_Rect rect;
         Ref<UIButton> button;  // the frame that ran since the draw may have destroyed it
+        Ref<ColorPicker> picker;
+        SDL_Rect field{};  // the picker's whole field, also where clipped
     };
+    const Hit* HitAt(int px, int py) const;
+    void DrawPicker(const ColorPicker& picker, SDL_Rect r);
+    void DrawToasts(int size);
 
     void DrawObject(GameObject& o, Vec3 parentWorld, float parentScale);
     void DrawUi(GameObject& o, SDL_Rect r);
@@ -71,6 +83,10 @@ class SdlRenderer {
     std::unordered_map<const Sprite*, SDL_Texture*> sprites_;
     std::unordered_map<std::string, SDL_Texture*> texts_;
     std::vector<Hit> hits_;
+    float alpha_ = 1.0f;  // the fade of the views around the object being drawn
+    bool clipping_ = false;
+    SDL_Rect clip_{};
+    SDL_Texture* field_ = nullptr;  // the colour picker's hue by saturation field
     int width_ = 0;
     int height_ = 0;
     Vec3 shake_;
