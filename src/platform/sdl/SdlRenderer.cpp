@@ -478,7 +478,24 @@ void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
         color = {0.12f, 0.09f, 0.03f, alpha_};
     }
     int px = 0;
-    const SDL_Rect drawn = DrawText(label->text(), r, asked, color, &px);
+    const std::string& text = label->text();
+    SDL_Rect drawn = r;
+    if (text.find('\n') == std::string::npos) {
+        drawn = DrawText(text, r, asked, color, &px);
+    } else {
+        // One line under the other from the top, as many as fit.
+        px = std::max(kMinTextPixels, asked);
+        const int lineH = std::max(1, px * 5 / 4);
+        std::size_t begin = 0;
+        int bottom = r.y;
+        for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
+            const std::size_t end = std::min(text.find('\n', begin), text.size());
+            DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH}, px, color);
+            begin = end + 1;
+            bottom = y + lineH;
+        }
+        drawn = {r.x + 4, r.y, r.w - 8, bottom - r.y};
+    }
     if (onButton) {
         if (const auto* b = o.GetComponent<UIButton>(); b && b->buttonName == "Shoot")
             fireLabel_ = label->text();
@@ -656,8 +673,9 @@ void SdlRenderer::DrawOverlays(bool torchOn) {
     DrawToasts(size);
     // Named as the fire button is labelled, and only while there is one.
     const std::string hint =
-        fireLabel_.empty() ? "Esc: back" : "Space: " + fireLabel_ + "      S: shake      Esc: back";
-    const SDL_Rect band{width_ / 2 - size * 12, height_ * 8 / 100, size * 24, size * 2};
+        (fireLabel_.empty() ? std::string() : "Space: " + fireLabel_ + "      S: shake      ") +
+        "Esc: back      F3: debug";
+    const SDL_Rect band{width_ / 2 - size * 15, height_ * 8 / 100, size * 30, size * 2};
     FillRoundRect({static_cast<float>(band.x), static_cast<float>(band.y),
                    static_cast<float>(band.w), static_cast<float>(band.h)},
                   static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.55f});
