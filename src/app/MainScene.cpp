@@ -39,6 +39,7 @@
 #include "ui/DelayedCallManager.h"
 #include "ui/UI_ActivatorManager.h"
 #include "ui/UI_Collapsible.h"
+#include "ui/UI_HideOnEscape.h"
 #include "ui/UI_LayoutRebuilder.h"
 #include "weapons/FlashlightPlugin.h"
 #include "weapons/GameManager.h"
@@ -595,30 +596,33 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     CurrentViews().weaponSelection = menu;
 }
 
-// The pieces around the simulator: the info popup (its opening asks for the banner), the
-// promo side bar (parked off-screen), the iOS-only restore button and the frame-rate meter.
-void AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
+// The pieces around the simulator: the info popup (a view: the back key closes it, and its
+// opening asks for the banner), the promo side bar (parked off-screen), the iOS-only restore
+// button and the frame-rate meter. Returns the popup's view for the blocker.
+platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
     GameObject& popup = Ui(e, "InfoPopup", &canvas, {0.3f, 0.25f, 0.4f, 0.4f});
     popup.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& view = popup.AddComponent<platform::UIView>();
+    view.SetCategory("Popup");
+    view.SetViewName("Info");
+    popup.AddComponent<UI_HideOnEscape>();
     auto& info = popup.AddComponent<NPopup>();
     info.animator = popup.AddComponent<platform::Animator>();
     Text(Ui(e, "InfoText", &popup, {0.32f, 0.3f, 0.36f, 0.2f}),
          "Pick a style, pick a weapon, hold FIRE.", 26);
     const platform::Ref<NPopup> ref(info);
     const platform::Ref<GameObject> popupObject(popup);
-    info.popupOpen = [popupObject] {
-        if (GameObject* p = popupObject.Get()) p->SetActive(true);
-    };
+    info.popupOpen = [popupObject] { ShowView(popupObject); };
     Button(
         e, "InfoClose", &popup, {0.45f, 0.55f, 0.1f, 0.07f}, "OK",
         [ref, popupObject] {
             if (NPopup* p = ref.Get()) p->Hide();
-            if (GameObject* p = popupObject.Get()) p->SetActive(false);
+            HideView(popupObject);
         },
         "Navigation", "Ok")
         .gameObject()
         .AddComponent<NButton>();
-    popup.SetActive(false);
+    view.StartHidden();
     Button(e, "InfoButton", &canvas, {0.23f, 0.02f, 0.06f, 0.06f}, "?",
            [ref] {
                if (NPopup* p = ref.Get()) p->Show();
@@ -639,11 +643,12 @@ void AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
         .AddComponent<NCheckOSDisable>()
         .isDisableAndriod = true;
 
-    if (!showFps) return;
+    if (!showFps) return view;
     GameObject& meter = Ui(e, "FPS", &canvas, {0.23f, 0.93f, 0.12f, 0.03f});
     auto& fps = meter.AddComponent<NFPS>();
     fps.t_fps = Text(meter, "", 18);
     fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.23f, 0.96f, 0.12f, 0.03f}), "", 18);
+    return view;
 }
 
 std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
@@ -695,12 +700,12 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
     // Menus after the dojos: drawn over them.
     StyleSelection(engine, canvas);
     WeaponSelectMenu(engine, canvas);
+    const platform::Ref<platform::UIView> popup = AppWidgets(engine, canvas, showFps);
     GameObject& settings = BuildSettings(engine, canvas);
     BuildBlocker(engine, canvas,
                  {dojoView.GetComponent<platform::UIView>(),
                   CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
-                  settings.GetComponent<platform::UIView>()});
-    AppWidgets(engine, canvas, showFps);
+                  settings.GetComponent<platform::UIView>(), popup});
 
     // The dojos must wake once, so that GameManager can reach them through their singletons
     // when a style is chosen: their view starts active and is put away as soon as the scene
