@@ -9,6 +9,7 @@
 #include "app/AppServices.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueLoader.h"
+#include "app/FrameworkAssets.h"
 #include "app/LoadingScene.h"
 #include "app/MainScene.h"
 #include "app/ServiceSettings.h"
@@ -116,6 +117,7 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     };
     platform::Toast::Clear();  // a new run's clock starts again at 0
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
+    AddFrameworkAssets(engine);
     engine.RegisterScene(kLoadingScene, [&held, &remoteDefaults](platform::Engine& e) {
         BuildLoadingScene(e, held, remoteDefaults, kMainScene);
     });

@@ -1,4 +1,5 @@
 #include "app/LoadingScene.h"
+#include "app/FrameworkAssets.h"
 
 #include "ads/NAdManager.h"
 #include "platform/core/GameObject.h"
@@ -37,6 +38,7 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     ads.adMobRewardID = settings.rewardedUnitId;
     ads.adMobNativeID = settings.nativeUnitId;
     engine.CreateObject("NRemoteConfig").AddComponent<NRemoteConfig>().defaults = remoteDefaults;
+    AddFrameworkStart(engine);
 
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<platform::Canvas>();

@@ -10,6 +10,7 @@
 #include "ads/NIsRemoveAds.h"
 #include "ads/NNewGame.h"
 #include "app/AppServices.h"
+#include "app/FrameworkAssets.h"
 #include "app/MenuViews.h"
 #include "app/SelectionHighlight.h"
 #include "app/SoundSynth.h"
@@ -662,6 +663,8 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
     AddAssets(engine, catalogue);
     const Resources& r = engine.resources();
+
+    AddFrameworkStart(engine);
 
     engine.CreateObject("Main Camera").AddComponent<platform::CameraShaker>();
 

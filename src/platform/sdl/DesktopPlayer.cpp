@@ -95,9 +95,14 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                             renderer.NoteBackKey();
                         }
                         if (e.key.keysym.sym == SDLK_s) joltFrames = 2;
+                        // The app's debug overlay listens for this button.
+                        if (e.key.keysym.sym == SDLK_F3)
+                            engine.input().QueueButton("DebugOverlay", true);
                         break;
                     case SDL_KEYUP:
                         if (e.key.keysym.sym == SDLK_SPACE) shoot.key = false;
+                        if (e.key.keysym.sym == SDLK_F3)
+                            engine.input().QueueButton("DebugOverlay", false);
                         break;
                     case SDL_MOUSEBUTTONDOWN:
                         if (e.button.button == SDL_BUTTON_LEFT) {

@@ -143,7 +143,7 @@ void SdlRenderer::DrawOverlays(bool torchOn) {
     const int size = std::max(16, height_ / 40);
     DrawToasts(size);
     const std::string hint = "Space: " + (fireLabel_.empty() ? std::string("FIRE") : fireLabel_) +
-                             "      S: shake      Esc: back";
+                             "      S: shake      Esc: back      F3: debug";
     const SDL_Rect band{width_ / 2 - size * 12, height_ * 8 / 100, size * 24, size * 2};
     FillRect(band, {0.0f, 0.0f, 0.0f, 0.6f});
     DrawText(hint, band, size, {0.92f, 0.92f, 0.95f, 1});
@@ -245,9 +245,23 @@ void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
         const int px = std::max(16, label->fontSize * height_ / 720);
         Color color = label->color;
         color.a *= alpha_;
-        const SDL_Rect drawn = DrawText(label->text(), r, px, color);
-        if (button && button->buttonName == "Shoot") fireLabel_ = label->text();
-        labels_.push_back({o.name(), label->text(), r, drawn, px});
+        const std::string& text = label->text();
+        SDL_Rect drawn = r;
+        if (text.find('\n') == std::string::npos) {
+            drawn = DrawText(text, r, px, color);
+        } else {
+            // One line under the other from the top, as many as fit.
+            const int lineH = std::max(1, px * 5 / 4);
+            std::size_t begin = 0;
+            for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
+                const std::size_t end = std::min(text.find('\n', begin), text.size());
+                DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH}, px,
+                         color);
+                begin = end + 1;
+            }
+        }
+        if (button && button->buttonName == "Shoot") fireLabel_ = text;
+        labels_.push_back({o.name(), text, r, drawn, px});
     }
 }
 
