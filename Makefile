@@ -1,8 +1,8 @@
 # The everyday entry points; the build itself is CMake with the presets in CMakePresets.json.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
+SOURCES = $(shell find src tests bench fuzz -path '*/node_modules' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print 2>/dev/null)
 
-.PHONY: run test asan bench fuzz kill format clean deps
+.PHONY: run test asan bench fuzz kill format clean deps web serve web-test
 
 FUZZ_SECONDS ?= 30
 
@@ -62,6 +62,25 @@ kill: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS) --target weaponsim_kill_test
 	build/debug/weaponsim_kill_test --kills $(KILLS)
+
+# The browser build (Debian's emscripten): build/web/ holds index.html, weaponsim.js and
+# weaponsim.wasm. Its JS optimizer finds acorn only through NODE_PATH.
+export NODE_PATH := /usr/share/nodejs
+web:
+	@bash tools/install-deps.sh web
+	@command -v emcc >/dev/null || { echo "emscripten missing: apt-get install -y emscripten"; exit 1; }
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+# Serves build/web on http://127.0.0.1:8000; SERVE_FLAGS="--host 0.0.0.0 --https" lets a
+# phone on the same network in (see the README).
+SERVE_FLAGS ?=
+serve: web
+	python3 tools/serve.py $(SERVE_FLAGS)
+
+# The page in headless Chromium (skipped with a message when the tools cannot be had).
+web-test:
+	@bash tools/web-test.sh
 
 format:
 	@command -v clang-format >/dev/null || { echo "clang-format missing: apt-get install -y clang-format"; exit 1; }

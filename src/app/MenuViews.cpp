@@ -54,7 +54,7 @@ platform::UIButton& Toggle(platform::Engine& e, GameObject& view, const char* na
 }  // namespace
 
 GameObject& BuildSettings(platform::Engine& e, GameObject& canvas) {
-    GameObject& view = Ui(e, "Settings", &canvas, {0.3f, 0.12f, 0.4f, 0.76f});
+    GameObject& view = Ui(e, "SettingsView", &canvas, {0.3f, 0.12f, 0.4f, 0.76f});
     view.AddComponent<platform::Image>().sprite =
         e.resources().Get<platform::Sprite>(SpriteArt::kPanelKey);
     MenuView(view, "Settings", true);
