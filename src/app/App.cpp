@@ -104,6 +104,9 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     if (!settings->applicationId.empty())
         platform::AppLinks::SetApplicationId(settings->applicationId);
     const ServiceSettings& held = engine.resources().Add("app/services", std::move(settings));
+    const RemoteDefaults::Defaults& remoteDefaults = engine.resources().Add(
+        "app/remote_defaults", std::make_shared<RemoteDefaults::Defaults>(
+                                   RemoteDefaults::LoadFile(DataFile("remote_defaults.json"))));
 
     // The main scene reaches the ad manager through these; without one they do nothing.
     GameManager::showInterstitialHook = [] {
@@ -115,8 +118,9 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     platform::Toast::Clear();  // a new run's clock starts again at 0
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     AddFrameworkAssets(engine);
-    engine.RegisterScene(kLoadingScene,
-                         [&held](platform::Engine& e) { BuildLoadingScene(e, held, kMainScene); });
+    engine.RegisterScene(kLoadingScene, [&held, &remoteDefaults](platform::Engine& e) {
+        BuildLoadingScene(e, held, remoteDefaults, kMainScene);
+    });
     const bool fps = options.player;
     engine.RegisterScene(kMainScene,
                          [&loaded, fps](platform::Engine& e) { BuildMainScene(e, loaded, fps); });

@@ -409,6 +409,8 @@ TEST_F(ScenarioTest, ABadServiceSettingsFileTurnsOnlyItsServicesOff) {
         fs::temp_directory_path() / ("weaponsim_bad_settings_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::copy_file(CataloguePath(), dir / "catalogue.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(CataloguePath()).parent_path() / "remote_defaults.json",
+                  dir / "remote_defaults.json", fs::copy_options::overwrite_existing);
     const std::string file = (dir / "services.json").string();
     const char* before = std::getenv("WEAPONSIM_DATA_DIR");
     const std::string saved = before ? before : "";

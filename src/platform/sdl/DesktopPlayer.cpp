@@ -114,6 +114,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                                 break;
                             }
                             pressed = renderer.ButtonAt(e.button.x, e.button.y);
+                            renderer.SetPressed(pressed.Get());
                             if (pressed && pressed->buttonName == "Shoot") shoot.mouse = true;
                         }
                         break;
@@ -127,6 +128,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                                 if (e.button.clicks == 2 && pressed) pressed->DoubleClick();
                             }
                             pressed = nullptr;
+                            renderer.SetPressed(nullptr);
                         }
                         break;
                     case SDL_MOUSEMOTION: {
