@@ -1,6 +1,8 @@
 #include "app/LoadingScene.h"
 
 #include "ads/NAdManager.h"
+#include "app/LocalizedLabels.h"
+#include "app/StartServices.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -36,6 +38,7 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     ads.adMobRewardID = settings.rewardedUnitId;
     ads.adMobNativeID = settings.nativeUnitId;
     engine.CreateObject("NRemoteConfig").AddComponent<NRemoteConfig>();
+    AddStartServices(engine, settings);
 
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<platform::Canvas>();
@@ -83,6 +86,7 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     manager.fadeScreen = black;
     manager.progressBar = anchors;
     manager.loadSceneName = nextScene;
+    LocalizeLabels(canvas);
 }
 
 }  // namespace app

@@ -10,7 +10,9 @@
 #include "ads/NIsRemoveAds.h"
 #include "ads/NNewGame.h"
 #include "app/AppServices.h"
+#include "app/LocalizedLabels.h"
 #include "app/MenuViews.h"
+#include "app/RateUsDialog.h"
 #include "app/SelectionHighlight.h"
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
@@ -701,6 +703,8 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
                   CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
                   settings.GetComponent<platform::UIView>()});
     AppWidgets(engine, canvas, showFps);
+    BuildRateUsDialog(engine, canvas);
+    LocalizeLabels(canvas);
 
     // The dojos must wake once, so that GameManager can reach them through their singletons
     // when a style is chosen: their view starts active and is put away as soon as the scene
