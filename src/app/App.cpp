@@ -9,6 +9,7 @@
 #include "app/AppServices.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueLoader.h"
+#include "app/FrameworkAssets.h"
 #include "app/LoadingScene.h"
 #include "app/MainScene.h"
 #include "app/ServiceSettings.h"
@@ -103,6 +104,9 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     if (!settings->applicationId.empty())
         platform::AppLinks::SetApplicationId(settings->applicationId);
     const ServiceSettings& held = engine.resources().Add("app/services", std::move(settings));
+    const RemoteDefaults::Defaults& remoteDefaults = engine.resources().Add(
+        "app/remote_defaults", std::make_shared<RemoteDefaults::Defaults>(
+                                   RemoteDefaults::LoadFile(DataFile("remote_defaults.json"))));
 
     // The main scene reaches the ad manager through these; without one they do nothing.
     GameManager::showInterstitialHook = [] {
@@ -113,8 +117,10 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     };
     platform::Toast::Clear();  // a new run's clock starts again at 0
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
-    engine.RegisterScene(kLoadingScene,
-                         [&held](platform::Engine& e) { BuildLoadingScene(e, held, kMainScene); });
+    AddFrameworkAssets(engine);
+    engine.RegisterScene(kLoadingScene, [&held, &remoteDefaults](platform::Engine& e) {
+        BuildLoadingScene(e, held, remoteDefaults, kMainScene);
+    });
     const bool fps = options.player;
     engine.RegisterScene(kMainScene,
                          [&loaded, fps](platform::Engine& e) { BuildMainScene(e, loaded, fps); });

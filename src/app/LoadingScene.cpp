@@ -1,4 +1,5 @@
 #include "app/LoadingScene.h"
+#include "app/FrameworkAssets.h"
 
 #include "ads/NAdManager.h"
 #include "platform/core/GameObject.h"
@@ -27,6 +28,7 @@ GameObject& Ui(platform::Engine& e, const char* name, GameObject* parent,
 }  // namespace
 
 void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings,
+                       const RemoteDefaults::Defaults& remoteDefaults,
                        const std::string& nextScene) {
     // Long-lived services first: later scenes find them alive.
     auto& ads = engine.CreateObject("NAdManager").AddComponent<NAdManager>();
@@ -35,7 +37,8 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     ads.adMobAppOpenID = settings.appOpenUnitId;
     ads.adMobRewardID = settings.rewardedUnitId;
     ads.adMobNativeID = settings.nativeUnitId;
-    engine.CreateObject("NRemoteConfig").AddComponent<NRemoteConfig>();
+    engine.CreateObject("NRemoteConfig").AddComponent<NRemoteConfig>().defaults = remoteDefaults;
+    AddFrameworkStart(engine);
 
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<platform::Canvas>();

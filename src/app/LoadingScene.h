@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/RemoteDefaults.h"
 #include "app/ServiceSettings.h"
 #include "platform/core/Engine.h"
 
@@ -12,6 +13,7 @@ namespace app {
 inline constexpr const char* kLoadingScene = "Loading";
 
 void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings,
+                       const RemoteDefaults::Defaults& remoteDefaults,
                        const std::string& nextScene);
 
 }  // namespace app

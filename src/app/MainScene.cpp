@@ -1,5 +1,7 @@
 #include "app/MainScene.h"
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "ads/NIsRemoveAds.h"
 #include "ads/NNewGame.h"
 #include "app/AppServices.h"
+#include "app/FrameworkAssets.h"
 #include "app/MenuViews.h"
 #include "app/SelectionHighlight.h"
 #include "app/SoundSynth.h"
@@ -39,6 +42,7 @@
 #include "ui/DelayedCallManager.h"
 #include "ui/UI_ActivatorManager.h"
 #include "ui/UI_Collapsible.h"
+#include "ui/UI_HideOnEscape.h"
 #include "ui/UI_LayoutRebuilder.h"
 #include "weapons/FlashlightPlugin.h"
 #include "weapons/GameManager.h"
@@ -88,6 +92,7 @@ struct ParticleLook {
     bool looping = false;
     Vec3 direction{0, 1, 0};
     float spread = 0.5f;
+    Vec3 box{0, 0, 0};  // born anywhere in a box this size
 };
 
 platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& look) {
@@ -102,6 +107,7 @@ platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& l
     ps.looping = look.looping;
     ps.direction = look.direction;
     ps.spread = look.spread;
+    ps.shapeBox = look.box;
     return ps;
 }
 
@@ -175,9 +181,11 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family f
         // Made when the gun is first placed; later copies find them registered.
         const SoundSynth::GunClips clips = SoundSynth::GunSounds(g, family, e.resources());
         root.transform().localPosition = {0, -5, 0};
+        // Large in the middle of the dojo: about two fifths of a 16:9 screen's width.
+        root.transform().localScale = {2.2f, 2.2f, 2.2f};
         root.AddComponent<platform::AudioSource>();
 
-        // The icon is the gun's side view; at 4x it spans about a third of the screen.
+        // The icon is the gun's side view, four times its size in pixels in the gun's space.
         GameObject& body = e.CreateObject("Body", &root);
         body.transform().localScale = {4, 4, 4};
         body.AddComponent<platform::Image>().sprite = icon;
@@ -210,7 +218,8 @@ Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
     return Prefab(s.name, [=](GameObject& root) {
         Engine& e = root.engine();
         const SoundSynth::SaberClips clips = SoundSynth::SaberSounds(s, e.resources());
-        root.transform().localPosition = {0, -30, 0};
+        root.transform().localPosition = {0, -35, 0};
+        root.transform().localScale = {1.6f, 1.6f, 1.6f};  // the blade spans most of the height
         root.AddComponent<platform::AudioSource>().loop = true;  // the hum
 
         GameObject& grip = e.CreateObject("Hilt", &root);
@@ -322,9 +331,12 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
         manager.backgroundSprites.push_back(r.Get<Sprite>(SpriteArt::BackdropKey(i)));
     image.sprite = manager.backgroundSprites[static_cast<std::size_t>(picture)];
 
+    // Each fills the scene: dust drifts everywhere, embers rise from the floor, fireflies
+    // wander in the air.
     struct Ambient {
         const char* name;
         ParticleLook look;
+        Vec3 at;
     };
     const Ambient ambients[] = {
         {"Dust",
@@ -337,18 +349,22 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
           .rate = 6.0f,
           .looping = true,
           .direction = {1, 0.2f, 0},
-          .spread = 1.2f}},
+          .spread = 1.2f,
+          .box = {380, 190, 0}},
+         {0, 10, 0}},
         {"Embers",
          {.color =
               MinMaxGradient::FromTwoColors({1.0f, 0.55f, 0.1f, 0.9f}, {1.0f, 0.25f, 0.05f, 0.7f}),
           .lifetime = 2.5f,
-          .speed = 18.0f,
+          .speed = 30.0f,
           .size = 0.5f,
           .burst = 6,
-          .rate = 10.0f,
+          .rate = 14.0f,
           .looping = true,
           .direction = {0, 1, 0},
-          .spread = 0.5f}},
+          .spread = 0.5f,
+          .box = {380, 30, 0}},
+         {0, -75, 0}},
         {"Fireflies",
          {.color =
               MinMaxGradient::FromTwoColors({0.8f, 1.0f, 0.3f, 0.9f}, {0.5f, 0.9f, 0.2f, 0.6f}),
@@ -359,11 +375,13 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
           .rate = 5.0f,
           .looping = true,
           .direction = {0, 1, 0},
-          .spread = 3.1f}},
+          .spread = 3.1f,
+          .box = {360, 150, 0}},
+         {0, 10, 0}},
     };
     for (const Ambient& a : ambients) {
         GameObject& effect = e.CreateObject(a.name, &backdrop);
-        effect.transform().localPosition = {0, -60, 0};
+        effect.transform().localPosition = a.at;
         AddParticles(effect, a.look);
         effect.SetActive(false);  // the backdrop shows the selected one when enabled
         manager.Effects.emplace_back(effect);
@@ -371,24 +389,44 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
 
     const char* pictures[] = {"Hall", "Bamboo", "Range"};
     const platform::Ref<UI_DojoManager> ref(manager);
+    // The picture and the effect that are on show as chosen, like the other groups.
+    auto& pictureChoice = backdrop.AddComponent<SelectionHighlight>();
+    pictureChoice.current = [ref] {
+        const UI_DojoManager* m = ref.Get();
+        const platform::Image* shown = m ? m->backgroundImage.Get() : nullptr;
+        if (!shown) return -1;
+        const auto& all = m->backgroundSprites;
+        const auto it = std::find(all.begin(), all.end(), shown->sprite);
+        return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+    };
+    auto& effectChoice = backdrop.AddComponent<SelectionHighlight>();
+    effectChoice.current = [ref] {
+        const UI_DojoManager* m = ref.Get();
+        return m ? m->selectedEffect : -1;
+    };
     for (int i = 0; i < SpriteArt::kBackdropCount; ++i) {
         const float x = 0.25f + 0.07f * static_cast<float>(i);
-        Button(e, "Background" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f}, pictures[i],
-               [ref, i] {
-                   if (UI_DojoManager* m = ref.Get()) m->ChangeBackground(i);
-               });
+        platform::UIButton& button = Button(e, "Background" + std::to_string(i), &dojo,
+                                            {x, 0.92f, 0.065f, 0.06f}, pictures[i], [ref, i] {
+                                                if (UI_DojoManager* m = ref.Get())
+                                                    m->ChangeBackground(i);
+                                            });
+        pictureChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
     }
     for (int i = 0; i < static_cast<int>(std::size(ambients)); ++i) {
         const float x = 0.49f + 0.07f * static_cast<float>(i);
-        Button(e, "Effect" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f}, ambients[i].name,
-               [ref, i] {
-                   UI_DojoManager* m = ref.Get();
-                   if (!m) return;
-                   m->ChangeEffects(i);
-                   // A newly shown effect starts at once rather than on the next visit.
-                   if (GameObject* shown = m->Effects[static_cast<std::size_t>(i)].Get())
-                       if (auto* ps = shown->GetComponent<platform::ParticleSystem>()) ps->Play();
-               });
+        platform::UIButton& button =
+            Button(e, "Effect" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f},
+                   ambients[i].name, [ref, i] {
+                       UI_DojoManager* m = ref.Get();
+                       if (!m) return;
+                       m->ChangeEffects(i);
+                       // A newly shown effect starts at once rather than on the next visit.
+                       if (GameObject* shown = m->Effects[static_cast<std::size_t>(i)].Get())
+                           if (auto* ps = shown->GetComponent<platform::ParticleSystem>())
+                               ps->Play();
+                   });
+        effectChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
     }
     return manager;
 }
@@ -479,7 +517,7 @@ GameObject& SaberDojo(Engine& e, GameObject& canvas) {
     auto& screen = dojo.AddComponent<UI_SaberDojoManager>();
     Backdrop(e, dojo, 1);
     screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
-    GameObject& battery = Ui(e, "Battery", &dojo, {0.3f, 0.03f, 0.4f, 0.04f});
+    GameObject& battery = Ui(e, "Battery", &dojo, {0.46f, 0.03f, 0.32f, 0.04f});
     screen.batterySlider = battery.AddComponent<platform::Slider>();
     ShootButton(e, dojo, "HOLD");
     return dojo;
@@ -586,6 +624,8 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     manager.weaponButtonsContainer = content;
     manager.weaponButtonPrefab = entry;
     manager.scrollRect = scrollRect;
+    // What the letter on each entry is.
+    Text(Ui(e, "RankLegend", &menu, {0.02f, 0.855f, 0.18f, 0.04f}), "Rank: A < S < SS", 16, kGold);
 
     const platform::Ref<GameObject> self(menu);
     Button(
@@ -595,31 +635,34 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     CurrentViews().weaponSelection = menu;
 }
 
-// The pieces around the simulator: the info popup (its opening asks for the banner), the
-// promo side bar (parked off-screen), the iOS-only restore button and the frame-rate meter.
-void AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
+// The pieces around the simulator: the info popup (a view: the back key closes it, and its
+// opening asks for the banner), the promo side bar (parked off-screen), the iOS-only restore
+// button and the frame-rate meter. Returns the popup's view for the blocker.
+platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
     GameObject& popup = Ui(e, "InfoPopup", &canvas, {0.3f, 0.25f, 0.4f, 0.4f});
     popup.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& view = popup.AddComponent<platform::UIView>();
+    view.SetCategory("Popup");
+    view.SetViewName("Info");
+    popup.AddComponent<UI_HideOnEscape>();
     auto& info = popup.AddComponent<NPopup>();
     info.animator = popup.AddComponent<platform::Animator>();
     Text(Ui(e, "InfoText", &popup, {0.32f, 0.3f, 0.36f, 0.2f}),
          "Pick a style, pick a weapon, hold FIRE.", 26);
     const platform::Ref<NPopup> ref(info);
     const platform::Ref<GameObject> popupObject(popup);
-    info.popupOpen = [popupObject] {
-        if (GameObject* p = popupObject.Get()) p->SetActive(true);
-    };
+    info.popupOpen = [popupObject] { ShowView(popupObject); };
     Button(
         e, "InfoClose", &popup, {0.45f, 0.55f, 0.1f, 0.07f}, "OK",
         [ref, popupObject] {
             if (NPopup* p = ref.Get()) p->Hide();
-            if (GameObject* p = popupObject.Get()) p->SetActive(false);
+            HideView(popupObject);
         },
         "Navigation", "Ok")
         .gameObject()
         .AddComponent<NButton>();
-    popup.SetActive(false);
-    Button(e, "InfoButton", &canvas, {0.23f, 0.02f, 0.06f, 0.06f}, "?",
+    view.StartHidden();
+    Button(e, "InfoButton", &canvas, {0.72f, 0.92f, 0.05f, 0.06f}, "?",
            [ref] {
                if (NPopup* p = ref.Get()) p->Show();
            })
@@ -639,11 +682,12 @@ void AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
         .AddComponent<NCheckOSDisable>()
         .isDisableAndriod = true;
 
-    if (!showFps) return;
+    if (!showFps) return view;
     GameObject& meter = Ui(e, "FPS", &canvas, {0.23f, 0.93f, 0.12f, 0.03f});
     auto& fps = meter.AddComponent<NFPS>();
     fps.t_fps = Text(meter, "", 18);
     fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.23f, 0.96f, 0.12f, 0.03f}), "", 18);
+    return view;
 }
 
 std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
@@ -657,6 +701,8 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
     AddAssets(engine, catalogue);
     const Resources& r = engine.resources();
+
+    AddFrameworkStart(engine);
 
     engine.CreateObject("Main Camera").AddComponent<platform::CameraShaker>();
 
@@ -695,12 +741,12 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
     // Menus after the dojos: drawn over them.
     StyleSelection(engine, canvas);
     WeaponSelectMenu(engine, canvas);
+    const platform::Ref<platform::UIView> popup = AppWidgets(engine, canvas, showFps);
     GameObject& settings = BuildSettings(engine, canvas);
     BuildBlocker(engine, canvas,
                  {dojoView.GetComponent<platform::UIView>(),
                   CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
-                  settings.GetComponent<platform::UIView>()});
-    AppWidgets(engine, canvas, showFps);
+                  settings.GetComponent<platform::UIView>(), popup});
 
     // The dojos must wake once, so that GameManager can reach them through their singletons
     // when a style is chosen: their view starts active and is put away as soon as the scene

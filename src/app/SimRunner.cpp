@@ -13,6 +13,7 @@
 
 #include "app/App.h"
 #include "app/SimScript.h"
+#include "app/SimSoak.h"
 #include "platform/core/CharConv.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -112,6 +113,18 @@ bool HookAvailable(const SimRunner::Hooks& h, Op op) {
     }
 }
 
+// Swallows what is written to it: a soak without --trace.
+class NullStream : public std::ostream {
+  public:
+    NullStream() : std::ostream(&buf_) {}
+
+  private:
+    struct Buf : std::streambuf {
+        int overflow(int c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    } buf_;
+};
+
 // Puts back the process-wide trace and settings store that a run replaced.
 class RestoreCurrent {
   public:
@@ -192,7 +205,7 @@ std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std:
         const std::string name = a.substr(0, eq);
         std::string value;
         if (name != "--trace" && name != "--prefs" && name != "--dt" && name != "--seed" &&
-            name != "--clock" && name != "--lang") {
+            name != "--clock" && name != "--lang" && name != "--soak") {
             error = "unknown option '" + name + "'";
             return std::nullopt;
         }
@@ -220,6 +233,13 @@ std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std:
             if (!dt || !(*dt >= kMinDt && *dt <= kMaxDt))
                 return bad("a number of seconds from 0.0001 to 1");
             o.dt = *dt;
+        } else if (name == "--soak") {
+            std::int64_t frames = 0;
+            const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (ec != std::errc() || p != value.data() + value.size() || frames <= 0 ||
+                frames > kMaxSoakFrames)
+                return bad("a number of frames from 1 to 1000000000");
+            o.soakFrames = frames;
         } else if (name == "--seed") {
             const auto seed = ParseInt(value);
             if (!seed) return bad("a whole number");
@@ -236,7 +256,11 @@ std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std:
             o.lang = *lang;
         }
     }
-    if (!haveScript) {
+    if (haveScript && o.soakFrames > 0) {
+        error = "a soak plays random input, not a script: drop '" + o.script + "' or --soak";
+        return std::nullopt;
+    }
+    if (!haveScript && o.soakFrames == 0) {
         error = "missing SCRIPT";
         return std::nullopt;
     }
@@ -308,6 +332,18 @@ bool SimRunner::CheckFrames(const Options& o, const SimScript& script, std::ostr
 }
 
 int SimRunner::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.soakFrames > 0) {
+        // The report goes to stdout; the trace only where --trace says.
+        NullStream none;
+        if (options.traceFile.empty()) return Play(options, SimScript{}, none, err, &out);
+        std::ofstream trace(options.traceFile, std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            err << program_ << ": cannot write trace '" << SimScript::Printable(options.traceFile)
+                << "': " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        return Play(options, SimScript{}, trace, err, &out);
+    }
     std::string text;
     std::string error;
     const std::string file = SimScript::Printable(options.script);
@@ -334,8 +370,8 @@ int SimRunner::Run(const Options& options, std::ostream& out, std::ostream& err)
     return Play(options, script, trace, err);
 }
 
-int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out,
-                    std::ostream& err) {
+int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out, std::ostream& err,
+                    std::ostream* report) {
     const RestoreCurrent restore;
     platform::Random::InitState(o.seed);
     platform::SystemInfo::SetLanguage(o.lang);
@@ -408,6 +444,11 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     };
     platform::InputState& input = engine.input();
     Vec3 resting = input.acceleration();
+
+    if (o.soakFrames > 0) {
+        SimSoak soak(engine, hooks, static_cast<std::uint64_t>(o.seed));
+        if (soak.Run(o.soakFrames, dt, report ? *report : err, err) != 0) return 1;
+    }
 
     for (const SimScript::Command& c : script.commands()) {
         std::string hookError;

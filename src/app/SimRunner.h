@@ -58,8 +58,9 @@ class SimRunner {
 
     struct Options {
         std::string script;
-        std::string traceFile;  // empty: the output stream
-        std::string prefsFile;  // empty: a store in memory
+        std::string traceFile;        // empty: the output stream
+        std::string prefsFile;        // empty: a store in memory
+        std::int64_t soakFrames = 0;  // > 0: random input for that many frames, no script
         double dt = 1.0 / 60.0;
         int seed = 1;
         platform::DateTime clock = platform::DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
@@ -82,6 +83,7 @@ class SimRunner {
     // Bounds on what a script may ask for, checked before it runs: a long soak has --soak.
     static constexpr std::int64_t kMaxFramesPerCommand = 1'000'000;  // 4.6 h at 60 Hz
     static constexpr std::int64_t kMaxFramesPerRun = 10'000'000;
+    static constexpr std::int64_t kMaxSoakFrames = 1'000'000'000;
     static constexpr double kMinDt = 1e-4;
     static constexpr double kMaxDt = 1.0;
     static constexpr std::string_view kSimProgram = "weaponsim sim";
@@ -100,7 +102,9 @@ class SimRunner {
 
   private:
     bool CheckFrames(const Options& options, const SimScript& script, std::ostream& err) const;
-    int Play(const Options& options, const SimScript& script, std::ostream& out, std::ostream& err);
+    // `report` takes the soak's lines; a script run has none.
+    int Play(const Options& options, const SimScript& script, std::ostream& out, std::ostream& err,
+             std::ostream* report = nullptr);
 
     App app_;
     std::string program_{kSimProgram};

@@ -27,9 +27,7 @@ void NRemoteConfig::Awake() {
         return;
     }
     InstanceRef() = this;
-    if (RemoteConfig* rc = RemoteConfig::Current())
-        rc->SetDefaultsAsync(
-            {{"removeCoin", "0"}, {"openAdsSplash", "true"}, {"interSplash", "false"}});
+    if (RemoteConfig* rc = RemoteConfig::Current()) rc->SetDefaultsAsync(defaults);
     FetchDataAsync();
     engine().DontDestroyOnLoad(gameObject());
 }

@@ -5,12 +5,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/services/RemoteConfig.h"
 
 class NRemoteConfig : public platform::Component {
   public:
+    // Registered at creation; the scene may give the ones of its data file.
+    std::vector<platform::RemoteConfig::Default> defaults = {
+        {"removeCoin", "0"}, {"openAdsSplash", "true"}, {"interSplash", "false"}};
+
     static NRemoteConfig* Instance();
 
     void FetchDataAsync();

@@ -379,11 +379,38 @@ TEST_F(ScenarioTest, ColdStartShowsTheLoadingScreenAndTheStartUpAdsInOrder) {
     EXPECT_TRUE(Where("log", {{"msg", "App Open ShowAdIfAvailable"}}).empty());
 }
 
+TEST_F(ScenarioTest, ThePopupAsksForTheBannerAndTheBackKeyClosesIt) {
+    ASSERT_EQ(Run(WriteScript("wait 8.1\nclick AdClose\nclick Play\nwait 1\nclick InfoButton\n"
+                              "wait 0.5\nback\nwait 0.5\nclick InfoButton\nwait 0.5\n"
+                              "click InfoClose\nwait 0.5\n")),
+              0)
+        << err_.str();
+    std::vector<std::string> story;
+    for (const Event& e : events_) {
+        if (e.ev == "view" && e.Str("name") == "Info")
+            story.push_back(e.Str("command"));
+        else if (e.ev == "animator" && e.Str("object") == "InfoPopup")
+            story.push_back("animator " + e.Str("state"));
+        else if (e.ev == "ad" && e.Str("format") == "banner" && e.Str("action") == "request")
+            story.push_back("banner");
+        else if (e.ev == "back")
+            story.push_back("back");
+    }
+    EXPECT_EQ(story,
+              (std::vector<std::string>{"banner",  // the main scene's own request
+                                        "banner", "Show", "animator Show", "back", "Hide", "banner",
+                                        "Show", "animator Show", "animator Hide", "Hide"}));
+    // Every pulse of the buttons ends at rest.
+    EXPECT_EQ(Where("log", {{"msg", "Click2"}}).size(), 4u) << "Play, InfoButton twice, OK";
+}
+
 TEST_F(ScenarioTest, ABadServiceSettingsFileTurnsOnlyItsServicesOff) {
     const fs::path dir =
         fs::temp_directory_path() / ("weaponsim_bad_settings_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::copy_file(CataloguePath(), dir / "catalogue.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(CataloguePath()).parent_path() / "remote_defaults.json",
+                  dir / "remote_defaults.json", fs::copy_options::overwrite_existing);
     const std::string file = (dir / "services.json").string();
     const char* before = std::getenv("WEAPONSIM_DATA_DIR");
     const std::string saved = before ? before : "";
@@ -409,7 +436,7 @@ TEST_F(ScenarioTest, ABadServiceSettingsFileTurnsOnlyItsServicesOff) {
          {"interstitial", "app_open"}},
         {"broken JSON",
          "{\"applicationId\": \"com.weaponsim.app\",,}",
-         {":1:39: unexpected ',', expected a key in quotes; turned off: ads, consent testing, the "
+         {":1:39: unexpected ','; expected string literal; turned off: ads, consent testing, the "
           "push service and the store "
           "link"},
          {"interstitial", "app_open", "banner"}},

@@ -473,6 +473,23 @@ TEST_F(SimRunnerTest, TheDemoNamesItselfAndHelpExitsZero) {
     EXPECT_NE(out_.str().find("usage: weaponsim demo"), std::string::npos);
 }
 
+TEST_F(SimRunnerTest, ASoakPlaysRandomInputAndReportsInsteadOfTracing) {
+    out_.str("");
+    err_.str("");
+    ASSERT_EQ(SimRunner(TestApp()).Main({"--soak", "20000", "--seed", "4"}, out_, err_), 0)
+        << err_.str();
+    EXPECT_EQ(frames_.size(), 20'000u);
+    EXPECT_TRUE(start_.started);
+    const std::string report = out_.str();
+    EXPECT_EQ(report.rfind("soak: frame 10000: objects ", 0), 0u) << report;
+    EXPECT_NE(report.find("soak: frame 20000:"), std::string::npos) << report;
+    EXPECT_NE(report.find("soak: input: click "), std::string::npos) << report;
+    EXPECT_EQ(report.find(R"({"f":)"), std::string::npos) << "no trace without --trace";
+    // Some of the fire button's presses reached the game.
+    EXPECT_FALSE(FramesWhere(frames_, &Seen::down).empty());
+    EXPECT_FALSE(FramesWhere(frames_, &Seen::back).empty());
+}
+
 TEST_F(SimRunnerTest, BadCommandLinesPrintUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -492,6 +509,10 @@ TEST_F(SimRunnerTest, BadCommandLinesPrintUsage) {
         {"a.sim", "--lang", "fr"},
         {"a.sim", "--trace="},
         {"a.sim", "--speed", "2"},
+        {"--soak", "0"},
+        {"--soak", "ten"},
+        {"--soak", "2000000000"},
+        {"a.sim", "--soak", "100"},
     };
     for (const auto& args : cases) {
         std::string joined;

@@ -13,7 +13,7 @@ class UI_LoadingScreenManagerTest : public AdsFixture {
         settings.bannerUnitId = kBanner;
         settings.appOpenUnitId = kAppOpen;
         engine.RegisterScene(app::kLoadingScene, [this](platform::Engine& e) {
-            app::BuildLoadingScene(e, settings, "Next");
+            app::BuildLoadingScene(e, settings, app::RemoteDefaults::BuiltIn(), "Next");
         });
         engine.RegisterScene("Next", [](platform::Engine& e) { e.CreateObject("NextScene"); });
     }

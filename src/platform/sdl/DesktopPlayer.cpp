@@ -95,9 +95,14 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                             renderer.NoteBackKey();
                         }
                         if (e.key.keysym.sym == SDLK_s) joltFrames = 2;
+                        // The app's debug overlay listens for this button.
+                        if (e.key.keysym.sym == SDLK_F3)
+                            engine.input().QueueButton("DebugOverlay", true);
                         break;
                     case SDL_KEYUP:
                         if (e.key.keysym.sym == SDLK_SPACE) shoot.key = false;
+                        if (e.key.keysym.sym == SDLK_F3)
+                            engine.input().QueueButton("DebugOverlay", false);
                         break;
                     case SDL_MOUSEBUTTONDOWN:
                         if (e.button.button == SDL_BUTTON_LEFT) {
@@ -109,6 +114,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                                 break;
                             }
                             pressed = renderer.ButtonAt(e.button.x, e.button.y);
+                            renderer.SetPressed(pressed.Get());
                             if (pressed && pressed->buttonName == "Shoot") shoot.mouse = true;
                         }
                         break;
@@ -122,6 +128,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                                 if (e.button.clicks == 2 && pressed) pressed->DoubleClick();
                             }
                             pressed = nullptr;
+                            renderer.SetPressed(nullptr);
                         }
                         break;
                     case SDL_MOUSEMOTION: {
