@@ -1,16 +1,16 @@
 #include "framework/VoSequencer.h"
 
 #include "framework/VoTime.h"
-#include "platform/core/Engine.h"
 
 namespace Vo {
 
 VoSequencer::VoSequencer(std::string name_, bool autoStart_, bool forceStartFirst_)
     : name(std::move(name_)), autoStart(autoStart_), forceStartFirst(forceStartFirst_) {}
 
-// A pending wait must not outlive the sequencer (its callback would find no target anyway).
+// A pending wait goes with the sequencer (its callback would find no target anyway); no clock
+// is made for that.
 VoSequencer::~VoSequencer() {
-    if (platform::Engine::Current()) VoTime::Remove(ExecuteDelegate());
+    if (VoTime::Existing()) VoTime::Remove(ExecuteDelegate());
 }
 
 VoSequencer::CommandPtr VoSequencer::Add(VoidDelegate onExecute, float delay, int priority) {

@@ -251,6 +251,11 @@ VoTime& VoTime::Singleton() {
     return t;
 }
 
+VoTime* VoTime::Existing() {
+    VoTime* t = _Singleton.Get();
+    return t && &t->gameObject().engine() == platform::Engine::Current() ? t : nullptr;
+}
+
 void VoTime::Initialize() {
     for (auto& s : timeSpaces) s = TimeSpace{};
     gameTimeSpace = &timeSpaces[static_cast<int>(TimeSpaceType::Game)];

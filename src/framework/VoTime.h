@@ -135,6 +135,8 @@ class VoTime : public platform::Component {
     // The service on the persistent object "Vo Time" of the current engine, made on first use
     // (and made again if it was destroyed).
     static VoTime& Singleton();
+    // The live service of the current engine, or null; never makes one.
+    static VoTime* Existing();
 
     static TimeSpace& GetTimeSpaceOf(TimeSpaceType type);
     static float DeltaTime();  // of the Game space

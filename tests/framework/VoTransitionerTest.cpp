@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FrameworkFixture.h"
 #include "framework/VoAppStart.h"
 #include "framework/VoTime.h"
@@ -128,12 +130,13 @@ TEST_F(VoTransitionerTest, GameTimersGoAndSystemTimersStayAcrossASwitch) {
                 0);
     VoCore::Singleton().FadeToScene(1);
     Step(40);
-    Lines seen = Take();
-    const auto lastGame = std::find(seen.rbegin(), seen.rend(), "game");
+    const Lines seen = Take();
     const auto faded = std::find_if(
         seen.begin(), seen.end(), [](const std::string& s) { return s.starts_with("faded out"); });
     ASSERT_NE(faded, seen.end());
-    EXPECT_LT(lastGame.base() - seen.begin(), faded - seen.begin() + 1);
+    EXPECT_NE(std::find(seen.begin(), faded, "game"), faded);  // ran before the switch
+    EXPECT_EQ(std::find(faded, seen.end(), "game"), seen.end());
+    EXPECT_NE(std::find(faded, seen.end(), "system"), seen.end());
     EXPECT_EQ(seen.back(), "system");
 }
 
