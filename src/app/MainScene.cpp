@@ -501,7 +501,8 @@ GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
 
     GameObject& hint = Ui(e, "ShakeGesture", &dojo, {0.35f, 0.18f, 0.3f, 0.1f});
     screen.shakeGestureAnimator = hint.AddComponent<platform::Animator>();
-    Text(hint, "Shake the phone to fire!", 32, kGold);
+    // The player says which key shakes; the hint itself fits a phone and a desktop alike.
+    Text(hint, "Shake to fire!", 32, kGold);
     hint.SetActive(false);
 
     // Last, so that the flash covers everything of the dojo.
