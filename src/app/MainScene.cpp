@@ -13,7 +13,9 @@
 #include "ads/NNewGame.h"
 #include "app/AppServices.h"
 #include "app/FrameworkAssets.h"
+#include "app/LocalizedLabels.h"
 #include "app/MenuViews.h"
+#include "app/RateUsDialog.h"
 #include "app/SelectionHighlight.h"
 #include "app/SideBarPlacement.h"
 #include "app/SoundSynth.h"
@@ -750,6 +752,8 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
                  {dojoView.GetComponent<platform::UIView>(),
                   CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
                   settings.GetComponent<platform::UIView>(), popup});
+    BuildRateUsDialog(engine, canvas);
+    LocalizeLabels(canvas);
 
     // The dojos must wake once, so that GameManager can reach them through their singletons
     // when a style is chosen: their view starts active and is put away as soon as the scene
