@@ -7,6 +7,7 @@
 
 #include "ads/NAdManager.h"
 #include "app/AppServices.h"
+#include "app/CanaryAssets.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueLoader.h"
 #include "app/FrameworkAssets.h"
@@ -16,6 +17,7 @@
 #include "app/StartServices.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/devices/AudioBus.h"
 #include "platform/services/AppLinks.h"
 #include "platform/services/ServiceAnswers.h"
 #include "platform/ui/ColorPicker.h"
@@ -122,9 +124,11 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     GameManager::showBannerHook = [] {
         if (NAdManager* ads = NAdManager::Instance()) ads->ShowAdmobBanner();
     };
-    platform::Toast::Clear();  // a new run's clock starts again at 0
+    platform::Toast::Clear();       // a new run's clock starts again at 0
+    platform::AudioBuses::Reset();  // and its switches are read again from the store
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     AddFrameworkAssets(engine);
+    AddCanaryAssets(engine);
     engine.RegisterScene(kLoadingScene, [&held, &remoteDefaults](platform::Engine& e) {
         BuildLoadingScene(e, held, remoteDefaults, kMainScene);
     });

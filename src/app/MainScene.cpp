@@ -21,6 +21,7 @@
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
 #include "app/UiParts.h"
+#include "platform/core/Camera.h"
 #include "platform/devices/AudioSource.h"
 #include "platform/devices/CameraShaker.h"
 #include "platform/devices/GlowLine.h"
@@ -719,7 +720,9 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
 
     AddFrameworkStart(engine);
 
-    engine.CreateObject("Main Camera").AddComponent<platform::CameraShaker>();
+    GameObject& camera = engine.CreateObject("Main Camera");
+    camera.AddComponent<platform::Camera>();
+    camera.AddComponent<platform::CameraShaker>();
 
     auto& gm = engine.CreateObject("GameManager").AddComponent<GameManager>();
     gm.riflesList = Records(r, catalogue.rifles);

@@ -11,8 +11,14 @@ constexpr std::int64_t kTicksCeiling = 0x4000'0000'0000'0000;
 
 }  // namespace
 
+std::int64_t ClampOffset(std::int64_t utcOffsetTicks) {
+    if (utcOffsetTicks > kMaxOffsetTicks) return kMaxOffsetTicks;
+    if (utcOffsetTicks < -kMaxOffsetTicks) return -kMaxOffsetTicks;
+    return utcOffsetTicks;
+}
+
 std::int64_t EncodeLocal(DateTime local, std::int64_t utcOffsetTicks) {
-    std::int64_t ticks = local.ticks - utcOffsetTicks;
+    std::int64_t ticks = local.ticks - ClampOffset(utcOffsetTicks);
     if (ticks < 0) ticks += kTicksCeiling;
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(ticks) & kTicksMask) | kLocalMask);
 }
@@ -21,12 +27,9 @@ std::optional<DateTime> Decode(std::int64_t code, std::int64_t utcOffsetTicks) {
     const auto bits = static_cast<std::uint64_t>(code);
     std::int64_t ticks = static_cast<std::int64_t>(bits & kTicksMask);
     if ((bits & kLocalMask) != 0) {
-        // Offsets beyond a day do not exist; a clock that claims one is clamped, not trusted.
-        if (utcOffsetTicks > DateTime::kTicksPerDay) utcOffsetTicks = DateTime::kTicksPerDay;
-        if (utcOffsetTicks < -DateTime::kTicksPerDay) utcOffsetTicks = -DateTime::kTicksPerDay;
         if (ticks > kTicksCeiling - DateTime::kTicksPerDay) ticks -= kTicksCeiling;
-        // Both terms are far from the int64 limits: ticks < 2^62, offsets within a day.
-        ticks += utcOffsetTicks;
+        // Both terms are far from the int64 limits: ticks < 2^62, offsets within 14 hours.
+        ticks += ClampOffset(utcOffsetTicks);
     }
     if (ticks < 0 || ticks > kMaxTicks) return std::nullopt;
     return DateTime{ticks};

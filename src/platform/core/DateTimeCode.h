@@ -24,6 +24,11 @@ inline constexpr std::uint64_t kLocalMask = 0x8000'0000'0000'0000ull;
 inline constexpr std::uint64_t kUtcMask = 0x4000'0000'0000'0000ull;
 inline constexpr std::uint64_t kTicksMask = 0x3FFF'FFFF'FFFF'FFFFull;
 
+// UTC offsets run from -12:00 to +14:00; one a clock claims beyond 14 hours either way is
+// clamped to that, which keeps every code of a representable time decodable.
+inline constexpr std::int64_t kMaxOffsetTicks = 14 * 3600 * DateTime::kTicksPerSecond;
+std::int64_t ClampOffset(std::int64_t utcOffsetTicks);
+
 // The code of a local time, given the local UTC offset at that instant.
 std::int64_t EncodeLocal(DateTime local, std::int64_t utcOffsetTicks);
 // The local time a code stands for, or nullopt when it is outside the representable range.

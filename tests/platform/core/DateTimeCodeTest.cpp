@@ -21,6 +21,7 @@ TEST(DateTimeCodeTest, ALocalTimeRoundTripsThroughItsUtcInstant) {
         {"UTC", DateTime::FromCivil(2026, 1, 1), 0},
         {"year one, ahead of UTC", DateTime{2 * kHour}, 7 * kHour},
         {"the last tick", DateTime{DateTimeCode::kMaxTicks}, 0},
+        {"tick 0 at the widest offset", DateTime{0}, DateTimeCode::kMaxOffsetTicks},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +72,7 @@ TEST(DateTimeCodeTest, StoredTextsThatAreNoUsableCodeReadAsNoTime) {
         EXPECT_EQ(d.problem, c.problem);
         EXPECT_FALSE(d.local.has_value());
     }
-    // An offset no clock can have is clamped to a day rather than overflowing.
+    // An offset no clock can have is clamped to 14 hours rather than overflowing.
     EXPECT_TRUE(DateTimeCode::Decode(DateTimeCode::EncodeLocal(DateTime{kHour}, 0),
                                      std::numeric_limits<std::int64_t>::max())
                     .has_value());
