@@ -38,6 +38,9 @@ void RunSteady(benchmark::State& state, const char* style, int entryFromEnd) {
     platform::GameObject* menu = engine.FindObject("WeaponSelectMenu");
     std::vector<platform::UIButton*> entries;
     if (menu) menu->GetComponentsInChildren(entries);
+    // The list's entries, not its back button.
+    std::erase_if(entries,
+                  [](const platform::UIButton* b) { return b->buttonName != "WeaponSelect"; });
     if (static_cast<int>(entries.size()) <= entryFromEnd) {
         state.SkipWithError("no weapon to pick");
         return;

@@ -4,33 +4,12 @@
 // frame for both, their ratio (goal <= 1.5) and heap allocations per frame pass (goal 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "framework/VoTime.h"
 #include "platform/core/Engine.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -77,11 +56,11 @@ void BM_VoTimeFramePass(benchmark::State& state) {
     std::int64_t frames = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = bench::heapAllocations.load(std::memory_order_relaxed);
         const auto t0 = Clock::now();
         time.FramePass();
         const auto t1 = Clock::now();
-        allocs += allocations.load(std::memory_order_relaxed) - before;
+        allocs += bench::heapAllocations.load(std::memory_order_relaxed) - before;
         const float dt = game.DeltaTime();
         for (Record& r : records) {
             r.accumulated += dt;

@@ -1,8 +1,10 @@
-// A settings file with arbitrary content: loaded, or reported and set aside; never a crash.
+// A settings file with arbitrary content: loaded, or reported and set aside; never a crash,
+// and a save after either is read back.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,9 +12,11 @@
 #include "platform/core/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // In memory where there is a tmpfs: every save syncs to disk.
     static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("weaponsim-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path()) /
+        ("weaponsim-fuzz-" + std::to_string(getpid()));
     const std::filesystem::path file = dir / "settings.txt";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -20,9 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    platform::SettingsStore store(file);
-    store.Load();
-    store.SetInt("probe", 1);
-    store.Save();
+    {
+        platform::SettingsStore store(file);
+        store.Load();
+        if (!store.FileProblem().empty()) std::abort();  // it is a readable regular file
+        store.SetInt("probe", 1);
+        if (!store.Save()) std::abort();
+    }
+    platform::SettingsStore again(file);
+    again.Load();
+    if (again.GetInt("probe") != 1) std::abort();
     return 0;
 }

@@ -2,11 +2,39 @@
 # Makes sure the Debian packages for building (and, optionally, for the desktop player) are
 # there. As root it installs what is missing; otherwise it prints the command to run. It fails
 # only when a package needed to build is still missing.
+#
+# `install-deps.sh web` sees to the web build's tools instead: emscripten, Chromium and
+# node with npm (for the page's tests), failing when one of them is still missing.
 set -uo pipefail
 
-build_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+if [[ "${1:-}" == web ]]; then
+    # By command: node and npm may come from elsewhere than Debian, and then its packages
+    # would fight them.
+    declare -A web_tools=([emcc]=emscripten [chromium]=chromium [node]=nodejs [npm]=npm)
+    want=()
+    for tool in "${!web_tools[@]}"; do
+        command -v "$tool" >/dev/null || want+=("${web_tools[$tool]}")
+    done
+    ((${#want[@]} == 0)) && exit 0
+    if [[ "$(id -u)" != 0 ]]; then
+        echo "install-deps: the web build needs: sudo apt-get install -y ${want[*]}"
+        exit 1
+    fi
+    echo "install-deps: installing ${want[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q || echo "install-deps: apt-get update failed" >&2
+    apt-get install -y -q --no-install-recommends "${want[@]}" ||
+        echo "install-deps: could not install ${want[*]}" >&2
+    for tool in "${!web_tools[@]}"; do
+        command -v "$tool" >/dev/null || exit 1
+    done
+    exit 0
+fi
+
+build_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
 # xvfb and xauth run the player's screenshot test on a machine without a display.
-player_pkgs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-thai-tlwg xvfb xauth)
+player_pkgs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-thai-tlwg
+    fonts-dejavu-core fonts-dejavu-extra xvfb xauth)
 # The JDK for the Java bridge over JNI and its tests in a real JVM; without it the build has
 # no JNI bridge.
 jni_pkgs=(openjdk-17-jdk-headless)

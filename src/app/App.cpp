@@ -5,20 +5,27 @@
 #include <string>
 #include <utility>
 
+#include "ads/NAdManager.h"
 #include "app/AppServices.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueLoader.h"
+#include "app/FrameworkAssets.h"
+#include "app/LoadingScene.h"
 #include "app/MainScene.h"
+#include "app/ServiceSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/AppLinks.h"
+#include "platform/ui/ColorPicker.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UIButton.h"
+#include "screens/UI_SettingsMenuManager.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
+#include "ui/UI_InteractionManager.h"
 #include "weapons/GameManager.h"
 
 namespace app {
 namespace {
-
-constexpr const char* kMainScene = "Main";
 
 // Replaced at each registration: a run starts with the torch off and a bridge of its own.
 std::unique_ptr<AppServices>& Services() {
@@ -46,6 +53,14 @@ std::vector<platform::GameObject*> PickEntries() {
     return entries;
 }
 
+// While a view moves the blocker catches every tap, as it does on the phone.
+bool Blocked(std::string& error) {
+    const platform::Image* blocker = UI_InteractionManager::BlockerImage.Get();
+    if (!blocker || !blocker->raycastTarget || !blocker->isActiveAndEnabled()) return false;
+    error = "the blocker catches taps while a view moves; wait for it";
+    return true;
+}
+
 JavaBackend& Backend() {
     static JavaBackend backend;
     return backend;
@@ -57,13 +72,21 @@ void SetJavaBackend(JavaBackend backend) {
     Backend() = std::move(backend);
 }
 
-std::string CataloguePath() {
+static std::string DataFile(const char* name) {
     if (const char* env = std::getenv("WEAPONSIM_DATA_DIR"); env && *env)
-        return std::string(env) + "/catalogue.json";
-    return WEAPONSIM_DATA_DIR "/catalogue.json";
+        return std::string(env) + "/" + name;
+    return std::string(WEAPONSIM_DATA_DIR "/") + name;
 }
 
-bool RegisterApp(platform::Engine& engine) {
+std::string CataloguePath() {
+    return DataFile("catalogue.json");
+}
+
+std::string ServiceSettingsPath() {
+    return DataFile("services.json");
+}
+
+bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     auto catalogue = std::make_shared<Catalogue>();
     if (!CatalogueLoader::LoadFile(CataloguePath(), *catalogue)) return false;
     Services().reset();  // the old bridge hands "current" back before the new one takes it
@@ -73,13 +96,39 @@ bool RegisterApp(platform::Engine& engine) {
         platform::Log::Error(std::string("The Java bridge cannot start: ") + e.what());
         return false;
     }
+    Services()->ads().autoCloseSeconds = options.player ? 0.0f : kAdAutoCloseSeconds;
+
+    auto settings =
+        std::make_shared<ServiceSettings>(ServiceSettings::LoadFile(ServiceSettingsPath()));
+    // Checked by the loader; an empty identifier leaves the store link off.
+    if (!settings->applicationId.empty())
+        platform::AppLinks::SetApplicationId(settings->applicationId);
+    const ServiceSettings& held = engine.resources().Add("app/services", std::move(settings));
+    const RemoteDefaults::Defaults& remoteDefaults = engine.resources().Add(
+        "app/remote_defaults", std::make_shared<RemoteDefaults::Defaults>(
+                                   RemoteDefaults::LoadFile(DataFile("remote_defaults.json"))));
+
+    // The main scene reaches the ad manager through these; without one they do nothing.
+    GameManager::showInterstitialHook = [] {
+        if (NAdManager* ads = NAdManager::Instance()) ads->ShowAds(false);
+    };
+    GameManager::showBannerHook = [] {
+        if (NAdManager* ads = NAdManager::Instance()) ads->ShowAdmobBanner();
+    };
+    platform::Toast::Clear();  // a new run's clock starts again at 0
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
-    engine.RegisterScene(kMainScene, [&loaded](platform::Engine& e) { BuildMainScene(e, loaded); });
+    AddFrameworkAssets(engine);
+    engine.RegisterScene(kLoadingScene, [&held, &remoteDefaults](platform::Engine& e) {
+        BuildLoadingScene(e, held, remoteDefaults, kMainScene);
+    });
+    const bool fps = options.player;
+    engine.RegisterScene(kMainScene,
+                         [&loaded, fps](platform::Engine& e) { BuildMainScene(e, loaded, fps); });
     return true;
 }
 
 void StartApp(platform::Engine& engine) {
-    engine.LoadSceneNow(kMainScene);
+    engine.LoadSceneNow(kLoadingScene);
 }
 
 const platform::TorchDevice* AppTorch() {
@@ -90,11 +139,11 @@ void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks) {
     hooks.click = [&engine](const std::string& name, std::string& error) {
         platform::GameObject* object = engine.FindObject(name);
         platform::UIButton* button = object ? object->GetComponent<platform::UIButton>() : nullptr;
-        if (!button || !button->Click()) {
+        if (!button || !button->isActiveAndEnabled() || !button->interactable) {
             error = "no active button named " + name;
             return false;
         }
-        return true;
+        return !Blocked(error) && button->Click();
     };
     hooks.pick = [](int index, std::string& error) {
         const std::vector<platform::GameObject*> entries = PickEntries();
@@ -107,19 +156,50 @@ void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks) {
                     std::to_string(entries.size()) + " entries)";
             return false;
         }
+        if (Blocked(error)) return false;
         if (!button->Click()) {
             error = "entry " + std::to_string(index) + " of the pick list cannot be clicked";
             return false;
         }
         return true;
     };
-    hooks.color = [](platform::Color color, std::string& error) {
-        GameManager* gm = GameManager::instance();
-        if (!gm) {
-            error = "no GameManager in the scene";
+    hooks.adsFill = [](bool on, std::string&) {
+        Services()->ads().fill = on;
+        return true;
+    };
+    hooks.adsLatency = [](double seconds, std::string& error) {
+        if (!(seconds >= 0.0 && seconds <= 3600.0)) {
+            error = "latency must be between 0 and 3600 seconds";
             return false;
         }
-        gm->ChangeWeaponEffectColor(color);
+        Services()->ads().latency = static_cast<float>(seconds);
+        return true;
+    };
+    hooks.adsShowFail = [](bool on, std::string&) {
+        Services()->ads().showFail = on;
+        return true;
+    };
+    hooks.remote = [](const std::string& key, const std::string& value, std::string&) {
+        Services()->remote().server[key] = value;
+        return true;
+    };
+    hooks.remoteFail = [](std::string&) {
+        Services()->remote().failNext = true;
+        return true;
+    };
+    hooks.remoteThrottle = [](std::string&) {
+        Services()->remote().throttleNext = true;
+        return true;
+    };
+    // The picker reports the colour whether or not its view is open, as a typed colour would.
+    hooks.color = [&engine](platform::Color color, std::string& error) {
+        const auto* settings = engine.FindFirstObjectOfType<UI_SettingsMenuManager>();
+        platform::ColorPicker* picker = settings ? settings->colorPicker.Get() : nullptr;
+        if (!picker) {
+            error = "no colour picker in the scene";
+            return false;
+        }
+        picker->Pick(color);
         return true;
     };
 }

@@ -11,16 +11,29 @@
 
 namespace app {
 
-// Loads the weapon catalogue, then registers the scenes, in build order, and the resources,
-// and installs the desktop torch behind the Java bridge. Returns false, with the reason
-// logged as an error, when the catalogue cannot be loaded: the app must not start then.
-bool RegisterApp(platform::Engine& engine);
+// How the app is being run.
+struct AppOptions {
+    // The desktop player: the frame-rate meter is shown and a full-screen ad stays until its
+    // close button is clicked. Otherwise (sim, tests) an ad closes by itself after a while.
+    bool player = false;
+};
+
+// Loads the weapon catalogue and the service settings, then registers the scenes, in build
+// order (the loading screen, then the main scene), and the resources, and installs the
+// torch behind the Java bridge and the simulated ads network and remote configuration.
+// Returns false, with the reason logged as an error, when the catalogue cannot be loaded or
+// the Java side cannot be reached: the app must not start then. Faults in the service
+// settings are logged and turn only those services off.
+bool RegisterApp(platform::Engine& engine, const AppOptions& options = {});
 
 // The Java side of every later registration; empty (the default): the desktop bridge.
 void SetJavaBackend(JavaBackend backend);
 
-// Loads the first scene at once, so that frame 1 already runs it.
+// Loads the first scene (the loading screen) at once, so that frame 1 already runs it.
 void StartApp(platform::Engine& engine);
+
+// Names of the scenes.
+inline constexpr const char* kMainScene = "Main";
 
 // Serves the sim commands that act on the app (click, ads, remote config, ...).
 void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks);
@@ -30,5 +43,10 @@ const platform::TorchDevice* AppTorch();
 
 // $WEAPONSIM_DATA_DIR/catalogue.json, else the source tree's.
 std::string CataloguePath();
+// The same for services.json.
+std::string ServiceSettingsPath();
+
+// Seconds a full-screen ad stays up outside the desktop player.
+inline constexpr float kAdAutoCloseSeconds = 5.0f;
 
 }  // namespace app

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "ads/AppOpenAdManager.h"
 #include "platform/java/DesktopJavaBridge.h"
+#include "platform/services/AppLinks.h"
 
 namespace app {
 
@@ -13,11 +15,16 @@ AppServices::AppServices(const JavaBackend& backend)
       previous_(platform::JavaBridge::Current()) {
     if (!bridge_) throw platform::JavaException("the Java backend made no bridge");
     platform::JavaBridge::SetCurrent(bridge_.get());
+    ads_.MakeCurrent();
+    remote_.MakeCurrent();
 }
 
 AppServices::~AppServices() {
     if (platform::JavaBridge::Current() == bridge_.get())
         platform::JavaBridge::SetCurrent(previous_);
+    // The app-open manager belongs to this start's SDK.
+    AppOpenAdManager::Reset();
+    platform::AppLinks::ClearApplicationId();
 }
 
 }  // namespace app

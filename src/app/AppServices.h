@@ -1,6 +1,6 @@
-// What the desktop build puts where the phone has Java: the torch lamp and the bridge that
-// drives it. One set lives for each start of the app and is the process's current bridge
-// while it lives.
+// What the desktop build puts where the phone has Java and its SDKs: the torch lamp and the
+// bridge that drives it, the simulated ads network and remote configuration server. One set
+// lives for each start of the app and is the process's current set while it lives.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,8 @@
 
 #include "platform/java/JavaBridge.h"
 #include "platform/java/TorchDevice.h"
+#include "platform/services/MobileAds.h"
+#include "platform/services/RemoteConfig.h"
 
 namespace app {
 
@@ -31,11 +33,15 @@ class AppServices {
 
     platform::TorchDevice& torch() { return torch_; }
     platform::JavaBridge& bridge() { return *bridge_; }
+    platform::SimulatedMobileAds& ads() { return ads_; }
+    platform::SimulatedRemoteConfig& remote() { return remote_; }
 
   private:
     platform::TorchDevice torch_;
     std::unique_ptr<platform::JavaBridge> bridge_;
     platform::JavaBridge* previous_;
+    platform::SimulatedMobileAds ads_;
+    platform::SimulatedRemoteConfig remote_;
 };
 
 }  // namespace app

@@ -1,321 +1,220 @@
 #include "app/JsonValue.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
-
-#include "platform/core/CharConv.h"
+#include <nlohmann/json.hpp>
 
 namespace app {
+namespace {
 
-// Recursive descent over the text; the first fault ends the parse.
-class JsonParser {
+// Walks the text for nlohmann's parser and counts what it has read, so each value can be
+// given the place where it starts.
+class CountingIterator {
   public:
-    JsonParser(std::string_view text, JsonValue::ParseError& error) : text_(text), error_(error) {}
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
 
-    bool ParseDocument(JsonValue& out) {
-        SkipSpace();
-        if (!ParseValue(out, 0)) return false;
-        SkipSpace();
-        if (pos_ < text_.size()) return Fail("unexpected text after the end of the document");
-        return true;
+    CountingIterator(const char* p, std::size_t* read, const char* base)
+        : p_(p), read_(read), base_(base) {}
+    reference operator*() const { return *p_; }
+    CountingIterator& operator++() {
+        ++p_;
+        *read_ = static_cast<std::size_t>(p_ - base_);
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator old = *this;
+        ++*this;
+        return old;
+    }
+    friend bool operator!=(const CountingIterator& a, const CountingIterator& b) {
+        return a.p_ != b.p_;
     }
 
   private:
-    // Deep enough for any catalogue, shallow enough that a hostile file cannot blow the stack.
-    static constexpr int kMaxDepth = 64;
+    const char* p_;
+    std::size_t* read_;
+    const char* base_;
+};
 
-    bool AtEnd() const { return pos_ >= text_.size(); }
-    char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+bool NumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
 
-    void Advance() {
-        if (text_[pos_] == '\n') {
-            ++line_;
-            column_ = 1;
-        } else {
-            ++column_;
-        }
-        ++pos_;
+}  // namespace
+
+// Builds the document from nlohmann's SAX events. The parser has read exactly through the
+// token when it reports a string, a literal, '{' or '['; a number is reported after one more
+// character (or at the end), so the start of each token can be found from the count of
+// characters read.
+class JsonParser {
+  public:
+    using json = nlohmann::json;
+
+    JsonParser(std::string_view text, JsonValue::ParseError& error) : text_(text), error_(error) {
+        lineStarts_.push_back(0);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n') lineStarts_.push_back(i + 1);
     }
 
-    bool Fail(std::string message) { return FailAt(line_, column_, std::move(message)); }
-    bool FailAt(int line, int column, std::string message) {
-        error_.line = line;
-        error_.column = column;
+    bool ParseDocument(JsonValue& out) {
+        root_ = &out;
+        const char* base = text_.data();
+        const CountingIterator first(base, &read_, base);
+        const CountingIterator last(base + text_.size(), &read_, base);
+        return json::sax_parse(first, last, this);
+    }
+
+    // SAX interface.
+    bool null() { return Scalar(read_ - 4, JsonValue::Type::Null); }
+    bool boolean(bool v) {
+        JsonValue* value = Scalar(read_ - (v ? 4 : 5), JsonValue::Type::Bool);
+        if (value) value->bool_ = v;
+        return value != nullptr;
+    }
+    bool number_integer(json::number_integer_t v) { return Number(static_cast<double>(v), true); }
+    bool number_unsigned(json::number_unsigned_t v) { return Number(static_cast<double>(v), true); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Number(v, false); }
+    bool string(json::string_t& s) {
+        JsonValue* value = Scalar(StringStart(), JsonValue::Type::String);
+        if (value) value->string_ = std::move(s);
+        return value != nullptr;
+    }
+    bool binary(json::binary_t&) { return Fail(read_, "binary values are not JSON"); }
+    bool start_object(std::size_t) { return Open(JsonValue::Type::Object); }
+    bool key(json::string_t& k) {
+        const std::size_t at = StringStart();
+        JsonValue& object = *stack_.back();
+        for (const auto& member : object.members_)
+            if (member.first == k) return Fail(at, "duplicate key '" + k + "'");
+        object.members_.emplace_back(std::move(k), JsonValue{});
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(JsonValue::Type::Array); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) {
+        // "[json.exception.parse_error.101] parse error at line 2, column 14: syntax error while
+        // parsing value - unexpected '}'; expected ..." : what follows the dash says it all.
+        std::string what = ex.what();
+        if (const std::size_t dash = what.find(" - "); dash != std::string::npos)
+            what = what.substr(dash + 3);
+        else if (const std::size_t colon = what.find(": "); colon != std::string::npos)
+            what = what.substr(colon + 2);
+        // Its "last read" text runs on from earlier tokens and misleads more than it helps.
+        if (const std::size_t lr = what.find("; last read: '"); lr != std::string::npos) {
+            const std::size_t end = what.find("'; ", lr + 14);
+            what.erase(lr, end == std::string::npos ? std::string::npos : end + 1 - lr);
+        }
+        // `position` counts the characters read, the offending one last.
+        const std::size_t at = position == 0 ? 0 : std::min(position - 1, text_.size());
+        // The hand-edited files' most common slip gets its own words.
+        const bool closer =
+            what.starts_with("unexpected ']'") || what.starts_with("unexpected '}'");
+        if (closer) {
+            std::size_t i = at;
+            while (i > 0 && (text_[i - 1] == ' ' || text_[i - 1] == '\t' || text_[i - 1] == '\n' ||
+                             text_[i - 1] == '\r'))
+                --i;
+            if (i > 0 && text_[i - 1] == ',')
+                what = what[12] == ']' ? "trailing comma in array" : "trailing comma in object";
+        }
+        return Fail(at, what);
+    }
+
+  private:
+    // Deep enough for any catalogue, shallow enough that a hostile file cannot blow the stack
+    // when the document is taken apart.
+    static constexpr std::size_t kMaxDepth = 64;
+
+    // The opening quote of the string whose closing quote was the last character read. Inside
+    // a string a quote only appears escaped, behind an odd run of backslashes.
+    std::size_t StringStart() const {
+        std::size_t i = read_ >= 2 ? read_ - 2 : 0;
+        while (i > 0) {
+            if (text_[i] == '"') {
+                std::size_t slashes = 0;
+                while (i > slashes && text_[i - 1 - slashes] == '\\') ++slashes;
+                if (slashes % 2 == 0) return i;
+            }
+            --i;
+        }
+        return 0;
+    }
+
+    bool Number(double v, bool integral) {
+        std::size_t i = read_ == 0 ? 0 : read_ - 1;
+        if (i < text_.size() && !NumberChar(text_[i]) && i > 0) --i;
+        while (i > 0 && NumberChar(text_[i - 1])) --i;
+        JsonValue* value = Scalar(i, JsonValue::Type::Number);
+        if (!value) return false;
+        value->number_ = v;
+        value->integral_ = integral;
+        return true;
+    }
+
+    // The slot the next value goes into: the root, the member whose key came last, or a new
+    // item of the open array.
+    JsonValue* Slot() {
+        if (stack_.empty()) return root_;
+        JsonValue& parent = *stack_.back();
+        if (parent.type_ == JsonValue::Type::Object) return &parent.members_.back().second;
+        parent.items_.emplace_back();
+        return &parent.items_.back();
+    }
+
+    JsonValue* Scalar(std::size_t offset, JsonValue::Type type) {
+        JsonValue* v = Slot();
+        v->type_ = type;
+        Place(*v, offset);
+        return v;
+    }
+
+    bool Open(JsonValue::Type type) {
+        const std::size_t at = read_ == 0 ? 0 : read_ - 1;
+        if (stack_.size() >= kMaxDepth)
+            return Fail(at, "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+        JsonValue* v = Scalar(at, type);
+        stack_.push_back(v);
+        return true;
+    }
+
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    void Place(JsonValue& v, std::size_t offset) const { Where(offset, v.line_, v.column_); }
+
+    void Where(std::size_t offset, int& line, int& column) const {
+        std::size_t l = 0, hi = lineStarts_.size();
+        while (hi - l > 1) {
+            const std::size_t mid = (l + hi) / 2;
+            (lineStarts_[mid] <= offset ? l : hi) = mid;
+        }
+        line = static_cast<int>(l) + 1;
+        column = static_cast<int>(offset - lineStarts_[l]) + 1;
+    }
+
+    bool Fail(std::size_t offset, std::string message) {
+        Where(offset, error_.line, error_.column);
         error_.message = std::move(message);
         return false;
     }
 
-    void SkipSpace() {
-        while (!AtEnd()) {
-            const char c = Peek();
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
-            Advance();
-        }
-    }
-
-    static std::string Describe(char c) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
-            return "a control or non-ASCII byte";
-        return std::string("'") + c + "'";
-    }
-
-    bool ParseValue(JsonValue& out, int depth) {
-        out.line_ = line_;
-        out.column_ = column_;
-        if (AtEnd()) return Fail("unexpected end of input, expected a value");
-        const char c = Peek();
-        switch (c) {
-            case '{':
-                return ParseObject(out, depth);
-            case '[':
-                return ParseArray(out, depth);
-            case '"':
-                out.type_ = JsonValue::Type::String;
-                return ParseString(out.string_);
-            case 't':
-                return ParseWord("true", out, JsonValue::Type::Bool, true);
-            case 'f':
-                return ParseWord("false", out, JsonValue::Type::Bool, false);
-            case 'n':
-                return ParseWord("null", out, JsonValue::Type::Null, false);
-            default:
-                if (c == '-' || (c >= '0' && c <= '9')) return ParseNumber(out);
-                return Fail("unexpected " + Describe(c) + ", expected a value");
-        }
-    }
-
-    bool ParseWord(std::string_view word, JsonValue& out, JsonValue::Type type, bool value) {
-        if (text_.substr(pos_, word.size()) != word) return Fail("invalid literal");
-        for (std::size_t i = 0; i < word.size(); ++i) Advance();
-        out.type_ = type;
-        out.bool_ = value;
-        return true;
-    }
-
-    bool ParseNumber(JsonValue& out) {
-        const std::size_t start = pos_;
-        bool integral = true;
-        if (Peek() == '-') Advance();
-        if (Peek() == '0') {
-            Advance();
-            if (Peek() >= '0' && Peek() <= '9') return Fail("leading zeros are not allowed");
-        } else if (Peek() >= '1' && Peek() <= '9') {
-            while (Peek() >= '0' && Peek() <= '9') Advance();
-        } else {
-            return Fail("expected a digit");
-        }
-        if (Peek() == '.') {
-            integral = false;
-            Advance();
-            if (!(Peek() >= '0' && Peek() <= '9')) return Fail("expected a digit after '.'");
-            while (Peek() >= '0' && Peek() <= '9') Advance();
-        }
-        if (Peek() == 'e' || Peek() == 'E') {
-            integral = false;
-            Advance();
-            if (Peek() == '+' || Peek() == '-') Advance();
-            if (!(Peek() >= '0' && Peek() <= '9')) return Fail("expected a digit in the exponent");
-            while (Peek() >= '0' && Peek() <= '9') Advance();
-        }
-        const std::string_view digits = text_.substr(start, pos_ - start);
-        double value = 0.0;
-        const auto [end, ec] =
-            platform::FromChars(digits.data(), digits.data() + digits.size(), value);
-        if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
-            return FailAt(out.line_, out.column_, "number out of range");
-        out.type_ = JsonValue::Type::Number;
-        out.number_ = value;
-        out.integral_ = integral;
-        return true;
-    }
-
-    bool ParseHex4(std::uint32_t& out) {
-        out = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = Peek();
-            std::uint32_t d = 0;
-            if (c >= '0' && c <= '9')
-                d = static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d = static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                d = static_cast<std::uint32_t>(c - 'A' + 10);
-            else
-                return Fail("expected four hex digits after \\u");
-            out = out * 16 + d;
-            Advance();
-        }
-        return true;
-    }
-
-    static void AppendUtf8(std::string& s, std::uint32_t cp) {
-        if (cp < 0x80) {
-            s += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (cp >> 18));
-            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
-    bool ParseString(std::string& out) {
-        const int line = line_;
-        const int column = column_;
-        Advance();  // the opening quote
-        for (;;) {
-            if (AtEnd()) return FailAt(line, column, "unterminated string");
-            const char c = Peek();
-            if (c == '"') {
-                Advance();
-                return true;
-            }
-            if (c == '\n') return FailAt(line, column, "unterminated string");
-            if (static_cast<unsigned char>(c) < 0x20) return Fail("control character in string");
-            if (c != '\\') {
-                out += c;
-                Advance();
-                continue;
-            }
-            Advance();
-            if (AtEnd()) return FailAt(line, column, "unterminated string");
-            const char e = Peek();
-            switch (e) {
-                case '"':
-                    out += '"';
-                    break;
-                case '\\':
-                    out += '\\';
-                    break;
-                case '/':
-                    out += '/';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u': {
-                    Advance();
-                    std::uint32_t cp = 0;
-                    if (!ParseHex4(cp)) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        if (Peek() != '\\') return Fail("unpaired surrogate in \\u escape");
-                        Advance();
-                        if (Peek() != 'u') return Fail("unpaired surrogate in \\u escape");
-                        Advance();
-                        std::uint32_t low = 0;
-                        if (!ParseHex4(low)) return false;
-                        if (low < 0xDC00 || low > 0xDFFF)
-                            return Fail("unpaired surrogate in \\u escape");
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                        return Fail("unpaired surrogate in \\u escape");
-                    }
-                    AppendUtf8(out, cp);
-                    continue;
-                }
-                default:
-                    return Fail("invalid escape \\" + std::string(1, e));
-            }
-            Advance();
-        }
-    }
-
-    bool ParseArray(JsonValue& out, int depth) {
-        if (depth >= kMaxDepth) return Fail("nesting too deep");
-        out.type_ = JsonValue::Type::Array;
-        Advance();  // '['
-        SkipSpace();
-        if (Peek() == ']') {
-            Advance();
-            return true;
-        }
-        for (;;) {
-            SkipSpace();
-            out.items_.emplace_back();
-            if (!ParseValue(out.items_.back(), depth + 1)) return false;
-            SkipSpace();
-            if (Peek() == ',') {
-                Advance();
-                SkipSpace();
-                if (Peek() == ']') return Fail("trailing comma in array");
-                continue;
-            }
-            if (Peek() == ']') {
-                Advance();
-                return true;
-            }
-            if (AtEnd()) return Fail("unexpected end of input, expected ',' or ']'");
-            return Fail("unexpected " + Describe(Peek()) + ", expected ',' or ']'");
-        }
-    }
-
-    bool ParseObject(JsonValue& out, int depth) {
-        if (depth >= kMaxDepth) return Fail("nesting too deep");
-        out.type_ = JsonValue::Type::Object;
-        Advance();  // '{'
-        SkipSpace();
-        if (Peek() == '}') {
-            Advance();
-            return true;
-        }
-        for (;;) {
-            SkipSpace();
-            if (Peek() != '"') {
-                if (AtEnd()) return Fail("unexpected end of input, expected a key");
-                if (Peek() == '}') return Fail("trailing comma in object");
-                return Fail("unexpected " + Describe(Peek()) + ", expected a key in quotes");
-            }
-            const int keyLine = line_;
-            const int keyColumn = column_;
-            std::string key;
-            if (!ParseString(key)) return false;
-            if (out.Find(key)) return FailAt(keyLine, keyColumn, "duplicate key '" + key + "'");
-            SkipSpace();
-            if (Peek() != ':') return Fail("expected ':' after the key");
-            Advance();
-            SkipSpace();
-            out.members_.emplace_back(std::move(key), JsonValue{});
-            if (!ParseValue(out.members_.back().second, depth + 1)) return false;
-            SkipSpace();
-            if (Peek() == ',') {
-                Advance();
-                continue;
-            }
-            if (Peek() == '}') {
-                Advance();
-                return true;
-            }
-            if (AtEnd()) return Fail("unexpected end of input, expected ',' or '}'");
-            return Fail("unexpected " + Describe(Peek()) + ", expected ',' or '}'");
-        }
-    }
-
     std::string_view text_;
     JsonValue::ParseError& error_;
-    std::size_t pos_ = 0;
-    int line_ = 1;
-    int column_ = 1;
+    std::vector<std::size_t> lineStarts_;
+    std::size_t read_ = 0;
+    JsonValue* root_ = nullptr;
+    std::vector<JsonValue*> stack_;
 };
 
 bool JsonValue::Parse(std::string_view text, JsonValue& out, ParseError& error) {

@@ -1,5 +1,7 @@
 #include "app/MainScene.h"
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,11 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "ads/NIsRemoveAds.h"
+#include "ads/NNewGame.h"
 #include "app/AppServices.h"
+#include "app/FrameworkAssets.h"
+#include "app/MenuViews.h"
 #include "app/SelectionHighlight.h"
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
-#include "app/StackLayout.h"
+#include "app/UiParts.h"
 #include "platform/devices/AudioSource.h"
 #include "platform/devices/CameraShaker.h"
 #include "platform/devices/GlowLine.h"
@@ -20,6 +26,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ToggleGroup.h"
@@ -30,14 +38,23 @@
 #include "screens/UI_ShootingDojoManager.h"
 #include "screens/UI_WeaponButtonReferenceHolder.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
+#include "ui/AdjustGridLayoutCellSize.h"
 #include "ui/DelayedCallManager.h"
 #include "ui/UI_ActivatorManager.h"
+#include "ui/UI_Collapsible.h"
+#include "ui/UI_HideOnEscape.h"
+#include "ui/UI_LayoutRebuilder.h"
 #include "weapons/FlashlightPlugin.h"
 #include "weapons/GameManager.h"
 #include "weapons/SaberController.h"
 #include "weapons/ShakeDetector.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponData.h"
+#include "widgets/NButton.h"
+#include "widgets/NButtonAnimation.h"
+#include "widgets/NCheckOSDisable.h"
+#include "widgets/NFPS.h"
+#include "widgets/NPopup.h"
 
 namespace app {
 namespace {
@@ -53,8 +70,6 @@ using platform::Sprite;
 using platform::Vec3;
 
 constexpr std::string_view kCatalogueKey = "catalogue";
-constexpr Color kCaption{0.95f, 0.93f, 0.85f, 1.0f};
-constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
 
 std::string WeaponKey(std::string_view name) {
     return "weapon/" + std::string(name);
@@ -77,6 +92,7 @@ struct ParticleLook {
     bool looping = false;
     Vec3 direction{0, 1, 0};
     float spread = 0.5f;
+    Vec3 box{0, 0, 0};  // born anywhere in a box this size
 };
 
 platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& look) {
@@ -91,6 +107,7 @@ platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& l
     ps.looping = look.looping;
     ps.direction = look.direction;
     ps.spread = look.spread;
+    ps.shapeBox = look.box;
     return ps;
 }
 
@@ -164,9 +181,11 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family f
         // Made when the gun is first placed; later copies find them registered.
         const SoundSynth::GunClips clips = SoundSynth::GunSounds(g, family, e.resources());
         root.transform().localPosition = {0, -5, 0};
+        // Large in the middle of the dojo: about two fifths of a 16:9 screen's width.
+        root.transform().localScale = {2.2f, 2.2f, 2.2f};
         root.AddComponent<platform::AudioSource>();
 
-        // The icon is the gun's side view; at 4x it spans about a third of the screen.
+        // The icon is the gun's side view, four times its size in pixels in the gun's space.
         GameObject& body = e.CreateObject("Body", &root);
         body.transform().localScale = {4, 4, 4};
         body.AddComponent<platform::Image>().sprite = icon;
@@ -199,7 +218,8 @@ Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
     return Prefab(s.name, [=](GameObject& root) {
         Engine& e = root.engine();
         const SoundSynth::SaberClips clips = SoundSynth::SaberSounds(s, e.resources());
-        root.transform().localPosition = {0, -30, 0};
+        root.transform().localPosition = {0, -35, 0};
+        root.transform().localScale = {1.6f, 1.6f, 1.6f};  // the blade spans most of the height
         root.AddComponent<platform::AudioSource>().loop = true;  // the hum
 
         GameObject& grip = e.CreateObject("Hilt", &root);
@@ -260,6 +280,7 @@ void AddAssets(Engine& engine, const Catalogue& catalogue) {
     Resources& r = engine.resources();
     if (r.Get<Catalogue>(kCatalogueKey)) return;  // made by an earlier load of the scene
     r.Add(std::string(kCatalogueKey), std::make_shared<Catalogue>(catalogue));
+    SoundSynth::AddUi(r);
     SpriteArt::AddAll(catalogue, r);
 
     auto record = [&](const std::string& name, WeaponStyle style) {
@@ -290,33 +311,6 @@ void AddAssets(Engine& engine, const Catalogue& catalogue) {
 
 // ---- UI pieces ---------------------------------------------------------------------------
 
-GameObject& Ui(Engine& e, std::string name, GameObject* parent, ScreenRect rect) {
-    GameObject& o = e.CreateObject(std::move(name), parent);
-    o.transform().rect = rect;
-    return o;
-}
-
-platform::Label& Text(GameObject& o, std::string_view text, int size, Color color = kCaption) {
-    auto& label = o.AddComponent<platform::Label>();
-    label.fontSize = size;
-    label.color = color;
-    label.SetText(text);
-    return label;
-}
-
-platform::UIButton& Button(Engine& e, std::string name, GameObject* parent, ScreenRect rect,
-                           std::string_view caption, std::function<void()> onClick,
-                           std::string_view category = {}, std::string_view buttonName = {}) {
-    GameObject& o = Ui(e, std::move(name), parent, rect);
-    o.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
-    auto& button = o.AddComponent<platform::UIButton>();
-    button.category = std::string(category);
-    button.buttonName = std::string(buttonName);
-    if (onClick) button.onClick.push_back(std::move(onClick));
-    Text(o, caption, 20);
-    return button;
-}
-
 // Calls the scene's GameManager at the moment of the click, as the scene's bindings do.
 std::function<void()> OnManager(std::function<void(GameManager&)> call) {
     return [call = std::move(call)] {
@@ -337,9 +331,12 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
         manager.backgroundSprites.push_back(r.Get<Sprite>(SpriteArt::BackdropKey(i)));
     image.sprite = manager.backgroundSprites[static_cast<std::size_t>(picture)];
 
+    // Each fills the scene: dust drifts everywhere, embers rise from the floor, fireflies
+    // wander in the air.
     struct Ambient {
         const char* name;
         ParticleLook look;
+        Vec3 at;
     };
     const Ambient ambients[] = {
         {"Dust",
@@ -352,18 +349,22 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
           .rate = 6.0f,
           .looping = true,
           .direction = {1, 0.2f, 0},
-          .spread = 1.2f}},
+          .spread = 1.2f,
+          .box = {380, 190, 0}},
+         {0, 10, 0}},
         {"Embers",
          {.color =
               MinMaxGradient::FromTwoColors({1.0f, 0.55f, 0.1f, 0.9f}, {1.0f, 0.25f, 0.05f, 0.7f}),
           .lifetime = 2.5f,
-          .speed = 18.0f,
+          .speed = 30.0f,
           .size = 0.5f,
           .burst = 6,
-          .rate = 10.0f,
+          .rate = 14.0f,
           .looping = true,
           .direction = {0, 1, 0},
-          .spread = 0.5f}},
+          .spread = 0.5f,
+          .box = {380, 30, 0}},
+         {0, -75, 0}},
         {"Fireflies",
          {.color =
               MinMaxGradient::FromTwoColors({0.8f, 1.0f, 0.3f, 0.9f}, {0.5f, 0.9f, 0.2f, 0.6f}),
@@ -374,11 +375,13 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
           .rate = 5.0f,
           .looping = true,
           .direction = {0, 1, 0},
-          .spread = 3.1f}},
+          .spread = 3.1f,
+          .box = {360, 150, 0}},
+         {0, 10, 0}},
     };
     for (const Ambient& a : ambients) {
         GameObject& effect = e.CreateObject(a.name, &backdrop);
-        effect.transform().localPosition = {0, -60, 0};
+        effect.transform().localPosition = a.at;
         AddParticles(effect, a.look);
         effect.SetActive(false);  // the backdrop shows the selected one when enabled
         manager.Effects.emplace_back(effect);
@@ -386,24 +389,44 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
 
     const char* pictures[] = {"Hall", "Bamboo", "Range"};
     const platform::Ref<UI_DojoManager> ref(manager);
+    // The picture and the effect that are on show as chosen, like the other groups.
+    auto& pictureChoice = backdrop.AddComponent<SelectionHighlight>();
+    pictureChoice.current = [ref] {
+        const UI_DojoManager* m = ref.Get();
+        const platform::Image* shown = m ? m->backgroundImage.Get() : nullptr;
+        if (!shown) return -1;
+        const auto& all = m->backgroundSprites;
+        const auto it = std::find(all.begin(), all.end(), shown->sprite);
+        return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+    };
+    auto& effectChoice = backdrop.AddComponent<SelectionHighlight>();
+    effectChoice.current = [ref] {
+        const UI_DojoManager* m = ref.Get();
+        return m ? m->selectedEffect : -1;
+    };
     for (int i = 0; i < SpriteArt::kBackdropCount; ++i) {
         const float x = 0.25f + 0.07f * static_cast<float>(i);
-        Button(e, "Background" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f}, pictures[i],
-               [ref, i] {
-                   if (UI_DojoManager* m = ref.Get()) m->ChangeBackground(i);
-               });
+        platform::UIButton& button = Button(e, "Background" + std::to_string(i), &dojo,
+                                            {x, 0.92f, 0.065f, 0.06f}, pictures[i], [ref, i] {
+                                                if (UI_DojoManager* m = ref.Get())
+                                                    m->ChangeBackground(i);
+                                            });
+        pictureChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
     }
     for (int i = 0; i < static_cast<int>(std::size(ambients)); ++i) {
         const float x = 0.49f + 0.07f * static_cast<float>(i);
-        Button(e, "Effect" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f}, ambients[i].name,
-               [ref, i] {
-                   UI_DojoManager* m = ref.Get();
-                   if (!m) return;
-                   m->ChangeEffects(i);
-                   // A newly shown effect starts at once rather than on the next visit.
-                   if (GameObject* shown = m->Effects[static_cast<std::size_t>(i)].Get())
-                       if (auto* ps = shown->GetComponent<platform::ParticleSystem>()) ps->Play();
-               });
+        platform::UIButton& button =
+            Button(e, "Effect" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f},
+                   ambients[i].name, [ref, i] {
+                       UI_DojoManager* m = ref.Get();
+                       if (!m) return;
+                       m->ChangeEffects(i);
+                       // A newly shown effect starts at once rather than on the next visit.
+                       if (GameObject* shown = m->Effects[static_cast<std::size_t>(i)].Get())
+                           if (auto* ps = shown->GetComponent<platform::ParticleSystem>())
+                               ps->Play();
+                   });
+        effectChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
     }
     return manager;
 }
@@ -413,15 +436,21 @@ void ShootButton(Engine& e, GameObject& dojo, std::string_view caption) {
     Button(e, "ShootButton", &dojo, {0.84f, 0.72f, 0.14f, 0.18f}, caption, nullptr, {}, "Shoot");
 }
 
-GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
-    GameObject& dojo = e.CreateObject("ShootingDojo", &canvas);
-    auto& screen = dojo.AddComponent<UI_ShootingDojoManager>();
-    Backdrop(e, dojo, 2);
-    screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
-    screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.80f, 0.03f, 0.18f, 0.08f}), "", 40);
+// The fire modes fold away under their header: a vertical stack of the header button and the
+// list of modes, clipped to its own length.
+void FireModePanel(Engine& e, GameObject& dojo, UI_ShootingDojoManager& screen) {
+    constexpr float kWidth = 180.0f, kPad = 6.0f, kGap = 6.0f, kRow = 50.0f;
+    platform::RectTransform& panel =
+        RectUi(e, "FireModes", &dojo, {0.84f * 1280.0f, 0.16f * 720.0f}, {kWidth, 100});
+    panel.clipChildren = true;
+    GameObject& p = panel.gameObject();
+    auto& stack = p.AddComponent<platform::VerticalLayoutGroup>();
+    stack.padding = {kPad, kPad, kPad, kPad};
+    stack.spacing = kGap;
+    p.AddComponent<platform::ContentSizeFitter>();
+    platform::UIButton& header =
+        RectButton(e, "FireModeToggle", &p, {kWidth - 2 * kPad, 40}, "Fire mode", {});
 
-    GameObject& modes = Ui(e, "FireModes", &dojo, {0.84f, 0.2f, 0.14f, 0.36f});
-    screen.fireModeToggleGroup = modes.AddComponent<platform::ToggleGroup>();
     const struct {
         const char* name;
         const char* caption;
@@ -430,17 +459,43 @@ GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
                      {"FireModeBurst", "Burst", FireMode::Burst},
                      {"FireModeSingle", "Single", FireMode::Single},
                      {"FireModeShake", "Shake", FireMode::Shake}};
+    const float listLength = 4 * kRow + 3 * kGap;
+    platform::RectTransform& list =
+        RectUi(e, "FireModeList", &p, {0, 0}, {kWidth - 2 * kPad, listLength});
+    GameObject& modes = list.gameObject();
+    modes.AddComponent<platform::VerticalLayoutGroup>().spacing = kGap;
+    screen.fireModeToggleGroup = modes.AddComponent<platform::ToggleGroup>();
     auto& highlight = modes.AddComponent<SelectionHighlight>();
     highlight.current = [] { return static_cast<int>(GameManager::selectedFireMode); };
-    float y = 0.2f;
     for (const auto& m : fireModes) {
         const int mode = static_cast<int>(m.mode);
         platform::UIButton& button =
-            Button(e, m.name, &modes, {0.84f, y, 0.14f, 0.08f}, m.caption,
-                   OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+            RectButton(e, m.name, &modes, {kWidth - 2 * kPad, kRow}, m.caption,
+                       OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+        button.gameObject().AddComponent<NButtonAnimation>();
         highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), mode);
-        y += 0.09f;
     }
+
+    // Fields first, then wake: the panel finds its parts when it is created.
+    p.SetActive(false);
+    auto& fold = p.AddComponent<UI_Collapsible>();
+    fold.toggleButton = header;
+    fold.contentRectTransform = list;
+    fold.axis = platform::RectTransform::Axis::Vertical;
+    fold.isCollapsed = false;
+    fold.animationTime = 0.35f;
+    fold.collapseOnDisable = false;  // the choice outlives a visit to the other dojo
+    p.SetActive(true);
+}
+
+GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
+    GameObject& dojo = e.CreateObject("ShootingDojo", &canvas);
+    auto& screen = dojo.AddComponent<UI_ShootingDojoManager>();
+    Backdrop(e, dojo, 2);
+    screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
+    screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.80f, 0.03f, 0.18f, 0.08f}), "", 40);
+
+    FireModePanel(e, dojo, screen);
     ShootButton(e, dojo, "FIRE");
 
     GameObject& hint = Ui(e, "ShakeGesture", &dojo, {0.35f, 0.18f, 0.3f, 0.1f});
@@ -462,7 +517,7 @@ GameObject& SaberDojo(Engine& e, GameObject& canvas) {
     auto& screen = dojo.AddComponent<UI_SaberDojoManager>();
     Backdrop(e, dojo, 1);
     screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
-    GameObject& battery = Ui(e, "Battery", &dojo, {0.3f, 0.03f, 0.4f, 0.04f});
+    GameObject& battery = Ui(e, "Battery", &dojo, {0.46f, 0.03f, 0.32f, 0.04f});
     screen.batterySlider = battery.AddComponent<platform::Slider>();
     ShootButton(e, dojo, "HOLD");
     return dojo;
@@ -471,9 +526,7 @@ GameObject& SaberDojo(Engine& e, GameObject& canvas) {
 void StyleSelection(Engine& e, GameObject& canvas) {
     GameObject& panel = Ui(e, "StyleSelection", &canvas, {0.01f, 0.02f, 0.2f, 0.22f});
     panel.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
-    auto& view = panel.AddComponent<platform::UIView>();
-    view.SetCategory("Menu");
-    view.SetViewName("StyleSelection");
+    MenuView(panel, "StyleSelection", false);  // the root of the app: never closed
     const struct {
         const char* name;
         const char* caption;
@@ -486,10 +539,15 @@ void StyleSelection(Engine& e, GameObject& canvas) {
     float y = 0.03f;
     for (const auto& s : styles) {
         const int style = static_cast<int>(s.style);
-        platform::UIButton& button =
-            Button(e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
-                   OnManager([style](GameManager& gm) { gm.SetSelectedWeaponStyle(style); }),
-                   "Menu", "StyleSelect");
+        platform::UIButton& button = Button(
+            e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
+            // The list wakes with its view: shown first, it is there to be filled.
+            [style] {
+                ShowView(CurrentViews().weaponSelection);
+                if (GameManager* gm = GameManager::instance()) gm->SetSelectedWeaponStyle(style);
+            },
+            "Menu", "StyleSelect");
+        button.gameObject().AddComponent<NButton>();
         highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), style);
         y += 0.07f;
     }
@@ -497,21 +555,35 @@ void StyleSelection(Engine& e, GameObject& canvas) {
 
 // One entry of the pick list, laid out for the first row; the list's layout moves each
 // entry to its own row.
+// A part of a list entry, spread over a box of the entry given by its anchors.
+GameObject& Part(Engine& e, const char* name, GameObject& entry, platform::Vec2 min,
+                 platform::Vec2 max) {
+    GameObject& o = e.CreateObject(name, &entry);
+    auto& rt = o.AddComponent<platform::RectTransform>();
+    rt.anchorMin = min;
+    rt.anchorMax = max;
+    rt.sizeDelta = {0, 0};
+    return o;
+}
+
+// One entry of the pick list; the list's grid gives it its place and size.
 Prefab WeaponButtonTemplate(const Sprite* panel) {
     return Prefab("WeaponButton", [panel](GameObject& root) {
         Engine& e = root.engine();
-        root.transform().rect = {0.02f, 0.28f, 0.18f, 0.11f};
+        root.AddComponent<platform::RectTransform>().pivot = {0, 0};
         root.AddComponent<platform::Image>().sprite = panel;
         auto& button = root.AddComponent<platform::UIButton>();
         button.category = "Menu";
         button.buttonName = "WeaponSelect";
+        // Moving on to the dojo is the entry's own binding; placing the weapon is the menu's.
+        button.onClick.push_back([] { ShowView(CurrentViews().dojo); });
         auto& holder = root.AddComponent<UI_WeaponButtonReferenceHolder>();
         holder.button = button;
         holder.weaponImage =
-            Ui(e, "Icon", &root, {0.025f, 0.29f, 0.07f, 0.09f}).AddComponent<platform::Image>();
-        holder.weaponNameText = Text(Ui(e, "Name", &root, {0.1f, 0.29f, 0.095f, 0.05f}), "", 18);
+            Part(e, "Icon", root, {0.03f, 0.1f}, {0.4f, 0.9f}).AddComponent<platform::Image>();
+        holder.weaponNameText = Text(Part(e, "Name", root, {0.44f, 0.1f}, {0.98f, 0.55f}), "", 18);
         holder.weaponRankText =
-            Text(Ui(e, "Rank", &root, {0.1f, 0.335f, 0.05f, 0.05f}), "", 18, kGold);
+            Text(Part(e, "Rank", root, {0.44f, 0.55f}, {0.7f, 0.92f}), "", 18, kGold);
     });
 }
 
@@ -525,23 +597,97 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
 
     GameObject& menu = Ui(e, "WeaponSelectMenu", &canvas, {0.01f, 0.26f, 0.2f, 0.72f});
     menu.AddComponent<platform::Image>().sprite = r.Get<Sprite>(SpriteArt::kPanelKey);
-    auto& view = menu.AddComponent<platform::UIView>();
-    view.SetCategory("Menu");
-    view.SetViewName("WeaponSelection");
+    MenuView(menu, "WeaponSelection", true);
     auto& manager = menu.AddComponent<UI_WeaponSelectMenuManager>();
 
-    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.7f});
+    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.62f});
     auto& scrollRect = scroll.AddComponent<platform::ScrollRect>();
     GameObject& viewport = e.CreateObject("Viewport", &scroll);
     GameObject& content = e.CreateObject("Content", &viewport);
-    auto& layout = content.AddComponent<StackLayout>();
-    layout.top = 0.28f;
-    layout.step = 0.12f;
+    auto& rect = content.AddComponent<platform::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 0};
+    rect.pivot = {0.5f, 0};
+    rect.sizeDelta = {0, 0};
+    auto& grid = content.AddComponent<platform::GridLayoutGroup>();
+    grid.constraint = platform::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+    grid.padding = {8, 8, 6, 6};
+    grid.spacing = {0, 8};
+    content.AddComponent<platform::ContentSizeFitter>();
+    auto& cells = content.AddComponent<AdjustGridLayoutCellSize>();
+    cells.expand = AdjustGridLayoutCellSize::Axis::X;
+    cells.ratioMode = AdjustGridLayoutCellSize::RatioMode::Fixed;
+    cells.cellRatio = 0.3f;
     scrollRect.content = &content;
 
     manager.weaponButtonsContainer = content;
     manager.weaponButtonPrefab = entry;
     manager.scrollRect = scrollRect;
+    // What the letter on each entry is.
+    Text(Ui(e, "RankLegend", &menu, {0.02f, 0.855f, 0.18f, 0.04f}), "Rank: A < S < SS", 16, kGold);
+
+    const platform::Ref<GameObject> self(menu);
+    Button(
+        e, "WeaponSelectBack", &menu, {0.02f, 0.9f, 0.18f, 0.06f}, "Back",
+        [self] { HideView(self); }, "Navigation", "Back");
+    menu.GetComponent<platform::UIView>()->StartHidden();
+    CurrentViews().weaponSelection = menu;
+}
+
+// The pieces around the simulator: the info popup (a view: the back key closes it, and its
+// opening asks for the banner), the promo side bar (parked off-screen), the iOS-only restore
+// button and the frame-rate meter. Returns the popup's view for the blocker.
+platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
+    GameObject& popup = Ui(e, "InfoPopup", &canvas, {0.3f, 0.25f, 0.4f, 0.4f});
+    popup.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& view = popup.AddComponent<platform::UIView>();
+    view.SetCategory("Popup");
+    view.SetViewName("Info");
+    popup.AddComponent<UI_HideOnEscape>();
+    auto& info = popup.AddComponent<NPopup>();
+    info.animator = popup.AddComponent<platform::Animator>();
+    Text(Ui(e, "InfoText", &popup, {0.32f, 0.3f, 0.36f, 0.2f}),
+         "Pick a style, pick a weapon, hold FIRE.", 26);
+    const platform::Ref<NPopup> ref(info);
+    const platform::Ref<GameObject> popupObject(popup);
+    info.popupOpen = [popupObject] { ShowView(popupObject); };
+    Button(
+        e, "InfoClose", &popup, {0.45f, 0.55f, 0.1f, 0.07f}, "OK",
+        [ref, popupObject] {
+            if (NPopup* p = ref.Get()) p->Hide();
+            HideView(popupObject);
+        },
+        "Navigation", "Ok")
+        .gameObject()
+        .AddComponent<NButton>();
+    view.StartHidden();
+    Button(e, "InfoButton", &canvas, {0.72f, 0.92f, 0.05f, 0.06f}, "?",
+           [ref] {
+               if (NPopup* p = ref.Get()) p->Show();
+           })
+        .gameObject()
+        .AddComponent<NButton>();
+
+    // Resting at x = 120; it parks itself at -240 when it starts. Hidden without ads.
+    GameObject& bar = Ui(e, "SideBar", &canvas, {0.9f, 0.3f, 0.1f, 0.3f});
+    bar.transform().localPosition = {120.0f, 0.0f, 0.0f};
+    bar.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    bar.AddComponent<NNewGame>();
+    bar.AddComponent<NIsRemoveAds>();
+
+    // Restoring purchases is an iOS store feature; the app runs as on Android.
+    Button(e, "RestorePurchases", &canvas, {0.23f, 0.09f, 0.06f, 0.06f}, "Restore", nullptr)
+        .gameObject()
+        .AddComponent<NCheckOSDisable>()
+        .isDisableAndriod = true;
+
+    if (!showFps) return view;
+    GameObject& meter = Ui(e, "FPS", &canvas, {0.23f, 0.93f, 0.12f, 0.03f});
+    auto& fps = meter.AddComponent<NFPS>();
+    fps.t_fps = Text(meter, "", 18);
+    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.23f, 0.96f, 0.12f, 0.03f}), "", 18);
+    return view;
 }
 
 std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
@@ -552,9 +698,11 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 
 }  // namespace
 
-void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
+void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
     AddAssets(engine, catalogue);
     const Resources& r = engine.resources();
+
+    AddFrameworkStart(engine);
 
     engine.CreateObject("Main Camera").AddComponent<platform::CameraShaker>();
 
@@ -570,23 +718,46 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue) {
     torch.torchPluginClassName = std::string(AppServices::kTorchClass);
     engine.CreateObject("ShakeDetector").AddComponent<ShakeDetector>();
 
+    BuildAudio(engine);
+
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<platform::Canvas>();
-    ShootingDojo(engine, canvas);
-    GameObject& saberDojo = SaberDojo(engine, canvas);
+    canvas.AddComponent<UI_LayoutRebuilder>();
+    Text(Ui(engine, "Welcome", &canvas, {0.3f, 0.4f, 0.6f, 0.1f}), "Choose a weapon style", 36,
+         kGold);
+    // Both dojos sit in one view; closing it leaves the menus.
+    GameObject& dojoView = engine.CreateObject("Dojo", &canvas);
+    MenuView(dojoView, "Dojo", true);
+    ShootingDojo(engine, dojoView);
+    GameObject& saberDojo = SaberDojo(engine, dojoView);
+    const platform::Ref<GameObject> dojoRef(dojoView);
+    Button(
+        engine, "DojoBack", &dojoView, {0.25f, 0.02f, 0.08f, 0.06f}, "Back",
+        [dojoRef] { HideView(dojoRef); }, "Navigation", "Back");
+    Button(
+        engine, "Settings", &dojoView, {0.34f, 0.02f, 0.1f, 0.06f}, "Settings",
+        [] { ShowView(CurrentViews().settings); }, "Navigation", "Next");
+    CurrentViews().dojo = dojoView;
     // Menus after the dojos: drawn over them.
     StyleSelection(engine, canvas);
     WeaponSelectMenu(engine, canvas);
+    const platform::Ref<platform::UIView> popup = AppWidgets(engine, canvas, showFps);
+    GameObject& settings = BuildSettings(engine, canvas);
+    BuildBlocker(engine, canvas,
+                 {dojoView.GetComponent<platform::UIView>(),
+                  CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
+                  settings.GetComponent<platform::UIView>(), popup});
 
-    // A fresh start has the rifle style and fire mode auto, so the shooting dojo is what the
-    // user first sees. The saber dojo must still wake once, so that GameManager can reach it
-    // through its singleton when the saber style is chosen: it starts active and goes out as
-    // soon as the scene has loaded.
+    // The dojos must wake once, so that GameManager can reach them through their singletons
+    // when a style is chosen: their view starts active and is put away as soon as the scene
+    // has loaded, with the saber dojo switched off (a fresh start has the rifle style).
     auto token = std::make_shared<int>(0);
-    *token = engine.SubscribeSceneLoaded(
-        [&engine, token, dojo = platform::Ref<GameObject>(saberDojo)](const std::string&, int) {
+    *token =
+        engine.SubscribeSceneLoaded([&engine, token, dojo = platform::Ref<GameObject>(saberDojo),
+                                     dojoRef](const std::string&, int) {
             engine.UnsubscribeSceneLoaded(*token);
             if (GameObject* g = dojo.Get()) g->SetActive(false);
+            if (GameObject* v = dojoRef.Get()) v->GetComponent<platform::UIView>()->StartHidden();
         });
 }
 

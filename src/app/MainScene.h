@@ -12,6 +12,7 @@
 
 namespace app {
 
-void BuildMainScene(platform::Engine& engine, const Catalogue& catalogue);
+// `showFps`: the frame-rate meter (the desktop player shows it).
+void BuildMainScene(platform::Engine& engine, const Catalogue& catalogue, bool showFps = false);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 
 #include "app/App.h"
 #include "app/SimScript.h"
+#include "app/SimSoak.h"
 #include "platform/core/CharConv.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -29,8 +30,6 @@ using platform::SettingsStore;
 using platform::Trace;
 using platform::TraceEvent;
 using platform::Vec3;
-
-constexpr std::string_view kProgram = "weaponsim sim";
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -114,6 +113,18 @@ bool HookAvailable(const SimRunner::Hooks& h, Op op) {
     }
 }
 
+// Swallows what is written to it: a soak without --trace.
+class NullStream : public std::ostream {
+  public:
+    NullStream() : std::ostream(&buf_) {}
+
+  private:
+    struct Buf : std::streambuf {
+        int overflow(int c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    } buf_;
+};
+
 // Puts back the process-wide trace and settings store that a run replaced.
 class RestoreCurrent {
   public:
@@ -151,18 +162,28 @@ SimRunner::App SimRunner::RealApp() {
 
 SimRunner::SimRunner(App app) : app_(std::move(app)) {}
 
-void SimRunner::PrintUsage(std::ostream& out) {
-    out << "usage: weaponsim sim SCRIPT [--trace FILE] [--prefs FILE] [--dt SECONDS] [--seed N]\n"
-           "                            [--clock ISO8601] [--lang th|en]\n"
-           "Runs SCRIPT headless and writes the trace as JSON Lines to stdout.\n"
+void SimRunner::PrintUsage(std::ostream& out, std::string_view program) {
+    const bool demo = program == kDemoProgram;
+    out << "usage: " << program << (demo ? "" : " SCRIPT")
+        << " [--trace FILE] [--prefs FILE] [--dt SECONDS] [--seed N]\n"
+           "       [--clock ISO8601] [--lang th|en]\n";
+    if (!demo) out << "       " << program << " --soak FRAMES [--seed N] [OPTIONS]\n";
+    out << (demo ? "Runs the demo script" : "Runs SCRIPT")
+        << " headless and writes the trace as JSON Lines to stdout.\n"
            "  --trace FILE     write the trace to FILE instead\n"
            "  --prefs FILE     load settings from FILE; saved on pause and quit (default: in "
            "memory)\n"
-           "  --dt SECONDS     frame time (default 1/60)\n"
+           "  --dt SECONDS     frame time, from 0.0001 to 1 (default 1/60)\n"
            "  --seed N         random seed (default 1)\n"
            "  --clock ISO8601  wall clock at the start, e.g. 2026-12-22T08:00:00+07:00\n"
            "                   (default 2026-01-01T12:00:00Z)\n"
            "  --lang th|en     system language (default en)\n";
+    if (!demo)
+        out << "  --soak FRAMES    FRAMES frames of random input instead of a script, checking\n"
+               "                   every 10000 frames that objects, tweens, timers, routines\n"
+               "                   and memory stay flat (exit 1 if not); no trace unless --trace\n";
+    out << "A command may run at most " << kMaxFramesPerCommand << " frames, a script "
+        << kMaxFramesPerRun << ".\n";
 }
 
 std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std::string>& args,
@@ -184,7 +205,7 @@ std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std:
         const std::string name = a.substr(0, eq);
         std::string value;
         if (name != "--trace" && name != "--prefs" && name != "--dt" && name != "--seed" &&
-            name != "--clock" && name != "--lang") {
+            name != "--clock" && name != "--lang" && name != "--soak") {
             error = "unknown option '" + name + "'";
             return std::nullopt;
         }
@@ -209,10 +230,16 @@ std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std:
         } else if (name == "--dt") {
             const auto dt = ParseReal(value);
             // Frame times are floats in the engine: a dt that rounds to zero would never move.
-            if (!dt || *dt <= 0.0 || static_cast<float>(*dt) <= 0.0f ||
-                !std::isfinite(static_cast<float>(*dt)))
-                return bad("a number of seconds > 0");
+            if (!dt || !(*dt >= kMinDt && *dt <= kMaxDt))
+                return bad("a number of seconds from 0.0001 to 1");
             o.dt = *dt;
+        } else if (name == "--soak") {
+            std::int64_t frames = 0;
+            const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (ec != std::errc() || p != value.data() + value.size() || frames <= 0 ||
+                frames > kMaxSoakFrames)
+                return bad("a number of frames from 1 to 1000000000");
+            o.soakFrames = frames;
         } else if (name == "--seed") {
             const auto seed = ParseInt(value);
             if (!seed) return bad("a whole number");
@@ -229,7 +256,11 @@ std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std:
             o.lang = *lang;
         }
     }
-    if (!haveScript) {
+    if (haveScript && o.soakFrames > 0) {
+        error = "a soak plays random input, not a script: drop '" + o.script + "' or --soak";
+        return std::nullopt;
+    }
+    if (!haveScript && o.soakFrames == 0) {
         error = "missing SCRIPT";
         return std::nullopt;
     }
@@ -239,47 +270,108 @@ std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std:
 int SimRunner::Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
-            PrintUsage(out);
+            PrintUsage(out, program_);
             return 0;
         }
     }
     std::string error;
     const std::optional<Options> options = ParseOptions(args, error);
     if (!options) {
-        err << kProgram << ": " << error << "\n";
-        PrintUsage(err);
+        err << program_ << ": " << SimScript::Printable(error) << "\n";
+        PrintUsage(err, program_);
         return 2;
     }
     return Run(*options, out, err);
 }
 
+static std::string FormatFrames(double frames) {
+    if (frames < 1e15) return std::to_string(static_cast<std::int64_t>(frames));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", frames);
+    return buf;
+}
+
+// Frames each command runs, refused above the bounds before anything runs.
+bool SimRunner::CheckFrames(const Options& o, const SimScript& script, std::ostream& err) const {
+    const std::string file = SimScript::Printable(o.script);
+    double total = 0.0;
+    bool ok = true;
+    for (const SimScript::Command& c : script.commands()) {
+        double frames = 0.0;
+        switch (c.op) {
+            case Op::Frames:
+                frames = static_cast<double>(c.count);
+                break;
+            case Op::Wait:
+                frames = std::ceil(c.number / o.dt - 1e-6);
+                break;
+            case Op::Tap:
+            case Op::Back:
+                frames = 1.0;
+                break;
+            case Op::Shake:
+                frames = 2.0;
+                break;
+            default:
+                break;
+        }
+        total += frames;
+        if (frames > static_cast<double>(kMaxFramesPerCommand)) {
+            err << file << ":" << c.line << ": '" << SimScript::Name(c.op) << "' would run "
+                << FormatFrames(frames) << " frames at dt " << o.dt
+                << "; a command may run at most " << kMaxFramesPerCommand << "\n";
+            ok = false;
+        }
+    }
+    if (ok && total > static_cast<double>(kMaxFramesPerRun)) {
+        err << file << ": the script would run " << FormatFrames(total) << " frames at dt " << o.dt
+            << "; a run may have at most " << kMaxFramesPerRun << " (a long random run: --soak)\n";
+        ok = false;
+    }
+    return ok;
+}
+
 int SimRunner::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.soakFrames > 0) {
+        // The report goes to stdout; the trace only where --trace says.
+        NullStream none;
+        if (options.traceFile.empty()) return Play(options, SimScript{}, none, err, &out);
+        std::ofstream trace(options.traceFile, std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            err << program_ << ": cannot write trace '" << SimScript::Printable(options.traceFile)
+                << "': " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        return Play(options, SimScript{}, trace, err, &out);
+    }
     std::string text;
     std::string error;
+    const std::string file = SimScript::Printable(options.script);
     if (!ReadFile(options.script, text, error)) {
-        err << kProgram << ": cannot read script '" << options.script << "': " << error << "\n";
+        err << program_ << ": cannot read script '" << file << "': " << error << "\n";
         return 1;
     }
     std::vector<SimScript::Error> errors;
     const SimScript script = SimScript::Parse(text, errors);
     if (!errors.empty()) {
         for (const auto& e : errors)
-            err << options.script << ":" << e.line << ": " << e.message << "\n";
+            err << file << ":" << e.line << ": " << SimScript::Printable(e.message) << "\n";
         return 2;
     }
+    if (!CheckFrames(options, script, err)) return 2;
     if (options.traceFile.empty()) return Play(options, script, out, err);
 
-    std::ofstream file(options.traceFile, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        err << kProgram << ": cannot write trace '" << options.traceFile
+    std::ofstream trace(options.traceFile, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+        err << program_ << ": cannot write trace '" << SimScript::Printable(options.traceFile)
             << "': " << std::strerror(errno) << "\n";
         return 1;
     }
-    return Play(options, script, file, err);
+    return Play(options, script, trace, err);
 }
 
-int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out,
-                    std::ostream& err) {
+int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out, std::ostream& err,
+                    std::ostream* report) {
     const RestoreCurrent restore;
     platform::Random::InitState(o.seed);
     platform::SystemInfo::SetLanguage(o.lang);
@@ -290,10 +382,13 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     early.Attach();
 
     SettingsStore store(o.prefsFile);
-    store.SetErrorSink([&err](const std::string& msg) { err << kProgram << ": " << msg << "\n"; });
+    store.SetErrorSink([this, &err](const std::string& msg) {
+        err << program_ << ": " << SimScript::Printable(msg) << "\n";
+    });
     store.Load();
     if (!store.FileProblem().empty()) {
-        err << kProgram << ": cannot use the settings file " << store.FileProblem() << "\n";
+        err << program_ << ": cannot use the settings file "
+            << SimScript::Printable(store.FileProblem()) << "\n";
         return 1;
     }
     store.MakeCurrent();
@@ -315,7 +410,8 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     bool available = true;
     for (const auto& c : script.commands()) {
         if (!started || HookAvailable(hooks, c.op)) continue;
-        err << "line " << c.line << ": '" << SimScript::Name(c.op) << "' is not available yet\n";
+        err << SimScript::Printable(o.script) << ":" << c.line << ": '" << SimScript::Name(c.op)
+            << "' is not available yet\n";
         available = false;
     }
     if (!available) return 2;
@@ -330,7 +426,7 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
         .Str("lang", platform::SystemInfo::LanguageCode(o.lang));
     for (const auto& r : early.Records()) trace->Append(r);
     if (!started) {
-        err << kProgram << ": the app could not start\n";
+        err << program_ << ": the app could not start\n";
         for (const auto* r : early.Select("log", {{"level", "error"}}))
             err << "  " << r->Str("msg") << "\n";
         return 1;
@@ -348,6 +444,11 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     };
     platform::InputState& input = engine.input();
     Vec3 resting = input.acceleration();
+
+    if (o.soakFrames > 0) {
+        SimSoak soak(engine, hooks, static_cast<std::uint64_t>(o.seed));
+        if (soak.Run(o.soakFrames, dt, report ? *report : err, err) != 0) return 1;
+    }
 
     for (const SimScript::Command& c : script.commands()) {
         std::string hookError;
@@ -454,7 +555,8 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
             const std::string what = "'" + std::string(SimScript::Name(c.op)) + "' failed" +
                                      (hookError.empty() ? "" : ": " + hookError);
             platform::Log::Error("line " + std::to_string(c.line) + ": " + what);
-            err << o.script << ":" << c.line << ": " << what << "\n";
+            err << SimScript::Printable(o.script) << ":" << c.line << ": "
+                << SimScript::Printable(what) << "\n";
             return 1;
         }
     }
@@ -462,13 +564,13 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     engine.Quit();
     out.flush();
     if (!out) {
-        err << kProgram << ": writing the trace failed\n";
+        err << program_ << ": writing the trace failed\n";
         return 1;
     }
     // The app may have made a store of its own current.
     const SettingsStore* last = SettingsStore::Current() ? SettingsStore::Current() : &store;
     if (last->LastSaveFailed()) {
-        err << kProgram << ": the settings could not be saved\n";
+        err << program_ << ": the settings could not be saved\n";
         return 1;
     }
     return 0;

@@ -2,10 +2,12 @@
 // app with a fixed frame time, and writes every observable effect as a JSON Lines trace.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -56,8 +58,9 @@ class SimRunner {
 
     struct Options {
         std::string script;
-        std::string traceFile;  // empty: the output stream
-        std::string prefsFile;  // empty: a store in memory
+        std::string traceFile;        // empty: the output stream
+        std::string prefsFile;        // empty: a store in memory
+        std::int64_t soakFrames = 0;  // > 0: random input for that many frames, no script
         double dt = 1.0 / 60.0;
         int seed = 1;
         platform::DateTime clock = platform::DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
@@ -74,9 +77,21 @@ class SimRunner {
     // The arguments after "sim". On a bad command line: nullopt, with `error` saying why.
     static std::optional<Options> ParseOptions(const std::vector<std::string>& args,
                                                std::string& error);
-    static void PrintUsage(std::ostream& out);
+    // `program` names the command: "weaponsim demo" runs a script it supplies itself.
+    static void PrintUsage(std::ostream& out, std::string_view program = kSimProgram);
+
+    // Bounds on what a script may ask for, checked before it runs: a long soak has --soak.
+    static constexpr std::int64_t kMaxFramesPerCommand = 1'000'000;  // 4.6 h at 60 Hz
+    static constexpr std::int64_t kMaxFramesPerRun = 10'000'000;
+    static constexpr std::int64_t kMaxSoakFrames = 1'000'000'000;
+    static constexpr double kMinDt = 1e-4;
+    static constexpr double kMaxDt = 1.0;
+    static constexpr std::string_view kSimProgram = "weaponsim sim";
+    static constexpr std::string_view kDemoProgram = "weaponsim demo";
 
     explicit SimRunner(App app = RealApp());
+    // How the runner names itself in its messages and usage.
+    void SetProgram(std::string_view program) { program_ = program; }
 
     // Exit codes: 0 the script ran to its end; 1 the script or the trace file could not be
     // read or written, the settings file is not a usable file, the final save of the settings
@@ -86,9 +101,13 @@ class SimRunner {
     int Run(const Options& options, std::ostream& out, std::ostream& err);
 
   private:
-    int Play(const Options& options, const SimScript& script, std::ostream& out, std::ostream& err);
+    bool CheckFrames(const Options& options, const SimScript& script, std::ostream& err) const;
+    // `report` takes the soak's lines; a script run has none.
+    int Play(const Options& options, const SimScript& script, std::ostream& out, std::ostream& err,
+             std::ostream* report = nullptr);
 
     App app_;
+    std::string program_{kSimProgram};
 };
 
 }  // namespace app

@@ -64,6 +64,8 @@ class SimScript {
 
     // The command as written in a script, e.g. "ads fill".
     static std::string_view Name(Op op);
+    // `text` fit for a terminal: control bytes and bytes that are not UTF-8 become \xNN.
+    static std::string Printable(std::string_view text);
 
   private:
     std::vector<Command> commands_;

@@ -311,6 +311,69 @@ AudioClip SoundSynth::Recharge(const Catalogue::Saber& saber) {
     return clip;
 }
 
+AudioClip SoundSynth::ViewCue() {
+    AudioClip clip = MakeClip("view", 0.28f);
+    Noise noise("ui", "view");
+    float lp = 0.0f;
+    const auto n = clip.samples.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float x = static_cast<float>(i) / static_cast<float>(n);
+        // Filtered noise that opens and closes, over a gliding tone.
+        const float k = 0.05f + 0.25f * std::sin(std::numbers::pi_v<float> * x);
+        lp += k * (noise.Next() - lp);
+        const float tone = std::sin(kTwoPi * (520.0f + 380.0f * x) * t);
+        clip.samples[i] = std::sin(std::numbers::pi_v<float> * x) * (0.7f * lp + 0.3f * tone);
+    }
+    Normalize(clip, 0.45f);
+    Edges(clip, 0.005f, 0.02f);
+    return clip;
+}
+
+AudioClip SoundSynth::ButtonClick() {
+    AudioClip clip = MakeClip("click", 0.06f);
+    Noise noise("ui", "click");
+    AddClick(clip, noise, 0.0f, 2400.0f, 1.0f, 0.006f);
+    Normalize(clip, 0.5f);
+    Edges(clip, 0.001f, 0.01f);
+    return clip;
+}
+
+AudioClip SoundSynth::Music() {
+    // Four two-second chords; every frequency is a whole number of eighths of a hertz, so each
+    // completes whole cycles over the eight-second loop.
+    constexpr float kChordSeconds = 2.0f;
+    constexpr float kChords[4][3] = {{220.0f, 261.625f, 329.625f},
+                                     {174.625f, 220.0f, 261.625f},
+                                     {130.875f, 196.0f, 261.625f},
+                                     {196.0f, 246.875f, 293.625f}};
+    AudioClip clip = MakeClip("music", 4 * kChordSeconds);
+    const auto per = static_cast<std::size_t>(kChordSeconds * kRate);
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const std::size_t chord = std::min<std::size_t>(i / per, 3);
+        const float x = static_cast<float>(i % per) / static_cast<float>(per);
+        // Each chord swells in and out, so the changes carry no click.
+        const float env = std::sin(std::numbers::pi_v<float> * x);
+        float v = 0.0f;
+        for (float f : kChords[chord])
+            v += std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 2.0f * f * t);
+        // A slow bass pulse under it, one per half second.
+        const float beat = std::fmod(t, 0.5f) / 0.5f;
+        v += 0.8f * std::exp(-beat * 6.0f) * std::sin(kTwoPi * kChords[chord][0] * 0.5f * t);
+        clip.samples[i] = env * v;
+    }
+    Normalize(clip, 0.3f);
+    return clip;
+}
+
+void SoundSynth::AddUi(platform::Resources& resources) {
+    for (AudioClip clip : {ViewCue(), ButtonClick(), Music()}) {
+        const std::string key = Key("ui", clip.name);
+        resources.Add(key, std::make_shared<AudioClip>(std::move(clip)));
+    }
+}
+
 namespace {
 
 // The clip under the weapon's key for `kind`, made by `make` when it is not there yet.

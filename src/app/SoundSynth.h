@@ -36,6 +36,13 @@ class SoundSynth {
     // Exactly `sound.recharge` seconds long: the recharge lasts as long as its clip.
     static platform::AudioClip Recharge(const Catalogue::Saber& saber);
 
+    // The UI's: a soft whoosh for a view that shows or hides, a short click, and the
+    // background music, which loops without a seam.
+    static platform::AudioClip ViewCue();
+    static platform::AudioClip ButtonClick();
+    static platform::AudioClip Music();
+    // Registers the three under Key("ui", kind).
+    static void AddUi(platform::Resources& resources);
     // A weapon's clips from `resources`, synthesised and registered there on first use.
     struct GunClips {
         const platform::AudioClip* shot;

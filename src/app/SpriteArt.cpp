@@ -29,18 +29,22 @@ float NameJitter(std::string_view name, int salt) {
     return static_cast<float>(h % 1000u) / 999.0f;
 }
 
+// Drawing in the picture's own units on a grid `density` times finer, so that edges of
+// discs and slanted quads stay smooth when the picture is shown large.
 class Canvas {
   public:
-    Canvas(std::string name, int w, int h) {
+    Canvas(std::string name, int w, int h, int density = 1) : w_(w), h_(h), d_(density) {
         sprite_.name = std::move(name);
-        sprite_.width = w;
-        sprite_.height = h;
-        sprite_.pixels.assign(static_cast<std::size_t>(w * h), 0u);
+        sprite_.width = w * density;
+        sprite_.height = h * density;
+        sprite_.density = density;
+        sprite_.pixels.assign(static_cast<std::size_t>(sprite_.width * sprite_.height), 0u);
     }
 
-    void Set(int x, int y, Color c) {
-        if (x < 0 || y < 0 || x >= sprite_.width || y >= sprite_.height) return;
-        auto& p = sprite_.pixels[static_cast<std::size_t>(y * sprite_.width + x)];
+    // One pixel of the fine grid.
+    void Plot(int px, int py, Color c) {
+        if (px < 0 || py < 0 || px >= sprite_.width || py >= sprite_.height) return;
+        auto& p = sprite_.pixels[static_cast<std::size_t>(py * sprite_.width + px)];
         if (c.a >= 1.0f) {
             p = Pack(c);
             return;
@@ -56,17 +60,23 @@ class Canvas {
         p = Pack({mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), a});
     }
 
+    // One unit square.
+    void Set(int x, int y, Color c) { Rect(x, y, x + 1, y + 1, c); }
+
     void Rect(int x0, int y0, int x1, int y1, Color c) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) Set(x, y, c);
+        for (int py = y0 * d_; py < y1 * d_; ++py)
+            for (int px = x0 * d_; px < x1 * d_; ++px) Plot(px, py, c);
     }
 
     void Disc(float cx, float cy, float r, Color c) {
-        for (int y = static_cast<int>(cy - r) - 1; y <= static_cast<int>(cy + r) + 1; ++y)
-            for (int x = static_cast<int>(cx - r) - 1; x <= static_cast<int>(cx + r) + 1; ++x) {
-                const float dx = static_cast<float>(x) + 0.5f - cx;
-                const float dy = static_cast<float>(y) + 0.5f - cy;
-                if (dx * dx + dy * dy <= r * r) Set(x, y, c);
+        const float inv = 1.0f / static_cast<float>(d_);
+        for (int py = static_cast<int>((cy - r - 1) * d_);
+             py <= static_cast<int>((cy + r + 1) * d_); ++py)
+            for (int px = static_cast<int>((cx - r - 1) * d_);
+                 px <= static_cast<int>((cx + r + 1) * d_); ++px) {
+                const float dx = (static_cast<float>(px) + 0.5f) * inv - cx;
+                const float dy = (static_cast<float>(py) + 0.5f) * inv - cy;
+                if (dx * dx + dy * dy <= r * r) Plot(px, py, c);
             }
     }
 
@@ -75,10 +85,17 @@ class Canvas {
               Color col) {
         const float xs[4] = {ax, bx, cx, dx};
         const float ys[4] = {ay, by, cy, dy};
-        for (int y = 0; y < sprite_.height; ++y)
-            for (int x = 0; x < sprite_.width; ++x) {
-                const float px = static_cast<float>(x) + 0.5f;
-                const float py = static_cast<float>(y) + 0.5f;
+        const float inv = 1.0f / static_cast<float>(d_);
+        const int px0 = std::max(0, static_cast<int>(std::min({ax, bx, cx, dx}) * d_) - 1);
+        const int px1 =
+            std::min(sprite_.width, static_cast<int>(std::max({ax, bx, cx, dx}) * d_) + 2);
+        const int py0 = std::max(0, static_cast<int>(std::min({ay, by, cy, dy}) * d_) - 1);
+        const int py1 =
+            std::min(sprite_.height, static_cast<int>(std::max({ay, by, cy, dy}) * d_) + 2);
+        for (int y = py0; y < py1; ++y)
+            for (int x = px0; x < px1; ++x) {
+                const float px = (static_cast<float>(x) + 0.5f) * inv;
+                const float py = (static_cast<float>(y) + 0.5f) * inv;
                 int sign = 0;
                 bool inside = true;
                 for (int i = 0; i < 4 && inside; ++i) {
@@ -91,17 +108,46 @@ class Canvas {
                         inside = s == sign;
                     }
                 }
-                if (inside) Set(x, y, col);
+                if (inside) Plot(x, y, col);
+            }
+    }
+
+    // A thin light rim around everything drawn so far, so that a dark weapon still stands
+    // out on a dark panel.
+    void Outline(Color rim, int reach) {
+        const int w = sprite_.width, h = sprite_.height;
+        std::vector<std::uint8_t> solid(static_cast<std::size_t>(w * h));
+        for (int i = 0; i < w * h; ++i)
+            solid[static_cast<std::size_t>(i)] =
+                (sprite_.pixels[static_cast<std::size_t>(i)] & 0xFF) > 0x80;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (solid[static_cast<std::size_t>(y * w + x)]) continue;
+                bool near = false;
+                for (int dy = -reach; dy <= reach && !near; ++dy)
+                    for (int dx = -reach; dx <= reach && !near; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        near = nx >= 0 && ny >= 0 && nx < w && ny < h &&
+                               solid[static_cast<std::size_t>(ny * w + nx)];
+                    }
+                if (near) Plot(x, y, rim);
             }
     }
 
     Sprite Take() { return std::move(sprite_); }
-    int width() const { return sprite_.width; }
-    int height() const { return sprite_.height; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    int density() const { return d_; }
 
   private:
     Sprite sprite_;
+    int w_, h_, d_;
 };
+
+// Icons and the hilt are shown large; backdrops fill the screen.
+constexpr int kIconDensity = 8;
+constexpr int kBackdropDensity = 4;
+constexpr int kPanelDensity = 4;
 
 }  // namespace
 
@@ -114,7 +160,7 @@ std::string SpriteArt::BackdropKey(int index) {
 }
 
 Sprite SpriteArt::GunIcon(std::string_view name, Color color, Catalogue::Family family) {
-    Canvas c(IconKey(name), 64, 32);
+    Canvas c(IconKey(name), 64, 32, kIconDensity);
     const Color dark = Shade(color, 0.6f);
     const Color light = Shade(color, 1.25f);
     const float j = NameJitter(name, 1);
@@ -144,11 +190,12 @@ Sprite SpriteArt::GunIcon(std::string_view name, Color color, Catalogue::Family 
         c.Quad(19, 17, 24, 17, 22, 26, 17, 26, dark);                    // grip
         c.Rect(17, 10, 43, 11, light);                                   // highlight
     }
+    c.Outline({0.92f, 0.92f, 0.88f, 0.55f}, kIconDensity / 2);
     return c.Take();
 }
 
 Sprite SpriteArt::SaberIcon(std::string_view name, Color color, int bladeCount) {
-    Canvas c(IconKey(name), 32, 64);
+    Canvas c(IconKey(name), 32, 64, kIconDensity);
     const Color glow{color.r, color.g, color.b, 0.35f};
     const Color core{std::min(1.0f, color.r + 0.5f), std::min(1.0f, color.g + 0.5f),
                      std::min(1.0f, color.b + 0.5f), 1.0f};
@@ -179,7 +226,7 @@ Sprite SpriteArt::SaberIcon(std::string_view name, Color color, int bladeCount) 
 }
 
 Sprite SpriteArt::Backdrop(int index) {
-    Canvas c(BackdropKey(index), 96, 54);
+    Canvas c(BackdropKey(index), 96, 54, kBackdropDensity);
     const int w = c.width();
     const int h = c.height();
     if (index == 1) {
@@ -204,7 +251,10 @@ Sprite SpriteArt::Backdrop(int index) {
             c.Rect(0, y, w, y + 1,
                    Color::Lerp({0.03f, 0.04f, 0.12f, 1}, {0.1f, 0.12f, 0.22f, 1},
                                static_cast<float>(y) / static_cast<float>(h)));
-        for (int i = 0; i < 30; ++i) c.Set((i * 53) % w, (i * 29) % (h / 2), {1, 1, 0.9f, 0.8f});
+        for (int i = 0; i < 30; ++i)
+            c.Disc(static_cast<float>((i * 53) % w) + 0.5f,
+                   static_cast<float>((i * 29) % (h / 2)) + 0.5f,
+                   0.22f + 0.08f * static_cast<float>(i % 3), {1, 1, 0.9f, 0.85f});
         c.Rect(0, h - 12, w, h, {0.12f, 0.12f, 0.14f, 1});
         for (int x = 0; x < w; x += 24) c.Rect(x, h - 12, x + 1, h, {0.9f, 0.8f, 0.2f, 1});
         for (int i = 0; i < 3; ++i) {
@@ -241,25 +291,30 @@ Sprite SpriteArt::Backdrop(int index) {
 }
 
 Sprite SpriteArt::Panel() {
-    Canvas c(std::string(kPanelKey), 32, 32);
+    Canvas c(std::string(kPanelKey), 32, 32, kPanelDensity);
     const Color fill{0.08f, 0.09f, 0.12f, 0.85f};
     const Color edge{0.85f, 0.75f, 0.45f, 1.0f};
-    // Rounded corners of radius 4 with a one-pixel gold edge.
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const float dx = std::max(
-                {0.0f, 4.0f - static_cast<float>(x) - 0.5f, static_cast<float>(x) + 0.5f - 28.0f});
-            const float dy = std::max(
-                {0.0f, 4.0f - static_cast<float>(y) - 0.5f, static_cast<float>(y) + 0.5f - 28.0f});
+    // Rounded corners of radius 4 with a one-unit gold edge; the corners keep their size
+    // however large the panel is stretched.
+    const float inv = 1.0f / static_cast<float>(c.density());
+    for (int py = 0; py < 32 * c.density(); ++py)
+        for (int px = 0; px < 32 * c.density(); ++px) {
+            const float x = (static_cast<float>(px) + 0.5f) * inv;
+            const float y = (static_cast<float>(py) + 0.5f) * inv;
+            const float dx = std::max({0.0f, 4.0f - x, x - 28.0f});
+            const float dy = std::max({0.0f, 4.0f - y, y - 28.0f});
             const float d = std::sqrt(dx * dx + dy * dy);
             if (d > 4.0f) continue;
-            c.Set(x, y, d > 3.0f || x == 0 || y == 0 || x == 31 || y == 31 ? edge : fill);
+            const bool rim = d > 3.0f || x < 1.0f || y < 1.0f || x > 31.0f || y > 31.0f;
+            c.Plot(px, py, rim ? edge : fill);
         }
-    return c.Take();
+    Sprite s = c.Take();
+    s.border = 5;
+    return s;
 }
 
 Sprite SpriteArt::Hilt() {
-    Canvas c(std::string(kHiltKey), 12, 28);
+    Canvas c(std::string(kHiltKey), 12, 28, kIconDensity);
     const Color metal{0.6f, 0.62f, 0.66f, 1.0f};
     const Color dark{0.12f, 0.12f, 0.14f, 1.0f};
     c.Rect(1, 0, 11, 4, metal);  // emitter

@@ -39,7 +39,10 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
     std::map<std::string, std::size_t> byName;
     std::vector<std::string> pendingModes;  // chosen before the weapon made a sound
     std::vector<std::string> messages;
-    int vibrations = 0, torch = 0, shakes = 0, clicks = 0;
+    std::vector<std::string> errors;
+    std::map<std::string, int> adsShown;
+    int vibrations = 0, torch = 0, shakes = 0, clicks = 0, views = 0, toasts = 0, events = 0,
+        infos = 0;
     long frames = 0;
     double seconds = 0.0;
     bool quit = false;
@@ -52,6 +55,9 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
         seconds = Num(r, "t");
         const std::string ev = Str(r, "ev");
         if (ev == "sound") {
+            // The menus' cues and music are counted with the menus, not as a weapon.
+            const std::string clip = Str(r, "clip");
+            if (clip == "view" || clip == "click" || clip == "music") continue;
             std::string source = Str(r, "source");
             if (const auto p = source.find("(Clone)"); p != std::string::npos) source.erase(p);
             auto [it, fresh] = byName.try_emplace(source, weapons.size());
@@ -63,13 +69,17 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
         } else if (ev == "click") {
             ++clicks;
             const std::string object = Str(r, "object");
-            if (object.rfind("FireMode", 0) == 0) {
+            if (object.rfind("FireMode", 0) == 0 && object != "FireModeToggle") {
                 const std::string mode = object.substr(8);
                 if (!weapons.empty())
                     weapons.back().modes.push_back(mode);
                 else
                     pendingModes.push_back(mode);
             }
+        } else if (ev == "view") {
+            ++views;
+        } else if (ev == "toast") {
+            ++toasts;
         } else if (ev == "vibrate") {
             ++vibrations;
         } else if (ev == "torch") {
@@ -77,7 +87,13 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
         } else if (ev == "shake") {
             ++shakes;
         } else if (ev == "log") {
-            messages.push_back(Str(r, "level") + ": " + Str(r, "msg"));
+            const std::string level = Str(r, "level");
+            (level == "error" ? errors : messages).push_back(level + ": " + Str(r, "msg"));
+            infos += level == "error" ? 0 : 1;
+        } else if (ev == "ad" && Str(r, "action") == "show") {
+            ++adsShown[Str(r, "format")];
+        } else if (ev == "analytics") {
+            ++events;
         } else if (ev == "app" && Str(r, "state") == "quit") {
             quit = true;
         }
@@ -110,11 +126,26 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
         }
         out << "\n";
     }
+    if (views + toasts > 0)
+        out << "  Menus: " << Plural(views, "view change", "view changes") << ", "
+            << Plural(toasts, "toast", "toasts") << "\n";
     if (vibrations + torch + shakes > 0)
         out << "  Feedback: " << Plural(vibrations, "vibration", "vibrations")
             << ", torch switched " << Plural(torch, "time", "times") << ", "
             << Plural(shakes, "camera shake", "camera shakes") << "\n";
-    for (const std::string& m : messages) out << "  Log " << m << "\n";
+    if (!adsShown.empty() || events > 0) {
+        out << "  Ads shown:";
+        if (adsShown.empty()) out << " none";
+        for (const auto& [format, n] : adsShown) out << " " << format << " " << n;
+        out << "; " << Plural(events, "analytics event", "analytics events") << "\n";
+    }
+    // The ad stack logs a lot; a long story of info lines is left to the trace.
+    constexpr std::size_t kInfoLines = 5;
+    for (const std::string& m : errors) out << "  Log " << m << "\n";
+    if (messages.size() <= kInfoLines)
+        for (const std::string& m : messages) out << "  Log " << m << "\n";
+    else
+        out << "  Log: " << Plural(infos, "info line", "info lines") << " (see the trace)\n";
     return out.str();
 }
 

@@ -1,4 +1,5 @@
 // weaponsim: the desktop player, the headless demo and the sim runner.
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SystemClock.h"
+#include "platform/services/Analytics.h"
 #define WEAPONSIM_HAVE_PLAYER 1
 #endif
 
@@ -86,7 +88,9 @@ fs::path FindDemoScript(const char* argv0) {
 
 int RunDemo(const char* argv0, std::vector<std::string> options) {
     options.insert(options.begin(), FindDemoScript(argv0).string());
-    return app::SimRunner().Main(options, std::cout, std::cerr);
+    app::SimRunner runner;
+    runner.SetProgram(app::SimRunner::kDemoProgram);
+    return runner.Main(options, std::cout, std::cerr);
 }
 
 // The demo without a window, told as a short account; the trace itself with --trace.
@@ -117,6 +121,15 @@ fs::path PlayerSettingsFile() {
     if (const char* h = std::getenv("HOME"); h && *h)
         return fs::path(h) / ".config" / "weaponsim" / "settings.txt";
     return "weaponsim-settings.txt";
+}
+
+// Analytics events are appended here, one JSON object a line.
+fs::path PlayerAnalyticsFile() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return fs::path(x) / "weaponsim" / "analytics.jsonl";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return fs::path(h) / ".local" / "share" / "weaponsim" / "analytics.jsonl";
+    return "weaponsim-analytics.jsonl";
 }
 
 platform::SystemInfo::Language DesktopLanguage() {
@@ -179,9 +192,17 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options) {
     platform::Random::InitState(static_cast<int>(std::random_device{}()));
     platform::SystemInfo::SetLanguage(DesktopLanguage());
 
+    const fs::path analyticsFile = PlayerAnalyticsFile();
+    fs::create_directories(analyticsFile.parent_path(), ec);
+    platform::AnalyticsFileSink analytics(analyticsFile.string());
+    platform::Analytics::SetSink(&analytics);
+    struct Unset {
+        ~Unset() { platform::Analytics::SetSink(nullptr); }
+    } unset;
+
     platform::Engine engine;
     engine.SetClock(std::make_unique<platform::sdl::SystemClock>());
-    if (!app::RegisterApp(engine)) {
+    if (!app::RegisterApp(engine, {.player = true})) {
         std::cerr << "weaponsim: the app could not start\n";
         return 1;
     }
@@ -334,6 +355,12 @@ int UseJava(const std::string& java) {
 int RunCommand(const char* argv0, const std::vector<std::string>& args) {
     const std::string command = args.empty() ? "play" : args[0];
     const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+    const bool wantsHelp = std::any_of(
+        rest.begin(), rest.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+    if (command == "play" && wantsHelp) {
+        PrintUsage(std::cout);
+        return 0;
+    }
 
     if (command == "--help" || command == "-h" || command == "help") {
         PrintUsage(std::cout);

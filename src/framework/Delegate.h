@@ -83,6 +83,8 @@ class Delegate<R(Args...)> {
     struct Method {
         R (*invoke)(std::uint64_t target, Args... args);
         bool (*alive)(std::uint64_t target);
+        // Calls when the target lives (a result is dropped) and tells whether it did.
+        bool (*tryInvoke)(std::uint64_t target, Args... args);
         std::string_view name;
     };
 
@@ -118,6 +120,12 @@ class Delegate<R(Args...)> {
                 return R{};
         }
         return method_->invoke(target_, std::forward<Args>(args)...);
+    }
+
+    // One call that both checks the target and calls it: false, without a call, when unbound
+    // or when the target is gone.
+    bool TryCall(Args... args) const {
+        return method_ && method_->tryInvoke(target_, std::forward<Args>(args)...);
     }
 
     std::string_view MethodName() const { return method_ ? method_->name : std::string_view{}; }
@@ -164,21 +172,28 @@ class Delegate<R(Args...)> {
     }
 
     template <auto M, typename C>
-    static constexpr Method kMember{
-        [](std::uint64_t t, Args... args) -> R {
-            C* self = Decode<C>(t);
-            if (!self) {
-                if constexpr (std::is_void_v<R>)
-                    return;
-                else
-                    return R{};
-            }
-            if constexpr (std::is_void_v<R>)
-                std::invoke(M, self, std::forward<Args>(args)...);
-            else
-                return std::invoke(M, self, std::forward<Args>(args)...);
-        },
-        [](std::uint64_t t) { return Decode<C>(t) != nullptr; }, detail::CallableName<M>()};
+    static constexpr Method kMember{[](std::uint64_t t, Args... args) -> R {
+                                        C* self = Decode<C>(t);
+                                        if (!self) {
+                                            if constexpr (std::is_void_v<R>)
+                                                return;
+                                            else
+                                                return R{};
+                                        }
+                                        if constexpr (std::is_void_v<R>)
+                                            std::invoke(M, self, std::forward<Args>(args)...);
+                                        else
+                                            return std::invoke(M, self,
+                                                               std::forward<Args>(args)...);
+                                    },
+                                    [](std::uint64_t t) { return Decode<C>(t) != nullptr; },
+                                    [](std::uint64_t t, Args... args) {
+                                        C* self = Decode<C>(t);
+                                        if (!self) return false;
+                                        std::invoke(M, self, std::forward<Args>(args)...);
+                                        return true;
+                                    },
+                                    detail::CallableName<M>()};
 
     template <auto F>
     static constexpr Method kFree{[](std::uint64_t, Args... args) -> R {
@@ -187,7 +202,12 @@ class Delegate<R(Args...)> {
                                       else
                                           return std::invoke(F, std::forward<Args>(args)...);
                                   },
-                                  [](std::uint64_t) { return true; }, detail::CallableName<F>()};
+                                  [](std::uint64_t) { return true; },
+                                  [](std::uint64_t, Args... args) {
+                                      std::invoke(F, std::forward<Args>(args)...);
+                                      return true;
+                                  },
+                                  detail::CallableName<F>()};
 
     std::uint64_t target_ = 0;
     const Method* method_ = nullptr;

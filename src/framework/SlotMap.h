@@ -18,7 +18,9 @@ class SlotMap {
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
 
-    V* Find(const K& key) {
+    // Any key type that hashes and compares like K (a string_view for string keys).
+    template <typename Q>
+    V* Find(const Q& key) {
         if (buckets_.empty()) return nullptr;
         const std::size_t h = Hash{}(key);
         for (int i = buckets_[h & mask_]; i >= 0; i = slots_[static_cast<std::size_t>(i)].next) {

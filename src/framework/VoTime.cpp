@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/PersistentObject.h"
@@ -29,47 +30,57 @@ void VoTime::TimerPair::Initialize(TimeSpace& space, VoidDelegate d, platform::G
     timeSpace = &space;
     timeDelegate = d;
     originObject = origin;
-    isActive = true;
-    maxGapInSeconds = gap;
+    hot_->maxGapInSeconds = gap;
     maxRepeatCount = repeatCount;
     currentRepeatCount = 0;
-    isFrameUpdate = gap == 0.0f;
-    currentGapInSeconds = 0.0f;
+    hot_->currentGapInSeconds = 0.0f;
+    hot_->lane = static_cast<std::uint8_t>((&space - owner_->timeSpaces.data()) + 1 +
+                                           (gap == 0.0f ? kEveryFrame : 0));
+}
+
+void VoTime::TimerPair::Update() {
+    owner_->StepTimer(hot_);
+}
+
+void VoTime::StepTimer(TimerPair::Hot* h) {
+    if (h->lane == 0) return;
+    const TimeSpace& space = timeSpaces[(h->lane & 7) - 1];
+    if (space.IsPaused()) return;
+    if (h->lane & TimerPair::kEveryFrame) return timers_.PairOf(h)->FireEveryFrame();
+    h->currentGapInSeconds += space.DeltaTime();
+    if (h->maxGapInSeconds <= h->currentGapInSeconds) timers_.PairOf(h)->Fire();
 }
 
 void VoTime::TimerPair::FireEveryFrame() {
-    if (!timeDelegate.IsAlive()) {
-        owner_->RemoveTimerDirect(timeDelegate);
-        return;
-    }
-    timeDelegate();
+    if (!timeDelegate.TryCall()) owner_->RemoveTimerDirect(timeDelegate);
 }
 
 void VoTime::TimerPair::Fire() {
-    if (!timeDelegate.IsAlive()) {
+    if (!timeDelegate.TryCall()) {
         owner_->RemoveTimerDirect(timeDelegate);
         return;
     }
-    timeDelegate();
     // The callback may have removed or re-registered this very pair: act on it as it is now.
-    currentGapInSeconds = 0.0f;
+    hot_->currentGapInSeconds = 0.0f;
     currentRepeatCount += 1;
-    if (currentRepeatCount == maxRepeatCount && isActive) owner_->RemoveTimerDirect(timeDelegate);
+    if (currentRepeatCount == maxRepeatCount && hot_->lane != 0)
+        owner_->RemoveTimerDirect(timeDelegate);
 }
 
 void VoTime::TimerPair::CheckAndRemove(const platform::GameObject* referenceObject) {
-    if (isActive && originObject.Get() == referenceObject) owner_->RemoveTimerDirect(timeDelegate);
+    if (hot_->lane != 0 && originObject.Get() == referenceObject)
+        owner_->RemoveTimerDirect(timeDelegate);
 }
 
 void VoTime::TimerPair::CheckAndRemoveIfTimeSpace(const TimeSpace& space) {
-    if (isActive && timeSpace == &space) owner_->RemoveTimerDirect(timeDelegate);
+    if (hot_->lane != 0 && timeSpace == &space) owner_->RemoveTimerDirect(timeDelegate);
 }
 
 VoTime::TimeInfo VoTime::TimerPair::GetTimeInfo() const {
     TimeInfo info;
     if (const platform::GameObject* o = originObject.Get()) info.baseObject = o->name();
     info.methodName = std::string(timeDelegate.MethodName());
-    info.timeGap = maxGapInSeconds;
+    info.timeGap = hot_->maxGapInSeconds;
     return info;
 }
 
@@ -129,30 +140,61 @@ void VoTime::FlashPair::CheckAndRemoveIfTimeSpace(const TimeSpace& space) {
 
 // ---- Book: a map, its snapshots and its pairs
 
-template <typename Pair>
-VoTime::Book<Pair>::Book() {
+template <typename Pair, typename Entry>
+VoTime::Book<Pair, Entry>::Book() {
     lists.push_back(std::make_unique<List>());
     snapshot = lists.back().get();
     walking.reserve(4);
 }
 
-template <typename Pair>
-Pair* VoTime::Book<Pair>::NewPair() {
+template <typename Pair, typename Entry>
+Pair* VoTime::Book<Pair, Entry>::NewPair() {
+    Pair* p = nullptr;
     if (!freePairs.empty()) {
-        Pair* p = freePairs.back();
+        p = freePairs.back();
         freePairs.pop_back();
+    } else {
+        if (usedInChunk == kChunk) {
+            chunks.push_back(std::make_unique<Pair[]>(kChunk));
+            if constexpr (!std::is_same_v<Pair, Entry>)
+                hotChunks.push_back(std::make_unique<Entry[]>(kChunk));
+            usedInChunk = 0;
+        }
+        p = &chunks.back()[usedInChunk++];
+    }
+    if constexpr (std::is_same_v<Pair, Entry>) {
         *p = Pair{};
-        return p;
+    } else {
+        const std::size_t chunk = chunks.size() - 1;
+        const auto index = static_cast<std::uint32_t>(p->hot_ ? p->hot_->index
+                                                              : chunk * kChunk + (usedInChunk - 1));
+        Entry* hot = &hotChunks[index / kChunk][index % kChunk];
+        *p = Pair{};
+        *hot = Entry{};
+        hot->index = index;
+        p->hot_ = hot;
     }
-    if (usedInChunk == kChunk) {
-        chunks.push_back(std::make_unique<Pair[]>(kChunk));
-        usedInChunk = 0;
-    }
-    return &chunks.back()[usedInChunk++];
+    return p;
 }
 
-template <typename Pair>
-void VoTime::Book<Pair>::Rebuild() {
+template <typename Pair, typename Entry>
+Entry* VoTime::Book<Pair, Entry>::EntryOf(Pair* p) {
+    if constexpr (std::is_same_v<Pair, Entry>)
+        return p;
+    else
+        return p->hot_;
+}
+
+template <typename Pair, typename Entry>
+Pair* VoTime::Book<Pair, Entry>::PairOf(Entry* e) {
+    if constexpr (std::is_same_v<Pair, Entry>)
+        return e;
+    else
+        return &chunks[e->index / kChunk][e->index % kChunk];
+}
+
+template <typename Pair, typename Entry>
+void VoTime::Book<Pair, Entry>::Rebuild() {
     List* fresh = nullptr;
     if (!spareLists.empty()) {
         fresh = spareLists.back();
@@ -163,7 +205,7 @@ void VoTime::Book<Pair>::Rebuild() {
         fresh = lists.back().get();
     }
     fresh->reserve(map.size());
-    map.ForEach([&](const VoidDelegate&, Pair* p) { fresh->push_back(p); });
+    map.ForEach([&](const VoidDelegate&, Pair* p) { fresh->push_back(EntryOf(p)); });
     List* old = snapshot;
     snapshot = fresh;
     // A pass walking the old list keeps walking it until it ends.
@@ -176,12 +218,17 @@ void VoTime::Book<Pair>::Rebuild() {
     }
 }
 
-template <typename Pair>
+template <typename Pair, typename Entry>
 template <typename F>
-void VoTime::Book<Pair>::Walk(F&& f) {
+void VoTime::Book<Pair, Entry>::Walk(F&& f) {
     const List* list = snapshot;
     walking.push_back(list);
     for (std::size_t i = 0; i < list->size(); ++i) f((*list)[i]);
+    EndWalk();
+}
+
+template <typename Pair, typename Entry>
+void VoTime::Book<Pair, Entry>::EndWalk() {
     walking.pop_back();
     if (walking.empty()) {
         spareLists.insert(spareLists.end(), retired.begin(), retired.end());
@@ -204,6 +251,11 @@ VoTime& VoTime::Singleton() {
     return t;
 }
 
+VoTime* VoTime::Existing() {
+    VoTime* t = _Singleton.Get();
+    return t && &t->gameObject().engine() == platform::Engine::Current() ? t : nullptr;
+}
+
 void VoTime::Initialize() {
     for (auto& s : timeSpaces) s = TimeSpace{};
     gameTimeSpace = &timeSpaces[static_cast<int>(TimeSpaceType::Game)];
@@ -223,7 +275,54 @@ void VoTime::FramePass() {
     const float dt = platform::Time::deltaTime();
     for (auto& s : timeSpaces) s.Update(dt);
 
-    timers_.Walk([](TimerPair* p) { p->Update(); });
+    // Per lane: how its timers step (0 not at all, 1 by the gap, 2 every frame) and by how
+    // much. Only a callback can pause a space, so the table is read again after each firing.
+    std::uint8_t how[16];
+    float step[16];
+    auto pausedMask = [&] {
+        unsigned mask = 0;
+        for (int i = 0; i < kTimeSpaceCount; ++i)
+            mask |= timeSpaces[static_cast<std::size_t>(i)].IsPaused() ? 1u << i : 0u;
+        return mask;
+    };
+    unsigned paused = pausedMask();
+    auto fill = [&] {
+        for (int lane = 0; lane < 16; ++lane) {
+            const int space = (lane & 7) - 1;
+            const bool runs = space >= 0 && space < kTimeSpaceCount &&
+                              !timeSpaces[static_cast<std::size_t>(space)].IsPaused();
+            how[lane] = !runs ? 0 : (lane & TimerPair::kEveryFrame) ? 2 : 1;
+            step[lane] = runs ? timeSpaces[static_cast<std::size_t>(space)].DeltaTime() : 0.0f;
+        }
+    };
+    fill();
+    // The walked list is never reallocated during the walk (a rebuild fills another one) but
+    // RemoveAll may empty it in place: its end is read again after every callback.
+    const auto* list = timers_.snapshot;
+    timers_.walking.push_back(list);
+    TimerPair::Hot* const* it = list->data();
+    TimerPair::Hot* const* end = it + list->size();
+    for (; it < end; ++it) {
+        TimerPair::Hot* h = *it;
+        const std::uint8_t lane = h->lane;
+        const std::uint8_t mode = how[lane];
+        if (mode == 1) [[likely]] {
+            h->currentGapInSeconds += step[lane];
+            if (!(h->maxGapInSeconds <= h->currentGapInSeconds)) [[likely]]
+                continue;
+            timers_.PairOf(h)->Fire();
+        } else {
+            if (mode == 0) continue;
+            timers_.PairOf(h)->FireEveryFrame();
+        }
+        if (const unsigned now = pausedMask(); now != paused) {
+            paused = now;
+            fill();
+        }
+        end = list->data() + list->size();
+    }
+    timers_.EndWalk();
+
     flashes_.Walk([](FlashPair* p) { p->Update(); });
 
     if (mustCalibrate) CalibrateList();
@@ -360,7 +459,7 @@ void VoTime::RemoveByDelegate(const VoidDelegate& d) {
 void VoTime::RemoveTimerDirect(const VoidDelegate& d) {
     if (TimerPair** found = timers_.map.Find(d)) {
         TimerPair* pair = *found;
-        pair->isActive = false;
+        pair->hot_->lane = 0;
         timers_.map.Erase(d);
         timers_.removed.push_back(pair);
     }
@@ -382,17 +481,18 @@ void VoTime::RemoveFlashDirect(const VoidDelegate& d) {
 
 void VoTime::RemoveFromObject(const platform::GameObject* referenceObject) {
     VoTime& t = Singleton();
-    t.timers_.Walk([&](TimerPair* p) { p->CheckAndRemove(referenceObject); });
+    t.timers_.Walk(
+        [&](TimerPair::Hot* h) { t.timers_.PairOf(h)->CheckAndRemove(referenceObject); });
     t.flashes_.Walk([&](FlashPair* p) { p->CheckAndRemove(referenceObject); });
     t.mustCalibrate = true;
 }
 
 void VoTime::RemoveAll() {
     VoTime& t = Singleton();
-    for (TimerPair* p : *t.timers_.snapshot) p->isActive = false;
+    for (TimerPair::Hot* h : *t.timers_.snapshot) h->lane = 0;
     for (FlashPair* p : *t.flashes_.snapshot) p->isActive = false;
     t.timers_.map.ForEach([&](const VoidDelegate&, TimerPair* p) {
-        p->isActive = false;
+        p->hot_->lane = 0;
         t.timers_.removed.push_back(p);
     });
     t.timers_.map.Clear();
@@ -406,7 +506,7 @@ void VoTime::RemoveAll() {
 }
 
 void VoTime::RemoveInSpace(const TimeSpace& space) {
-    timers_.Walk([&](TimerPair* p) { p->CheckAndRemoveIfTimeSpace(space); });
+    timers_.Walk([&](TimerPair::Hot* h) { timers_.PairOf(h)->CheckAndRemoveIfTimeSpace(space); });
     flashes_.Walk([&](FlashPair* p) { p->CheckAndRemoveIfTimeSpace(space); });
 }
 
@@ -426,7 +526,9 @@ void VoTime::RemoveGameAndUITimers() {
 std::vector<VoTime::TimeInfo> VoTime::TimeInfoList() const {
     std::vector<TimeInfo> out;
     out.reserve(timers_.snapshot->size());
-    for (const TimerPair* p : *timers_.snapshot) out.push_back(p->GetTimeInfo());
+    for (TimerPair::Hot* h : *timers_.snapshot)
+        out.push_back(
+            const_cast<Book<TimerPair, TimerPair::Hot>&>(timers_).PairOf(h)->GetTimeInfo());
     return out;
 }
 

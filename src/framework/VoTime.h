@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,25 +63,33 @@ class VoTime : public platform::Component {
 
     class TimerPair {
       public:
-        bool isActive = false;
-        bool isFrameUpdate = false;
+        // What the frame pass reads for every timer, kept apart in a dense array so that the
+        // walk streams 16 bytes per timer rather than the whole pair.
+        struct Hot {
+            float currentGapInSeconds = 0.0f;
+            float maxGapInSeconds = 1.0f;
+            std::uint32_t index = 0;  // the pair's place in its chunked storage
+            // 0 while inactive; else the space's number + 1, plus kEveryFrame when the gap is
+            // exactly 0. One byte tells the pass whether and how to step the timer.
+            std::uint8_t lane = 0;
+        };
+        static constexpr std::uint8_t kEveryFrame = 8;
+
         TimeSpace* timeSpace = nullptr;
-        float currentGapInSeconds = 0.0f;
-        float maxGapInSeconds = 1.0f;
         int maxRepeatCount = 0;
         int currentRepeatCount = 0;
         VoidDelegate timeDelegate;
         platform::Ref<platform::GameObject> originObject;
 
+        bool IsActive() const { return hot_->lane != 0; }
+        bool IsFrameUpdate() const { return (hot_->lane & kEveryFrame) != 0; }
+        float CurrentGapInSeconds() const { return hot_->currentGapInSeconds; }
+        float MaxGapInSeconds() const { return hot_->maxGapInSeconds; }
+
         void Initialize(TimeSpace& space, VoidDelegate d, platform::GameObject* origin, float gap,
                         int repeatCount);
-        // The per-frame step; the firing itself is out of line so that the walk stays tight.
-        void Update() {
-            if (!isActive || timeSpace->IsPaused()) return;
-            if (isFrameUpdate) return FireEveryFrame();
-            currentGapInSeconds += timeSpace->DeltaTime();
-            if (maxGapInSeconds <= currentGapInSeconds) Fire();
-        }
+        // The per-frame step (the frame pass runs the same through the hot record).
+        void Update();
         void CheckAndRemove(const platform::GameObject* referenceObject);
         void CheckAndRemoveIfTimeSpace(const TimeSpace& space);
         TimeInfo GetTimeInfo() const;
@@ -89,6 +98,7 @@ class VoTime : public platform::Component {
         friend class VoTime;
         void FireEveryFrame();
         void Fire();
+        Hot* hot_ = nullptr;
         VoTime* owner_ = nullptr;
     };
 
@@ -125,6 +135,8 @@ class VoTime : public platform::Component {
     // The service on the persistent object "Vo Time" of the current engine, made on first use
     // (and made again if it was destroyed).
     static VoTime& Singleton();
+    // The live service of the current engine, or null; never makes one.
+    static VoTime* Existing();
 
     static TimeSpace& GetTimeSpaceOf(TimeSpaceType type);
     static float DeltaTime();  // of the Game space
@@ -173,9 +185,11 @@ class VoTime : public platform::Component {
     void OnDestroy() override;
 
   private:
-    template <typename Pair>
+    // A map, its snapshots and its pairs. Snapshots list Entry records: the pairs themselves,
+    // or for timers their hot records.
+    template <typename Pair, typename Entry>
     struct Book {
-        using List = std::vector<Pair*>;
+        using List = std::vector<Entry*>;
         SlotMap<VoidDelegate, Pair*> map;
         List* snapshot = nullptr;
         std::vector<const List*> walking;          // lists being walked, outermost first
@@ -185,17 +199,21 @@ class VoTime : public platform::Component {
         // Pairs come from chunks so that a frame pass walks memory in registration order.
         static constexpr std::size_t kChunk = 256;
         std::vector<std::unique_ptr<Pair[]>> chunks;
+        std::vector<std::unique_ptr<Entry[]>> hotChunks;  // timers only, parallel to chunks
         std::size_t usedInChunk = kChunk;
         std::vector<Pair*> freePairs;  // in no map and no live snapshot
         std::vector<Pair*> removed;    // out of the map, maybe still in a snapshot
 
         Book();
         Pair* NewPair();
+        static Entry* EntryOf(Pair* p);
+        Pair* PairOf(Entry* e);
         void Rebuild();
         // Walks the current snapshot by index (RemoveAll may empty it in place); a rebuild
         // meanwhile leaves the walked list alive until the walk ends.
         template <typename F>
         void Walk(F&& f);
+        void EndWalk();  // after a walk begun by pushing onto `walking`
     };
 
     void Initialize();
@@ -212,8 +230,10 @@ class VoTime : public platform::Component {
 
     std::array<TimeSpace, kTimeSpaceCount> timeSpaces{};
     TimeSpace* gameTimeSpace = &timeSpaces[0];
-    Book<TimerPair> timers_;
-    Book<FlashPair> flashes_;
+    void StepTimer(TimerPair::Hot* h);
+
+    Book<TimerPair, TimerPair::Hot> timers_;
+    Book<FlashPair, FlashPair> flashes_;
     bool mustCalibrate = false;
     int hookToken_ = 0;
 

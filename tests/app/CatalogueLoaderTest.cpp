@@ -135,13 +135,15 @@ TEST(CatalogueLoaderTest, BrokenInputNamesTheFaultAndKeepsNothing) {
     const std::string truncated = ok.substr(0, ok.find("\"sabers\""));
     const Case cases[] = {
         {"bad token", "{\n  \"rifles\": [}\n",
-         std::string(kFile) + ":2:14: unexpected '}', expected a value"},
+         std::string(kFile) + ":2:14: unexpected '}'; expected '[', '{', or a literal"},
         {"trailing comma", "{\"rifles\": [1,]}",
          std::string(kFile) + ":1:15: trailing comma in array"},
         {"truncated", truncated,
-         std::string(kFile) + ":5:1: unexpected end of input, expected a key"},
+         std::string(kFile) + ":5:1: unexpected end of input; expected string literal"},
         {"unterminated string", "{\"rifles\": [\"abc\n]}",
-         std::string(kFile) + ":1:13: unterminated string"},
+         std::string(kFile) +
+             ":1:17: invalid string: control character U+000A (LF) must be escaped to \\u000A or "
+             "\\n"},
         {"duplicate key", "{\"rifles\": [], \"rifles\": []}",
          std::string(kFile) + ":1:16: duplicate key 'rifles'"},
         {"missing list", noSabers, std::string(kFile) + ": missing field 'sabers'"},

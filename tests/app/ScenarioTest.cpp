@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,26 +212,92 @@ TEST_F(ScenarioTest, SaberHeldChargesHumsActivatesAndDrainsItsBattery) {
     EXPECT_LT(battery.back()->frame, chargeDown[0]->frame);
 }
 
+// Style selection, weapon selection, dojo, settings, then the back key three times: every view
+// change with its cue, the settings' toasts, and the back key closing the newest view first.
+TEST_F(ScenarioTest, MenusOpenInTurnAndTheBackKeyClosesThemNewestFirst) {
+    ASSERT_EQ(Run(Scenario("menus.sim")), 0) << err_.str();
+    std::vector<std::string> story;
+    for (const Event& e : events_) {
+        if (e.ev == "view")
+            story.push_back(e.Str("command") + " " + e.Str("name"));
+        else if (e.ev == "toast")
+            story.push_back("toast " + e.Str("text"));
+        else if (e.ev == "back")
+            story.push_back("back");
+        else if (e.ev == "sound" && (e.Str("clip") == "view" || e.Str("clip") == "click")) {
+            const std::string cue = e.Str("clip") == "view" ? "cue" : "click";
+            if (story.empty() || story.back() != cue) story.push_back(cue);  // one per frame
+        }
+    }
+    // A button's own work comes first, then its click is heard.
+    EXPECT_EQ(story, (std::vector<std::string>{"Show WeaponSelection",
+                                               "cue",
+                                               "click",  // StyleRifle
+                                               "Show Dojo",
+                                               "cue",
+                                               "click",  // the entry
+                                               "Show Settings",
+                                               "cue",
+                                               "click",  // Settings
+                                               "toast Flashlight Feedback OFF!",
+                                               "click",  //
+                                               "toast Flashlight Feedback ON!",
+                                               "click",  //
+                                               "toast Screen Flash ON!",
+                                               "click",  //
+                                               "back",
+                                               "Hide Settings",
+                                               "cue",
+                                               "click",  //
+                                               "back",
+                                               "Hide Dojo",
+                                               "cue",
+                                               "click",  //
+                                               "back",
+                                               "Hide WeaponSelection",
+                                               "cue",
+                                               "click",  //
+                                               "back"}));
+
+    // The music: playing from the start, never stopped, faded by the dojo alone.
+    const auto music = Where("sound", {{"clip", "music"}});
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_TRUE(music[0]->Bool("loop"));
+    EXPECT_TRUE(Where("sound_stop", {{"source", "Music"}}).empty());
+}
+
 TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
+    // Every script starts on the loading screen; these three lines open the main scene.
+    const std::string toMain = "wait 8.1\nclick Play\nframes 1\n";
     struct Case {
         const char* what;
-        const char* script;
+        std::string script;
         int code;
         const char* error;  // in stderr; empty: none
     };
     const Case cases[] = {
-        {"sci-fi list leaves out the gun without a model", "click StyleScifi\npick 4\n", 0, ""},
-        {"past the end of the list", "click StyleScifi\npick 5\n", 1,
-         ":2: 'pick' failed: no entry 5 in the pick list (5 entries)"},
-        {"nothing picked before a style", "pick 0\n", 1,
-         ":1: 'pick' failed: no entry 0 in the pick list (0 entries)"},
-        {"unknown button", "click StyleLaser\n", 1,
-         ":1: 'click' failed: no active button named StyleLaser"},
+        {"sci-fi list leaves out the gun without a model",
+         toMain + "click StyleScifi\nwait 0.3\npick 4\n", 0, ""},
+        {"past the end of the list", toMain + "click StyleScifi\nwait 0.3\npick 5\n", 1,
+         ":6: 'pick' failed: no entry 5 in the pick list (5 entries)"},
+        {"a tap while the list slides in", toMain + "click StyleScifi\npick 0\n", 1,
+         ":5: 'pick' failed: the blocker catches taps while a view moves; wait for it"},
+        {"nothing picked before a style", toMain + "pick 0\n", 1,
+         ":4: 'pick' failed: no entry 0 in the pick list (0 entries)"},
+        {"unknown button", toMain + "click StyleLaser\n", 1,
+         ":4: 'click' failed: no active button named StyleLaser"},
+        {"a dojo not yet shown", toMain + "click FireModeBurst\n", 1,
+         ":4: 'click' failed: no active button named FireModeBurst"},
         {"button of the inactive dojo",
-         "click FireModeBurst\nclick StyleSaber\nclick FireModeAuto\n", 1,
-         ":3: 'click' failed: no active button named FireModeAuto"},
-        {"colour with a weapon in hand", "click StyleSaber\npick 2\ncolor 1 0 0\nframes 40\n", 0,
-         ""},
+         toMain + "click StyleRifle\nwait 0.3\npick 0\nwait 0.3\nclick FireModeBurst\nclick "
+                  "StyleSaber\nwait 0.3\nclick FireModeAuto\n",
+         1, ":11: 'click' failed: no active button named FireModeAuto"},
+        {"colour with a weapon in hand",
+         toMain + "click StyleSaber\nwait 0.3\npick 2\ncolor 1 0 0\nframes 40\n", 0, ""},
+        {"the main scene's buttons before Play", "click StyleRifle\n", 1,
+         ":1: 'click' failed: no active button named StyleRifle"},
+        {"Play before the bar is full", "wait 7.9\nclick Play\n", 1,
+         ":2: 'click' failed: no active button named Play"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,10 +311,165 @@ TEST_F(ScenarioTest, MenuCommandsReportWhatTheyCannotDo) {
     }
 
     // The rebuilt sci-fi list logs the one record that has no model.
-    Run(WriteScript("click StyleScifi\n"));
-    const auto missing = Where("log");
-    ASSERT_EQ(missing.size(), 1u);
-    EXPECT_EQ(missing[0]->Str("msg"), "Plasma Gun prefab is missing.");
+    Run(WriteScript(toMain + "click StyleScifi\n"));
+    EXPECT_EQ(Where("log", {{"msg", "Plasma Gun prefab is missing."}}).size(), 1u);
+}
+
+TEST_F(ScenarioTest, ColdStartShowsTheLoadingScreenAndTheStartUpAdsInOrder) {
+    ASSERT_EQ(Run(Scenario("cold_start.sim")), 0) << err_.str();
+    // Each step of the start, in trace order: what happened, and where it must be.
+    struct Step {
+        const char* what;
+        std::function<bool(const Event&)> is;
+        int frame;  // -1: any
+    };
+    auto ad = [](const char* format, const char* action) {
+        return [=](const Event& e) {
+            return e.ev == "ad" && e.Str("format") == format && e.Str("action") == action;
+        };
+    };
+    auto ev = [](const char* kind, const char* key, const char* value) {
+        return [=](const Event& e) { return e.ev == kind && e.Str(key) == value; };
+    };
+    const Step steps[] = {
+        {"the loading screen", ev("scene", "name", "Loading"), 0},
+        {"the one fetch", ev("remote", "action", "fetch"), 0},
+        {"app-open load a second after start", ad("app_open", "request"), 60},
+        {"the SDK two seconds later", ad("sdk", "init"), 180},
+        {"the first interstitial from its completion", ad("interstitial", "request"), -1},
+        {"the app-open ad as the 8 s bar completes", ad("app_open", "show"), 1 + 480},
+        {"closed by the user", ad("app_open", "closed"), -1},
+        {"Play", ev("click", "object", "Play"), -1},
+        {"the main scene", ev("scene", "name", "Main"), -1},
+        {"the first style choice", ev("click", "object", "StyleSaber"), -1},
+        {"the third", ev("click", "object", "StyleRifle"), -1},
+        {"its interstitial", ad("interstitial", "show"), -1},
+        {"the paid marker", ev("analytics", "name", "pelvax_inter_click"), -1},
+        {"the revenue", ev("analytics", "name", "paid_ad_impression"), -1},
+        {"closed by the user", ad("interstitial", "closed"), -1},
+        {"background", ev("app", "state", "pause"), -1},
+        {"back", ev("app", "state", "resume"), -1},
+        {"the app-open ad on the return", ad("app_open", "show"), -1},
+    };
+    std::size_t at = 0;
+    int resumeFrame = -1;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        while (at < events_.size() && !s.is(events_[at])) ++at;
+        ASSERT_LT(at, events_.size()) << "missing or out of order";
+        if (s.frame >= 0) {
+            EXPECT_EQ(events_[at].frame, s.frame);
+        }
+        if (std::string(s.what) == "back") resumeFrame = events_[at].frame;
+        if (std::string(s.what) == "the app-open ad on the return") {
+            EXPECT_EQ(events_[at].frame, resumeFrame);
+        }
+        ++at;
+    }
+    // Two style choices show nothing; only the third does. Play shows none (interSplash false).
+    EXPECT_EQ(Where("ad", {{"format", "interstitial"}, {"action", "show"}}).size(), 1u);
+    EXPECT_EQ(Where("ad", {{"format", "app_open"}, {"action", "show"}}).size(), 2u);
+    EXPECT_EQ(Where("ad", {{"format", "banner"}, {"action", "request"}}).size(), 1u)
+        << "the main scene asks for the banner";
+    EXPECT_TRUE(Where("log", {{"level", "error"}}).empty());
+
+    // With "openAdsSplash" false the bar's completion offers nothing.
+    ASSERT_EQ(Run(WriteScript("remote openAdsSplash false\nwait 9\n")), 0) << err_.str();
+    EXPECT_TRUE(Where("ad", {{"format", "app_open"}, {"action", "show"}}).empty());
+    EXPECT_TRUE(Where("log", {{"msg", "App Open ShowAdIfAvailable"}}).empty());
+}
+
+TEST_F(ScenarioTest, ThePopupAsksForTheBannerAndTheBackKeyClosesIt) {
+    ASSERT_EQ(Run(WriteScript("wait 8.1\nclick AdClose\nclick Play\nwait 1\nclick InfoButton\n"
+                              "wait 0.5\nback\nwait 0.5\nclick InfoButton\nwait 0.5\n"
+                              "click InfoClose\nwait 0.5\n")),
+              0)
+        << err_.str();
+    std::vector<std::string> story;
+    for (const Event& e : events_) {
+        if (e.ev == "view" && e.Str("name") == "Info")
+            story.push_back(e.Str("command"));
+        else if (e.ev == "animator" && e.Str("object") == "InfoPopup")
+            story.push_back("animator " + e.Str("state"));
+        else if (e.ev == "ad" && e.Str("format") == "banner" && e.Str("action") == "request")
+            story.push_back("banner");
+        else if (e.ev == "back")
+            story.push_back("back");
+    }
+    EXPECT_EQ(story,
+              (std::vector<std::string>{"banner",  // the main scene's own request
+                                        "banner", "Show", "animator Show", "back", "Hide", "banner",
+                                        "Show", "animator Show", "animator Hide", "Hide"}));
+    // Every pulse of the buttons ends at rest.
+    EXPECT_EQ(Where("log", {{"msg", "Click2"}}).size(), 4u) << "Play, InfoButton twice, OK";
+}
+
+TEST_F(ScenarioTest, ABadServiceSettingsFileTurnsOnlyItsServicesOff) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("weaponsim_bad_settings_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(CataloguePath(), dir / "catalogue.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(CataloguePath()).parent_path() / "remote_defaults.json",
+                  dir / "remote_defaults.json", fs::copy_options::overwrite_existing);
+    const std::string file = (dir / "services.json").string();
+    const char* before = std::getenv("WEAPONSIM_DATA_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("WEAPONSIM_DATA_DIR", dir.c_str(), 1);
+
+    const struct {
+        const char* what;
+        const char* text;
+        std::vector<std::string> errors;  // after the file name
+        std::vector<const char*> off;     // ad formats never requested
+    } cases[] = {
+        {"wrong id forms and a missing key",
+         R"({"applicationId": "com.weaponsim.app",
+  "adUnits": {"interstitial": "ca-app-pub-123/456", "banner": "ca-app-pub-1234567890123456/2234567890",
+              "appOpen": "pub-1234567890123456/3234567890", "rewarded": "ca-app-pub-1234567890123456/4234567890"},
+  "consentTestDeviceId": "0123456789ABCDEF0123456789ABCDEF"})",
+         {":2:31: adUnits.interstitial: publisher number is not 16 digits; expected "
+          "ca-app-pub-<16 digits>/<10 digits>; turned off: interstitial ads",
+          ":3:26: adUnits.appOpen: does not start with 'ca-app-pub-'; expected "
+          "ca-app-pub-<16 digits>/<10 digits>; turned off: app-open ads",
+          ": adUnits.native: missing; turned off: native ads",
+          ": pushAppId: missing; turned off: the push service"},
+         {"interstitial", "app_open"}},
+        {"broken JSON",
+         "{\"applicationId\": \"com.weaponsim.app\",,}",
+         {":1:39: unexpected ','; expected string literal; turned off: ads, consent testing, the "
+          "push service and the store "
+          "link"},
+         {"interstitial", "app_open", "banner"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        ASSERT_EQ(Run(Scenario("cold_start.sim")), 1) << "no ad to close";
+        EXPECT_NE(err_.str().find("'click' failed: no active button named AdClose"),
+                  std::string::npos)
+            << err_.str();
+        std::vector<std::string> errors;
+        for (const Event* e : Where("log", {{"level", "error"}}))
+            if (e->Str("msg").starts_with(file))
+                errors.push_back(e->Str("msg").substr(file.size()));
+        EXPECT_EQ(errors, c.errors);
+        for (const char* format : c.off)
+            EXPECT_TRUE(Where("ad", {{"format", format}}).empty()) << format;
+
+        // The app otherwise works: the main scene opens and the weapons fire.
+        ASSERT_EQ(Run(WriteScript("wait 8.1\nclick Play\nframes 1\nclick StyleRifle\nwait 0.3\n"
+                                  "pick 0\ntap Shoot\nframes 2\n")),
+                  0)
+            << err_.str();
+        EXPECT_EQ(Where("scene", {{"name", "Main"}}).size(), 1u);
+        EXPECT_EQ(Where("sound", {{"clip", "shot"}}).size(), 1u);
+    }
+
+    if (before)
+        ::setenv("WEAPONSIM_DATA_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("WEAPONSIM_DATA_DIR");
+    fs::remove_all(dir);
 }
 
 TEST_F(ScenarioTest, ABrokenCatalogueKeepsTheAppFromStarting) {

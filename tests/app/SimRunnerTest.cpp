@@ -356,9 +356,8 @@ TEST_F(SimRunnerTest, TraceFileTakesTheRecordsAndTheCallersTraceComesBack) {
 TEST_F(SimRunnerTest, CommandsTheAppDoesNotServeStopTheRunBeforeItStarts) {
     hooks_.pick = [](int, std::string&) { return true; };
     EXPECT_EQ(Run("frames 1\nclick Buy\npick 2\nads fill on\n"), 2);
-    EXPECT_EQ(err_.str(),
-              "line 2: 'click' is not available yet\n"
-              "line 4: 'ads fill' is not available yet\n");
+    EXPECT_EQ(err_.str(), scriptPath_ + ":2: 'click' is not available yet\n" + scriptPath_ +
+                              ":4: 'ads fill' is not available yet\n");
     EXPECT_EQ(out_.str(), "");
     EXPECT_FALSE(start_.started);
 }
@@ -423,6 +422,74 @@ TEST_F(SimRunnerTest, BadScriptsAndMissingFilesRunNothing) {
     EXPECT_FALSE(start_.started);
 }
 
+TEST_F(SimRunnerTest, ScriptsThatWouldRunTooLongAreRefusedBeforeTheyStart) {
+    const struct {
+        const char* script;
+        std::vector<std::string> options;
+        const char* says;
+    } cases[] = {
+        {"frames 1\nwait 1e9\n", {}, ":2: 'wait' would run 60000000000 frames at dt 0.0166667"},
+        {"wait 1e300\n", {}, ":1: 'wait' would run 6e+301 frames"},
+        {"frames 1000001\n", {}, ":1: 'frames' would run 1000001 frames"},
+        {"wait 0.5\nwait 101\n", {"--dt", "0.0001"}, ":2: 'wait' would run 1010000 frames"},
+        {"frames 1000000\nframes 1000000\nframes 1000000\nframes 1000000\nframes 1000000\n"
+         "frames 1000000\nframes 1000000\nframes 1000000\nframes 1000000\nframes 1000000\n"
+         "tap Shoot\n",
+         {},
+         ": the script would run 10000001 frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Run(c.script, c.options), 2);
+        EXPECT_NE(err_.str().find(scriptPath_ + c.says), std::string::npos) << err_.str();
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_FALSE(start_.started);
+    }
+    // The bounds themselves are fine.
+    EXPECT_EQ(Run("frames 0\nwait 0.5\n", {"--dt", "0.0001"}), 0) << err_.str();
+    EXPECT_EQ(frames_.size(), 5000u);
+}
+
+TEST_F(SimRunnerTest, WhatABinaryScriptSaysIsEscapedForTheTerminal) {
+    EXPECT_EQ(Run(std::string("\x89PNG\r\n\x1a\n\x00\x01 \xe0\xb8\x81\xff\n", 15)), 2);
+    const std::string said = err_.str();
+    EXPECT_NE(said.find("unknown command '\\x89PNG'"), std::string::npos) << said;
+    EXPECT_NE(said.find("'\\x1a'"), std::string::npos) << said;
+    for (const char c : said)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    EXPECT_EQ(said.find('\xff'), std::string::npos) << said;
+}
+
+TEST_F(SimRunnerTest, TheDemoNamesItselfAndHelpExitsZero) {
+    SimRunner demo(TestApp());
+    demo.SetProgram(SimRunner::kDemoProgram);
+    EXPECT_EQ(demo.Main({Write("demo.sim", "frames 1\n"), "extra"}, out_, err_), 2);
+    EXPECT_EQ(err_.str().rfind("weaponsim demo: unexpected argument 'extra'\n", 0), 0u)
+        << err_.str();
+    EXPECT_NE(err_.str().find("usage: weaponsim demo [--trace FILE]"), std::string::npos);
+    EXPECT_EQ(err_.str().find("weaponsim sim"), std::string::npos) << err_.str();
+    out_.str("");
+    EXPECT_EQ(demo.Main({"demo.sim", "--help"}, out_, err_), 0);
+    EXPECT_NE(out_.str().find("usage: weaponsim demo"), std::string::npos);
+}
+
+TEST_F(SimRunnerTest, ASoakPlaysRandomInputAndReportsInsteadOfTracing) {
+    out_.str("");
+    err_.str("");
+    ASSERT_EQ(SimRunner(TestApp()).Main({"--soak", "20000", "--seed", "4"}, out_, err_), 0)
+        << err_.str();
+    EXPECT_EQ(frames_.size(), 20'000u);
+    EXPECT_TRUE(start_.started);
+    const std::string report = out_.str();
+    EXPECT_EQ(report.rfind("soak: frame 10000: objects ", 0), 0u) << report;
+    EXPECT_NE(report.find("soak: frame 20000:"), std::string::npos) << report;
+    EXPECT_NE(report.find("soak: input: click "), std::string::npos) << report;
+    EXPECT_EQ(report.find(R"({"f":)"), std::string::npos) << "no trace without --trace";
+    // Some of the fire button's presses reached the game.
+    EXPECT_FALSE(FramesWhere(frames_, &Seen::down).empty());
+    EXPECT_FALSE(FramesWhere(frames_, &Seen::back).empty());
+}
+
 TEST_F(SimRunnerTest, BadCommandLinesPrintUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -431,6 +498,9 @@ TEST_F(SimRunnerTest, BadCommandLinesPrintUsage) {
         {"a.sim", "--dt", "0"},
         {"a.sim", "--dt", "-1"},
         {"a.sim", "--dt", "1e-50"},
+        {"a.sim", "--dt", "1e-9"},
+        {"a.sim", "--dt", "0.00009"},
+        {"a.sim", "--dt", "1.5"},
         {"a.sim", "--dt", "fast"},
         {"a.sim", "--seed", "1.5"},
         {"a.sim", "--seed", "99999999999"},
@@ -439,6 +509,10 @@ TEST_F(SimRunnerTest, BadCommandLinesPrintUsage) {
         {"a.sim", "--lang", "fr"},
         {"a.sim", "--trace="},
         {"a.sim", "--speed", "2"},
+        {"--soak", "0"},
+        {"--soak", "ten"},
+        {"--soak", "2000000000"},
+        {"a.sim", "--soak", "100"},
     };
     for (const auto& args : cases) {
         std::string joined;

@@ -181,6 +181,24 @@ TEST(SimScriptTest, LineNumbersCountCommentsBlanksAndEveryBadLine) {
     EXPECT_EQ(s.commands()[2].op, Op::Release);
 }
 
+TEST(SimScriptTest, PrintableEscapesControlAndBrokenBytesAndKeepsUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text", "plain text"},
+        {"ภาษาไทย", "ภาษาไทย"},
+        {"tab\tnew\nline\r", "tab\\x09new\\x0aline\\x0d"},
+        {std::string("nul\0", 4), "nul\\x00"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"\x7f\\", "\\x7f\\x5c"},
+        {"\x89PNG", "\\x89PNG"},
+        {"\xe0\xb8", "\\xe0\\xb8"},                    // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},                    // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+        {"\xf0\x9f\x94\xab", "\xf0\x9f\x94\xab"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(SimScript::Printable(in), want) << want;
+}
+
 TEST(SimScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
     for (const std::string text : {"", "\n\n", "# nothing\n  # still nothing", "\xEF\xBB\xBF"}) {
         std::vector<SimScript::Error> errors;

@@ -77,6 +77,24 @@ TEST(SoundSynthTest, HumLoopsWithoutAJump) {
     }
 }
 
+TEST(SoundSynthTest, TheUiClipsAreAudibleUnclippedAndTheMusicLoopsWithoutAJump) {
+    platform::Resources resources;
+    SoundSynth::AddUi(resources);
+    for (const char* kind : {"view", "click", "music"}) {
+        SCOPED_TRACE(kind);
+        const AudioClip* clip = resources.Get<AudioClip>(SoundSynth::Key("ui", kind));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->name, kind) << "the trace shows the kind";
+        EXPECT_GT(Peak(*clip), 0.2f);
+        EXPECT_LE(Peak(*clip), 1.0f);
+    }
+    const AudioClip& music = *resources.Get<AudioClip>(SoundSynth::Key("ui", "music"));
+    float largestStep = 0.0f;
+    for (std::size_t i = 1; i < music.samples.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(music.samples[i] - music.samples[i - 1]));
+    EXPECT_LE(std::abs(music.samples.front() - music.samples.back()), largestStep * 1.01f);
+}
+
 TEST(SoundSynthTest, SameRecordSameSoundOtherFamilyOtherSound) {
     const Catalogue c = Shipped();
     const Catalogue::Gun& gun = c.rifles.at(0);

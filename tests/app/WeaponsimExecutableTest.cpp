@@ -67,7 +67,7 @@ TEST(WeaponsimExecutableTest, WithoutADisplayTheDemoPlaysAndIsToldOrTraced) {
         EXPECT_EQ(r.out.find(R"({"f":)"), std::string::npos);
         EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 15) << r.out;
         for (const char* said :
-             {"played without a window", "Kestrel AR: 21 shots",
+             {"played without a window", "Kestrel AR: 22 shots",
               "Twinfang Saber: charged up 1 time, activated 1 time", "weaponsim play --trace"})
             EXPECT_NE(r.out.find(said), std::string::npos) << said << "\n" << r.out;
     }
@@ -95,6 +95,24 @@ TEST(WeaponsimExecutableTest, ExitCodesForBadInput) {
         if (c.exitCode != 0) {
             EXPECT_EQ(r.out, "");
         }
+    }
+}
+
+TEST(WeaponsimExecutableTest, HelpOnEveryCommandPrintsUsageAndExitsZero) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--help", "usage: weaponsim"},
+        {"help", "usage: weaponsim"},
+        {"play --help", "usage: weaponsim"},
+        {"play -h", "usage: weaponsim"},
+        {"demo --help", "usage: weaponsim demo"},
+        {"sim --help", "usage: weaponsim sim SCRIPT"},
+        {"sim x.sim --dt 2 --help", "usage: weaponsim sim SCRIPT"},
+    };
+    for (const auto& [args, says] : cases) {
+        SCOPED_TRACE(args);
+        const Result r = RunExe(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.out.find(says), std::string::npos) << r.out;
     }
 }
 

@@ -94,6 +94,11 @@ void ParticleSystem::Emit(int count) {
         p = Particle{{},   dir * startSpeed, startColor.Sample(pick, NextRandom()),
                      0.0f, startLifetime,    true,
                      frame};
+        if (shapeBox.x != 0.0f || shapeBox.y != 0.0f || shapeBox.z != 0.0f) {
+            const float bx = NextRandom(), by = NextRandom(), bz = NextRandom();
+            p.position = {shapeBox.x * (bx - 0.5f), shapeBox.y * (by - 0.5f),
+                          shapeBox.z * (bz - 0.5f)};
+        }
         live_ |= std::uint64_t{1} << i;
     }
 }

@@ -41,6 +41,9 @@ class ParticleSystem : public Component {
     int burstCount = 8;          // particles emitted at once on Play
     Vec3 direction{0, 1, 0};
     float spread = 0.5f;  // radians around `direction`
+    // Particles are born anywhere in a box of this size centred on the object; zero: at its
+    // centre.
+    Vec3 shapeBox{0, 0, 0};
 
     // A system still emitting carries on rather than restarting, as on the platform.
     void Play(bool withChildren = true);

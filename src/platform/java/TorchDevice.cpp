@@ -9,6 +9,7 @@ void TorchDevice::SetOn(bool on) {
     on_ = on;
     ++switches_;
     TraceEvent("torch").Bool("on", on);
+    if (backend_) backend_->SetOn(on);
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/java/TorchDevice.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/ColorPicker.h"
 #include "platform/ui/UIButton.h"
 
 namespace platform::sdl {
@@ -68,8 +69,9 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
         Vibration::SetBackend(&rumble);
 
         ShootSources shoot;
-        Ref<UIButton> pressed;  // the button the mouse went down on
-        int joltFrames = 0;     // frames left of a keyboard or mouse jolt
+        Ref<UIButton> pressed;      // the button the mouse went down on
+        Ref<ColorPicker> dragging;  // the colour picker the mouse went down on
+        int joltFrames = 0;         // frames left of a keyboard or mouse jolt
         Vec3 sensor = kRest;
         bool sensorLive = false;
         int lastMouseX = 0, lastMouseY = 0;
@@ -93,26 +95,49 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
                             renderer.NoteBackKey();
                         }
                         if (e.key.keysym.sym == SDLK_s) joltFrames = 2;
+                        // The app's debug overlay listens for this button.
+                        if (e.key.keysym.sym == SDLK_F3)
+                            engine.input().QueueButton("DebugOverlay", true);
                         break;
                     case SDL_KEYUP:
                         if (e.key.keysym.sym == SDLK_SPACE) shoot.key = false;
+                        if (e.key.keysym.sym == SDLK_F3)
+                            engine.input().QueueButton("DebugOverlay", false);
                         break;
                     case SDL_MOUSEBUTTONDOWN:
                         if (e.button.button == SDL_BUTTON_LEFT) {
+                            float u = 0, v = 0;
+                            if (ColorPicker* picker =
+                                    renderer.PickerAt(e.button.x, e.button.y, u, v)) {
+                                dragging = picker;
+                                picker->PickAt(u, v);
+                                break;
+                            }
                             pressed = renderer.ButtonAt(e.button.x, e.button.y);
+                            renderer.SetPressed(pressed.Get());
                             if (pressed && pressed->buttonName == "Shoot") shoot.mouse = true;
                         }
                         break;
                     case SDL_MOUSEBUTTONUP:
                         if (e.button.button == SDL_BUTTON_LEFT) {
                             shoot.mouse = false;
+                            dragging = nullptr;
                             UIButton* up = renderer.ButtonAt(e.button.x, e.button.y);
-                            if (up && up == pressed.Get() && up->buttonName != "Shoot") up->Click();
+                            if (up && up == pressed.Get() && up->buttonName != "Shoot") {
+                                up->Click();
+                                if (e.button.clicks == 2 && pressed) pressed->DoubleClick();
+                            }
                             pressed = nullptr;
+                            renderer.SetPressed(nullptr);
                         }
                         break;
                     case SDL_MOUSEMOTION: {
                         renderer.SetHover(e.motion.x, e.motion.y);
+                        if (ColorPicker* picker = dragging.Get()) {
+                            float u = 0, v = 0;
+                            if (renderer.PickerPlace(*picker, e.motion.x, e.motion.y, u, v))
+                                picker->PickAt(u, v);
+                        }
                         const int dx = e.motion.x - lastMouseX, dy = e.motion.y - lastMouseY;
                         lastMouseX = e.motion.x;
                         lastMouseY = e.motion.y;

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlRenderer.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,10 +10,16 @@
 #include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIView.h"
 
 namespace platform::sdl {
 namespace {
@@ -21,28 +28,97 @@ Uint8 Byte(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+SDL_Color ToSdl(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
 // World units to pixels: the dojo is about 200 units tall whatever the window size.
 constexpr float kWorldUnitsPerScreen = 200.0f;
+// The weapon stands in the middle of what the side panels leave free.
+constexpr float kWorldCentreX = 0.525f;
+constexpr float kWorldCentreY = 0.55f;
+constexpr float kPi = 3.14159265f;
+
+bool Exists(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0;
+}
+
+// Thai letters (U+0E00..U+0E7F) are E0 B8 xx or E0 B9 xx in UTF-8.
+bool HasThai(const std::string& s) {
+    for (std::size_t i = 0; i + 1 < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) == 0xE0 &&
+            (static_cast<unsigned char>(s[i + 1]) == 0xB8 ||
+             static_cast<unsigned char>(s[i + 1]) == 0xB9))
+            return true;
+    return false;
+}
+
+bool IsTinted(Color c) {
+    return std::fabs(c.r - c.g) > 0.05f || std::fabs(c.g - c.b) > 0.05f;
+}
 
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
     : r_(renderer), fontPath_(std::move(fontPath)) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+        if (Exists(p)) {
+            latinFontPath_ = p;
+            break;
+        }
+    if (latinFontPath_.empty()) latinFontPath_ = fontPath_;
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+        if (Exists(p)) {
+            plainFontPath_ = p;
+            break;
+        }
+    if (plainFontPath_.empty()) plainFontPath_ = latinFontPath_;
+
+    // The soft blob every glow and particle is drawn with: alpha falls off smoothly to 0 at
+    // the rim, so overlapping ones add up to light rather than to squares.
+    constexpr int kSoft = 64;
+    std::vector<Uint32> pixels(kSoft * kSoft);
+    for (int y = 0; y < kSoft; ++y)
+        for (int x = 0; x < kSoft; ++x) {
+            const float dx = (x + 0.5f) / kSoft * 2 - 1, dy = (y + 0.5f) / kSoft * 2 - 1;
+            const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            const float a = (1 - d) * (1 - d) * (1 + 2 * d);  // smooth step down
+            pixels[static_cast<std::size_t>(y * kSoft + x)] = 0xFFFFFF00u | Byte(a);
+        }
+    soft_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, kSoft, kSoft);
+    if (soft_) {
+        SDL_UpdateTexture(soft_, nullptr, pixels.data(), kSoft * 4);
+        SDL_SetTextureBlendMode(soft_, SDL_BLENDMODE_ADD);
+        SDL_SetTextureScaleMode(soft_, SDL_ScaleModeLinear);
+    }
+    verts_.reserve(4096);
+    indices_.reserve(8192);
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     for (auto& [s, t] : sprites_) SDL_DestroyTexture(t);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t);
+    if (soft_) SDL_DestroyTexture(soft_);
+    if (field_) SDL_DestroyTexture(field_);
 }
 
-TTF_Font* SdlRenderer::Font(int size) {
-    size = std::clamp(size, 8, 96);
-    auto it = fonts_.find(size);
+// ---- resources ------------------------------------------------------------------------
+
+TTF_Font* SdlRenderer::Font(int size, bool thai, bool plain) {
+    size = std::clamp(size, 8, 160);
+    const int key = thai ? -size : (plain ? size + 1000 : size);
+    auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), size);
-    fonts_[size] = f;
+    TTF_Font* f =
+        TTF_OpenFont((thai ? fontPath_ : (plain ? plainFontPath_ : latinFontPath_)).c_str(), size);
+    if (!f && !thai) f = TTF_OpenFont(fontPath_.c_str(), size);
+    fonts_[key] = f;
     return f;
 }
 
@@ -57,10 +133,48 @@ SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& s) {
         if (t) {
             SDL_UpdateTexture(t, nullptr, s.pixels.data(), s.width * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            // Pictures drawn finely are smoothed when scaled; plain pixel art stays crisp.
+            SDL_SetTextureScaleMode(t, s.density > 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
     }
     sprites_[&s] = t;
     return t;
+}
+
+SDL_Texture* SdlRenderer::TextTexture(const std::string& text, int size, bool plain, int& w,
+                                      int& h) {
+    const bool thai = HasThai(text);
+    const std::string key =
+        std::to_string(thai ? -size : (plain ? size + 1000 : size)) + '\x1f' + text;
+    SDL_Texture* t = nullptr;
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        t = it->second;
+    } else {
+        if (texts_.size() > 768) {
+            for (auto& [k, tex] : texts_) SDL_DestroyTexture(tex);
+            texts_.clear();
+        }
+        TTF_Font* font = Font(size, thai, plain);
+        SDL_Surface* s =
+            font ? TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})
+                 : nullptr;
+        if (s) {
+            t = SDL_CreateTextureFromSurface(r_, s);
+            SDL_FreeSurface(s);
+            if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        }
+        texts_[key] = t;
+    }
+    w = h = 0;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return t;
+}
+
+// ---- shapes ---------------------------------------------------------------------------
+
+void SdlRenderer::Triangles(const SDL_Vertex* v, int count, const int* indices, int indexCount,
+                            SDL_Texture* texture) {
+    SDL_RenderGeometry(r_, texture, v, count, indices, indexCount);
 }
 
 void SdlRenderer::FillRect(SDL_Rect r, Color c) {
@@ -68,42 +182,173 @@ void SdlRenderer::FillRect(SDL_Rect r, Color c) {
     SDL_RenderFillRect(r_, &r);
 }
 
-SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color color) {
-    if (text.empty()) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
-    TTF_Font* font = Font(size);
-    if (!font) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
-    const std::string key = std::to_string(size) + '\x1f' + text;
-    SDL_Texture* t = nullptr;
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        t = it->second;
-    } else {
-        if (texts_.size() > 512) {
-            for (auto& [k, tex] : texts_) SDL_DestroyTexture(tex);
-            texts_.clear();
+void SdlRenderer::FillRoundRect(SDL_FRect r, float radius, Color c) {
+    radius = std::max(0.0f, std::min({radius, r.w / 2, r.h / 2}));
+    const SDL_Color col = ToSdl(c);
+    verts_.clear();
+    indices_.clear();
+    verts_.push_back({{r.x + r.w / 2, r.y + r.h / 2}, col, {0, 0}});
+    // A convex outline: four quarter circles, fanned from the centre.
+    constexpr int kSteps = 6;
+    const SDL_FPoint centres[4] = {{r.x + r.w - radius, r.y + radius},
+                                   {r.x + r.w - radius, r.y + r.h - radius},
+                                   {r.x + radius, r.y + r.h - radius},
+                                   {r.x + radius, r.y + radius}};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int i = 0; i <= kSteps; ++i) {
+            const float a = (-0.5f + corner * 0.5f + 0.5f * i / kSteps) * kPi;
+            verts_.push_back({{centres[corner].x + radius * std::cos(a),
+                               centres[corner].y + radius * std::sin(a)},
+                              col,
+                              {0, 0}});
         }
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
-        t = SDL_CreateTextureFromSurface(r_, s);
-        SDL_FreeSurface(s);
-        texts_[key] = t;
+    const int rim = static_cast<int>(verts_.size()) - 1;
+    for (int i = 0; i < rim; ++i) {
+        indices_.push_back(0);
+        indices_.push_back(1 + i);
+        indices_.push_back(1 + (i + 1) % rim);
     }
-    if (!t) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
-    int w = 0, h = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-    const float fit = std::min(1.0f, std::min(static_cast<float>(r.w) / std::max(w, 1),
-                                              static_cast<float>(r.h) / std::max(h, 1)));
-    const int dw = static_cast<int>(w * fit), dh = static_cast<int>(h * fit);
-    SDL_Rect dst{r.x + (r.w - dw) / 2, r.y + (r.h - dh) / 2, dw, dh};
-    SDL_SetTextureColorMod(t, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(t, Byte(color.a));
-    SDL_RenderCopy(r_, t, nullptr, &dst);
-    return dst;
+    Triangles(verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+              static_cast<int>(indices_.size()), nullptr);
 }
 
-SDL_Point SdlRenderer::ToScreen(Vec3 world) const {
-    const float ppu = static_cast<float>(height_) / kWorldUnitsPerScreen;
-    return {static_cast<int>(width_ * 0.5f + (world.x + shake_.x) * ppu),
-            static_cast<int>(height_ * 0.55f - (world.y + shake_.y) * ppu)};
+void SdlRenderer::SoftDisc(float cx, float cy, float radius, Color c) {
+    if (!soft_ || radius <= 0.0f || c.a <= 0.0f) return;
+    const SDL_Color col = ToSdl(c);
+    const SDL_Vertex v[4] = {{{cx - radius, cy - radius}, col, {0, 0}},
+                             {{cx + radius, cy - radius}, col, {1, 0}},
+                             {{cx + radius, cy + radius}, col, {1, 1}},
+                             {{cx - radius, cy + radius}, col, {0, 1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    Triangles(v, 4, idx, 6, soft_);
+}
+
+void SdlRenderer::SoftQuad(SDL_FPoint a, SDL_FPoint b, float width, Color c) {
+    if (!soft_ || width <= 0.0f || c.a <= 0.0f) return;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len < 1.0f) {
+        SoftDisc(a.x, a.y, width / 2, c);
+        return;
+    }
+    // The blob's middle row stretched from a to b, its rounded halves as caps at both ends.
+    const float ux = dx / len, uy = dy / len;
+    const float nx = -uy * width / 2, ny = ux * width / 2;
+    const float cx = ux * width / 2, cy = uy * width / 2;
+    const SDL_Color col = ToSdl(c);
+    const SDL_Vertex v[8] = {
+        {{a.x - cx + nx, a.y - cy + ny}, col, {0, 0}},
+        {{a.x - cx - nx, a.y - cy - ny}, col, {0, 1}},
+        {{a.x + nx, a.y + ny}, col, {0.5f, 0}},
+        {{a.x - nx, a.y - ny}, col, {0.5f, 1}},
+        {{b.x + nx, b.y + ny}, col, {0.5f, 0}},
+        {{b.x - nx, b.y - ny}, col, {0.5f, 1}},
+        {{b.x + cx + nx, b.y + cy + ny}, col, {1, 0}},
+        {{b.x + cx - nx, b.y + cy - ny}, col, {1, 1}},
+    };
+    const int idx[18] = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5, 4, 6, 5, 5, 6, 7};
+    Triangles(v, 8, idx, 18, soft_);
+}
+
+// ---- text -----------------------------------------------------------------------------
+
+SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color color,
+                               int* used) {
+    const SDL_Rect none{r.x + r.w / 2, r.y + r.h / 2, 0, 0};
+    if (used) *used = 0;
+    if (text.empty()) return none;
+    size = std::max(kMinTextPixels, size);
+
+    // The largest size from the asked one down to the minimum at which the text fits on one
+    // line, in the bold face or else the narrower plain one; failing that, on two lines split
+    // at the space nearest the middle.
+    bool plain = false;
+    auto fits = [&](const std::vector<std::string>& ls, int s, bool p) {
+        int widest = 0, total = 0;
+        for (const std::string& l : ls) {
+            int w = 0, h = 0;
+            TTF_Font* f = Font(s, HasThai(l), p);
+            if (!f || TTF_SizeUTF8(f, l.c_str(), &w, &h) != 0) return false;
+            widest = std::max(widest, w);
+            total += h;
+        }
+        return widest <= r.w && total <= r.h;
+    };
+    auto largest = [&](const std::vector<std::string>& ls, int& s, bool& p) {
+        for (s = size; s >= kMinTextPixels; --s)
+            for (const bool face : {false, true})
+                if (fits(ls, s, face)) {
+                    p = face;
+                    return true;
+                }
+        s = kMinTextPixels;
+        p = true;
+        return false;
+    };
+    std::vector<std::string> lines{text};
+    int px = size;
+    if (!largest(lines, px, plain)) {
+        std::size_t best = std::string::npos;
+        for (std::size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
+            if (best == std::string::npos ||
+                std::abs(static_cast<long>(i) - static_cast<long>(text.size() / 2)) <
+                    std::abs(static_cast<long>(best) - static_cast<long>(text.size() / 2)))
+                best = i;
+        if (best != std::string::npos) {
+            const std::vector<std::string> two{text.substr(0, best), text.substr(best + 1)};
+            int s = size;
+            bool p = false;
+            if (largest(two, s, p)) {
+                lines = two;
+                px = s;
+                plain = p;
+            }
+        }
+    }
+    if (used) *used = px;
+
+    // Measure, then draw each line centred, over a dark outline that keeps it readable on
+    // any backdrop.
+    std::vector<std::pair<SDL_Texture*, SDL_Point>> parts;
+    int total = 0, widest = 0;
+    for (const std::string& l : lines) {
+        int w = 0, h = 0;
+        SDL_Texture* t = TextTexture(l, px, plain, w, h);
+        parts.push_back({t, {w, h}});
+        total += h;
+        widest = std::max(widest, w);
+    }
+    int y = r.y + (r.h - total) / 2;
+    SDL_Rect extent{r.x + (r.w - widest) / 2, y, widest, total};
+    const int o = std::max(1, px / 12);
+    for (auto& [t, size2] : parts) {
+        if (!t) continue;
+        SDL_Rect dst{r.x + (r.w - size2.x) / 2, y, size2.x, size2.y};
+        SDL_SetTextureColorMod(t, 0, 0, 0);
+        SDL_SetTextureAlphaMod(t, Byte(color.a * 0.8f));
+        for (const SDL_Point d : {SDL_Point{-o, 0}, SDL_Point{o, 0}, SDL_Point{0, -o},
+                                  SDL_Point{0, o}, SDL_Point{o, o}}) {
+            SDL_Rect sh{dst.x + d.x, dst.y + d.y, dst.w, dst.h};
+            SDL_RenderCopy(r_, t, nullptr, &sh);
+        }
+        SDL_SetTextureColorMod(t, Byte(color.r), Byte(color.g), Byte(color.b));
+        SDL_SetTextureAlphaMod(t, Byte(color.a));
+        SDL_RenderCopy(r_, t, nullptr, &dst);
+        y += size2.y;
+    }
+    return extent;
+}
+
+// ---- the frame ------------------------------------------------------------------------
+
+float SdlRenderer::PixelsPerUnit() const {
+    return static_cast<float>(height_) / kWorldUnitsPerScreen;
+}
+
+SDL_FPoint SdlRenderer::ToScreen(Vec3 world) const {
+    const float ppu = PixelsPerUnit();
+    return {width_ * kWorldCentreX + (world.x + shake_.x) * ppu,
+            height_ * kWorldCentreY - (world.y + shake_.y) * ppu};
 }
 
 void SdlRenderer::Draw(Engine& engine, bool torchOn) {
@@ -115,31 +360,334 @@ void SdlRenderer::Draw(Engine& engine, bool torchOn) {
     fireLabel_.clear();
     const CameraShaker* shaker = CameraShaker::Instance();
     shake_ = shaker ? shaker->offset() : Vec3{};
+    // Folding panels and fitted lists move their children every frame.
+    for (Canvas* canvas : engine.FindObjectsOfType<Canvas>()) Layout::Rebuild(canvas->gameObject());
 
+    alpha_ = 1.0f;
+    clipping_ = false;
     for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
-
+    SDL_RenderSetClipRect(r_, nullptr);
     DrawOverlays(torchOn);
 }
 
-void SdlRenderer::DrawOverlays(bool torchOn) {
-    // The phone's torch, as a lamp in the corner.
-    const int lamp = std::max(12, height_ / 28);
-    SDL_Rect lampRect{width_ - lamp * 2, lamp / 2, lamp, lamp};
-    FillRect({lampRect.x - 3, lampRect.y - 3, lamp + 6, lamp + 6}, {0.2f, 0.2f, 0.2f, 1});
-    FillRect(lampRect, torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
+void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {
+    if (!o.activeInHierarchy()) return;
+    const Transform& t = o.transform();
+    const Vec3 world = parentWorld + t.localPosition * parentScale;
+    const float scale = parentScale * t.localScale.x;
+    const float outerAlpha = alpha_;
+    const bool outerClipping = clipping_;
+    const SDL_Rect outerClip = clip_;
+    if (const auto* view = o.GetComponent<UIView>()) alpha_ *= view->alpha();
+    if (!t.rect.empty()) {
+        ScreenRect sr = t.rect;
+        if (const auto* anim = o.GetComponent<Animator>(); anim && !anim->currentState().empty())
+            sr.x += 0.01f * std::sin(anim->stateTime() * 18.0f);  // a playing hint wobbles
+        const SDL_Rect r{static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
+                         static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)};
+        DrawUi(o, r);
+        if (const auto* rt = o.GetComponent<RectTransform>(); rt && rt->clipChildren) {
+            SDL_Rect inside = r;
+            if (clipping_ && !SDL_IntersectRect(&clip_, &r, &inside)) inside = {r.x, r.y, 0, 0};
+            clip_ = inside;
+            clipping_ = true;
+            SDL_RenderSetClipRect(r_, &clip_);
+        }
+    } else {
+        DrawWorld(o, world, scale);
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
+    alpha_ = outerAlpha;
+    if (clipping_ != outerClipping || clip_.x != outerClip.x || clip_.w != outerClip.w ||
+        clip_.y != outerClip.y || clip_.h != outerClip.h) {
+        clipping_ = outerClipping;
+        clip_ = outerClip;
+        SDL_RenderSetClipRect(r_, clipping_ ? &clip_ : nullptr);
+    }
+}
 
-    // The desktop's controls, on a dark band of their own so they read on any backdrop.
-    const int size = std::max(16, height_ / 40);
-    const std::string hint = "Space: " + (fireLabel_.empty() ? std::string("FIRE") : fireLabel_) +
-                             "      S: shake      Esc: back";
-    const SDL_Rect band{width_ / 2 - size * 12, height_ * 8 / 100, size * 24, size * 2};
-    FillRect(band, {0.0f, 0.0f, 0.0f, 0.6f});
-    DrawText(hint, band, size, {0.92f, 0.92f, 0.95f, 1});
+void SdlRenderer::DrawImage(const Sprite& sprite, SDL_Rect r, Color c) {
+    SDL_Texture* tex = SpriteTexture(sprite);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(tex, Byte(c.a));
+    const int b = sprite.border * sprite.density;
+    if (b <= 0 || sprite.width <= 2 * b || sprite.height <= 2 * b) {
+        SDL_RenderCopy(r_, tex, nullptr, &r);
+        return;
+    }
+    // Nine slices: the corners keep their size, the edges and the middle stretch.
+    const int d = std::clamp(sprite.border * std::max(1, height_ / 240), 2, std::min(r.w, r.h) / 2);
+    const int sx[4] = {0, b, sprite.width - b, sprite.width};
+    const int sy[4] = {0, b, sprite.height - b, sprite.height};
+    const int dx[4] = {r.x, r.x + d, r.x + r.w - d, r.x + r.w};
+    const int dy[4] = {r.y, r.y + d, r.y + r.h - d, r.y + r.h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            const SDL_Rect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(r_, tex, &src, &dst);
+        }
+}
+
+void SdlRenderer::DrawButtonState(const UIButton& button, SDL_Rect r, Color tint) {
+    const SDL_FRect fr{static_cast<float>(r.x) + 3, static_cast<float>(r.y) + 3,
+                       static_cast<float>(r.w) - 6, static_cast<float>(r.h) - 6};
+    const float radius = std::min(fr.w, fr.h) * 0.18f;
+    // The chosen one of a group is the one the app tinted: its face lights up in that tint.
+    if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha_});
+    const bool hover =
+        hoverX_ >= r.x && hoverX_ < r.x + r.w && hoverY_ >= r.y && hoverY_ < r.y + r.h;
+    if (pressed_.Get() == &button && hover)
+        FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha_});
+    else if (hover && button.interactable)
+        FillRoundRect(fr, radius, {1, 1, 1, 0.14f * alpha_});
+    if (!button.interactable) FillRoundRect(fr, radius, {0.05f, 0.05f, 0.06f, 0.45f * alpha_});
+}
+
+void SdlRenderer::DrawSlider(float f, SDL_Rect r) {
+    f = std::clamp(f, 0.0f, 1.0f);
+    const float radius = static_cast<float>(r.h) / 2;
+    FillRoundRect({static_cast<float>(r.x) - 2, static_cast<float>(r.y) - 2,
+                   static_cast<float>(r.w) + 4, static_cast<float>(r.h) + 4},
+                  radius + 2, {0, 0, 0, 0.65f});
+    if (f > 0.0f) {
+        const Color c{0.95f - 0.7f * f, 0.35f + 0.55f * f, 0.25f, 1};
+        FillRoundRect({static_cast<float>(r.x), static_cast<float>(r.y),
+                       std::max(static_cast<float>(r.h), r.w * f), static_cast<float>(r.h)},
+                      radius, c);
+        FillRoundRect({static_cast<float>(r.x) + 3, static_cast<float>(r.y) + 2,
+                       std::max(static_cast<float>(r.h), r.w * f) - 6, static_cast<float>(r.h) / 3},
+                      radius / 3, {1, 1, 1, 0.25f});
+    }
+}
+
+void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
+    const auto* label = o.GetComponent<Label>();
+    if (!label || !label->enabled() || label->text().empty()) return;
+    const int asked = label->fontSize * height_ / 720;
+    Color color = label->color;
+    color.a *= alpha_;
+    // A rank is a badge: the letter on a gold disc, beside the name it ranks.
+    if (o.name() == "Rank") {
+        const float h = static_cast<float>(r.h) * 0.9f;
+        const float w =
+            std::max(h, static_cast<float>(label->text().size()) * h * 0.62f + h * 0.3f);
+        FillRoundRect({static_cast<float>(r.x), r.y + (r.h - h) / 2, w, h}, h / 2, color);
+        r.w = static_cast<int>(w);
+        color = {0.12f, 0.09f, 0.03f, alpha_};
+    }
+    int px = 0;
+    const std::string& text = label->text();
+    SDL_Rect drawn = r;
+    if (text.find('\n') == std::string::npos) {
+        drawn = DrawText(text, r, asked, color, &px);
+    } else {
+        // One line under the other from the top, as many as fit.
+        px = std::max(kMinTextPixels, asked);
+        const int lineH = std::max(1, px * 5 / 4);
+        std::size_t begin = 0;
+        int bottom = r.y;
+        for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
+            const std::size_t end = std::min(text.find('\n', begin), text.size());
+            DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH}, px, color);
+            begin = end + 1;
+            bottom = y + lineH;
+        }
+        drawn = {r.x + 4, r.y, r.w - 8, bottom - r.y};
+    }
+    if (onButton) {
+        if (const auto* b = o.GetComponent<UIButton>(); b && b->buttonName == "Shoot")
+            fireLabel_ = label->text();
+    }
+    labels_.push_back({o.name(), label->text(), r, drawn, px});
+}
+
+void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
+    auto* button = o.GetComponent<UIButton>();
+    // What a pointer here reaches: only the part inside any clipping panel.
+    SDL_Rect hit = r;
+    if (clipping_ && !SDL_IntersectRect(&clip_, &r, &hit)) hit = {r.x, r.y, 0, 0};
+    Color tint{1, 1, 1, 1};
+    if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
+        tint = img->color;
+        if (img->raycastTarget && !button) {
+            UIButton* owner = nullptr;  // a picture inside a button is part of it
+            for (GameObject* p = o.parent(); p && !owner; p = p->parent())
+                owner = p->GetComponent<UIButton>();
+            hits_.push_back({hit, owner, nullptr, r});
+        }
+        Color c = tint;
+        c.a *= alpha_;
+        if (img->sprite) {
+            DrawImage(*img->sprite, r, c);
+        } else if (c.a > 0.0f) {
+            FillRect(r, c);
+        }
+    } else if (button) {
+        FillRoundRect({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                       static_cast<float>(r.h)},
+                      std::min(r.w, r.h) * 0.18f, {0.1f, 0.11f, 0.15f, 0.9f * alpha_});
+    }
+    if (button) {
+        DrawButtonState(*button, r, tint);
+        hits_.push_back({hit, button, nullptr, r});
+    }
+    if (auto* picker = o.GetComponent<ColorPicker>()) {
+        DrawPicker(*picker, r);
+        hits_.push_back({hit, nullptr, picker, r});
+    }
+    if (const auto* slider = o.GetComponent<Slider>()) {
+        const float span = slider->maxValue - slider->minValue;
+        DrawSlider(span > 0 ? (slider->value() - slider->minValue) / span : 0.0f, r);
+    }
+    DrawLabel(o, r, button != nullptr);
+}
+
+void SdlRenderer::DrawPicker(const ColorPicker& picker, SDL_Rect r) {
+    if (!field_) {
+        constexpr int kW = 64, kH = 32;
+        field_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        if (field_) {
+            std::vector<Uint32> px(kW * kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const Color c = Color::HSVToRGB(static_cast<float>(x) / (kW - 1) * 0.999f,
+                                                    1.0f - static_cast<float>(y) / (kH - 1), 1.0f);
+                    px[y * kW + x] = (Uint32{Byte(c.r)} << 24) | (Uint32{Byte(c.g)} << 16) |
+                                     (Uint32{Byte(c.b)} << 8) | 0xFF;
+                }
+            SDL_UpdateTexture(field_, nullptr, px.data(), kW * 4);
+            SDL_SetTextureBlendMode(field_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(field_, SDL_ScaleModeLinear);
+        }
+    }
+    if (field_) {
+        SDL_SetTextureAlphaMod(field_, Byte(alpha_));
+        SDL_RenderCopy(r_, field_, nullptr, &r);
+    }
+    // The marker: a ring in the picked colour.
+    const Vec2 m = picker.marker();
+    const float cx = r.x + m.x * r.w, cy = r.y + m.y * r.h;
+    const float k = std::max(6.0f, r.h / 8.0f);
+    FillRoundRect({cx - k, cy - k, 2 * k, 2 * k}, k, {0, 0, 0, alpha_});
+    const Color c = picker.color();
+    FillRoundRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, k - 2, {c.r, c.g, c.b, alpha_});
+}
+
+void SdlRenderer::DrawToasts(int size) {
+    // Newest at the bottom, as the phone stacks them.
+    const auto& toasts = Toast::Current();
+    int y = height_ - size * 4;
+    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= size * 3) {
+        const SDL_Rect pill{width_ / 2 - size * 9, y, size * 18, size * 2 + size / 2};
+        FillRoundRect({static_cast<float>(pill.x), static_cast<float>(pill.y),
+                       static_cast<float>(pill.w), static_cast<float>(pill.h)},
+                      pill.h / 2.0f, {0.1f, 0.1f, 0.12f, 0.88f});
+        const SDL_Rect drawn = DrawText(it->text, pill, size, {1, 1, 1, 1});
+        labels_.push_back({"(toast)", it->text, pill, drawn, size});
+    }
+}
+
+// ---- the world ------------------------------------------------------------------------
+
+void SdlRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
+    const float ppu = PixelsPerUnit();
+    if (const auto* img = o.GetComponent<Image>(); img && img->enabled() && img->sprite) {
+        if (SDL_Texture* tex = SpriteTexture(*img->sprite)) {
+            const SDL_FPoint p = ToScreen(world);
+            const float w = img->sprite->unitWidth() * scale * ppu * 0.25f;
+            const float h = img->sprite->unitHeight() * scale * ppu * 0.25f;
+            const SDL_FRect dst{p.x - w / 2, p.y - h / 2, w, h};
+            SDL_SetTextureColorMod(tex, Byte(img->color.r), Byte(img->color.g), Byte(img->color.b));
+            SDL_SetTextureAlphaMod(tex, Byte(img->color.a));
+            SDL_RenderCopyF(r_, tex, nullptr, &dst);
+        }
+    }
+    if (const auto* line = o.GetComponent<GlowLine>(); line && line->width > 0.0f)
+        DrawBlade(*line, world, scale);
+    if (const auto* ps = o.GetComponent<ParticleSystem>()) DrawParticles(*ps, world, scale);
+}
+
+void SdlRenderer::DrawBlade(const GlowLine& line, Vec3 world, float scale) {
+    const SDL_FPoint a = ToScreen(world + line.startPosition * scale);
+    const SDL_FPoint b = ToScreen(world + line.endPosition * scale);
+    const float core = std::max(3.0f, line.width * scale * PixelsPerUnit());
+    const Color c = line.color;
+    // Light added onto the scene: a wide faint halo, a brighter sheath, then a white-hot core
+    // drawn plainly so that it stays white on any backdrop.
+    SoftQuad(a, b, core * 10.0f, {c.r, c.g, c.b, 0.55f * c.a});
+    SoftQuad(a, b, core * 4.5f, {c.r, c.g, c.b, 0.9f * c.a});
+    SoftQuad(a, b, core * 2.0f, {c.r * 0.5f + 0.5f, c.g * 0.5f + 0.5f, c.b * 0.5f + 0.5f, c.a});
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
+    const float nx = -dy / len * core * 0.5f, ny = dx / len * core * 0.5f;
+    const SDL_Color white = ToSdl({1, 1, 1, c.a});
+    const SDL_Vertex v[4] = {{{a.x + nx, a.y + ny}, white, {0, 0}},
+                             {{a.x - nx, a.y - ny}, white, {0, 0}},
+                             {{b.x - nx, b.y - ny}, white, {0, 0}},
+                             {{b.x + nx, b.y + ny}, white, {0, 0}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    Triangles(v, 4, idx, 6, nullptr);
+}
+
+void SdlRenderer::DrawParticles(const ParticleSystem& ps, Vec3 world, float scale) {
+    const float ppu = PixelsPerUnit();
+    const float base = std::max(2.0f, ps.startSize * scale * ppu * 3.0f);
+    for (const auto& p : ps.particles()) {
+        if (!p.alive) continue;
+        const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+        // Each one swells a little and fades out over its life.
+        const float radius = base * (0.8f + 0.7f * life);
+        // Light adds up where particles crowd: each gives a share of its colour's alpha.
+        const float alpha = 0.7f * p.color.a * (1.0f - life) * (1.0f - life * 0.3f);
+        const SDL_FPoint s = ToScreen(world + p.position * scale);
+        const Color c{p.color.r, p.color.g, p.color.b, alpha};
+        const float speed = p.velocity.Length() * scale * ppu;
+        if (speed > 600.0f) {
+            // Fast ones leave a streak along their path, a fortieth of a second long.
+            const Vec3 back = p.velocity * (-0.025f);
+            SoftQuad(ToScreen(world + (p.position + back) * scale), s, radius * 1.4f, c);
+        } else {
+            SoftDisc(s.x, s.y, radius, c);
+        }
+        // The brightest ones get a hot centre.
+        if (alpha > 0.6f) SoftDisc(s.x, s.y, radius * 0.4f, {1, 1, 1, alpha * 0.4f});
+    }
+}
+
+// ---- the desktop's own ----------------------------------------------------------------
+
+void SdlRenderer::DrawOverlays(bool torchOn) {
+    const int size = std::max(kMinTextPixels, height_ / 40);
+    // The phone's torch, as a lamp in the corner: lit, it glows.
+    const float lamp = std::max(12.0f, height_ / 28.0f);
+    const float lx = width_ - lamp * 1.5f, ly = lamp;
+    FillRoundRect({lx - lamp / 2 - 3, ly - lamp / 2 - 3, lamp + 6, lamp + 6}, lamp / 2 + 3,
+                  {0.2f, 0.2f, 0.2f, 1});
+    FillRoundRect({lx - lamp / 2, ly - lamp / 2, lamp, lamp}, lamp / 2,
+                  torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
+    if (torchOn) SoftDisc(lx, ly, lamp * 2.5f, {1.0f, 0.9f, 0.5f, 0.6f});
+
+    // The desktop's controls, on a band of their own.
+    DrawToasts(size);
+    // Named as the fire button is labelled, and only while there is one.
+    const std::string hint =
+        (fireLabel_.empty() ? std::string() : "Space: " + fireLabel_ + "      S: shake      ") +
+        "Esc: back      F3: debug";
+    const SDL_Rect band{width_ / 2 - size * 15, height_ * 8 / 100, size * 30, size * 2};
+    FillRoundRect({static_cast<float>(band.x), static_cast<float>(band.y),
+                   static_cast<float>(band.w), static_cast<float>(band.h)},
+                  static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.55f});
+    const SDL_Rect drawn = DrawText(hint, band, size, {0.95f, 0.95f, 0.97f, 1});
+    labels_.push_back({"(controls)", hint, band, drawn, size});
 
     if (backKeyFrames_ > 0) {
         --backKeyFrames_;
-        const SDL_Rect tag{width_ / 2 - size * 4, size, size * 8, size * 2};
-        FillRect(tag, {0.0f, 0.0f, 0.0f, 0.7f});
+        const SDL_Rect tag{width_ / 2 - size * 4, band.y + band.h + size / 2, size * 8, size * 2};
+        FillRoundRect({static_cast<float>(tag.x), static_cast<float>(tag.y),
+                       static_cast<float>(tag.w), static_cast<float>(tag.h)},
+                      static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
         DrawText("Back", tag, size, {1, 1, 1, 1});
     }
     if (focusLost_) {
@@ -149,123 +697,38 @@ void SdlRenderer::DrawOverlays(bool torchOn) {
     }
 }
 
-void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {
-    if (!o.activeInHierarchy()) return;
-    const Transform& t = o.transform();
-    const Vec3 world = parentWorld + t.localPosition * parentScale;
-    const float scale = parentScale * t.localScale.x;
-    if (!t.rect.empty()) {
-        ScreenRect sr = t.rect;
-        if (const auto* anim = o.GetComponent<Animator>(); anim && !anim->currentState().empty())
-            sr.x += 0.01f * std::sin(anim->stateTime() * 18.0f);  // a playing hint wobbles
-        DrawUi(o, {static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
-                   static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)});
-    } else {
-        DrawWorld(o, world, scale);
-    }
-    for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
-}
-
-void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
-    auto* button = o.GetComponent<UIButton>();
-    if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
-        Color c = img->color;
-        if (button && !button->interactable) c.a *= 0.4f;
-        if (SDL_Texture* tex = img->sprite ? SpriteTexture(*img->sprite) : nullptr) {
-            SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
-            SDL_SetTextureAlphaMod(tex, Byte(c.a));
-            SDL_RenderCopy(r_, tex, nullptr, &r);
-        } else if (c.a > 0.0f) {
-            FillRect(r, c);
-        }
-    } else if (button) {
-        FillRect(r, button->interactable ? Color{0.18f, 0.2f, 0.28f, 0.9f}
-                                         : Color{0.12f, 0.12f, 0.14f, 0.6f});
-    }
-    if (button) {
-        const bool hover =
-            hoverX_ >= r.x && hoverX_ < r.x + r.w && hoverY_ >= r.y && hoverY_ < r.y + r.h;
-        if (hover) FillRect(r, {1, 1, 1, 0.12f});
-        hits_.push_back({r, button});
-    }
-    if (const auto* slider = o.GetComponent<Slider>()) {
-        FillRect(r, {0.1f, 0.1f, 0.12f, 0.9f});
-        const float span = slider->maxValue - slider->minValue;
-        const float f = span > 0 ? (slider->value() - slider->minValue) / span : 0.0f;
-        SDL_Rect fill{r.x + 2, r.y + 2, static_cast<int>((r.w - 4) * std::clamp(f, 0.0f, 1.0f)),
-                      r.h - 4};
-        FillRect(fill, {0.3f + 0.7f * (1 - f), 0.3f + 0.6f * f, 0.3f, 1});
-    }
-    if (const auto* label = o.GetComponent<Label>(); label && label->enabled()) {
-        const int px = std::max(16, label->fontSize * height_ / 720);
-        const SDL_Rect drawn = DrawText(label->text(), r, px, label->color);
-        if (button && button->buttonName == "Shoot") fireLabel_ = label->text();
-        labels_.push_back({o.name(), label->text(), r, drawn, px});
-    }
-}
-
-void SdlRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
-    const float ppu = static_cast<float>(height_) / kWorldUnitsPerScreen;
-    if (const auto* img = o.GetComponent<Image>(); img && img->enabled() && img->sprite) {
-        if (SDL_Texture* tex = SpriteTexture(*img->sprite)) {
-            const SDL_Point p = ToScreen(world);
-            const int w = static_cast<int>(img->sprite->width * scale * ppu * 0.25f);
-            const int h = static_cast<int>(img->sprite->height * scale * ppu * 0.25f);
-            SDL_Rect dst{p.x - w / 2, p.y - h / 2, w, h};
-            SDL_SetTextureColorMod(tex, Byte(img->color.r), Byte(img->color.g), Byte(img->color.b));
-            SDL_SetTextureAlphaMod(tex, Byte(img->color.a));
-            SDL_RenderCopy(r_, tex, nullptr, &dst);
-        }
-    }
-    if (const auto* line = o.GetComponent<GlowLine>(); line && line->width > 0.0f) {
-        const SDL_Point a = ToScreen(world + line->startPosition * scale);
-        const SDL_Point b = ToScreen(world + line->endPosition * scale);
-        const float px = std::max(2.0f, line->width * scale * ppu);
-        // Glow: wide faint passes under a white-hot core.
-        for (int pass = 3; pass >= 0; --pass) {
-            const float w = px * (1.0f + pass * 0.9f);
-            const Color c = pass == 0 ? Color{1, 1, 1, 0.95f}
-                                      : Color{line->color.r, line->color.g, line->color.b,
-                                              0.25f + 0.15f * (3 - pass)};
-            SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-            const float dx = static_cast<float>(b.x - a.x), dy = static_cast<float>(b.y - a.y);
-            const float len = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
-            const float nx = -dy / len, ny = dx / len;
-            const int half = static_cast<int>(w * 0.5f);
-            for (int d = -half; d <= half; ++d) {
-                const int ox = static_cast<int>(std::lround(nx * d));
-                const int oy = static_cast<int>(std::lround(ny * d));
-                SDL_RenderDrawLine(r_, a.x + ox, a.y + oy, b.x + ox, b.y + oy);
-            }
-        }
-    }
-    if (const auto* ps = o.GetComponent<ParticleSystem>()) {
-        // Light adds up: a burst of sparks glows where it is dense.
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
-        const int size = std::max(3, static_cast<int>(ps->startSize * scale * ppu * 6.0f));
-        for (const auto& p : ps->particles()) {
-            if (!p.alive) continue;
-            const SDL_Point s = ToScreen(world + p.position * scale);
-            const float fade = p.lifetime > 0 ? 1.0f - p.age / p.lifetime : 1.0f;
-            const int grown = size + static_cast<int>(size * (1.0f - fade));
-            FillRect({s.x - grown / 2, s.y - grown / 2, grown, grown},
-                     {p.color.r, p.color.g, p.color.b, p.color.a * fade * 0.8f});
-        }
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    }
-}
-
-UIButton* SdlRenderer::ButtonAt(int px, int py) const {
+const SdlRenderer::Hit* SdlRenderer::HitAt(int px, int py) const {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         const SDL_Rect& r = it->rect;
-        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return it->button.Get();
+        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return &*it;
     }
     return nullptr;
 }
 
-}  // namespace platform::sdl
+UIButton* SdlRenderer::ButtonAt(int px, int py) const {
+    const Hit* hit = HitAt(px, py);
+    return hit ? hit->button.Get() : nullptr;
+}
 
-namespace platform::sdl {
+ColorPicker* SdlRenderer::PickerAt(int px, int py, float& u, float& v) const {
+    const Hit* hit = HitAt(px, py);
+    ColorPicker* picker = hit ? hit->picker.Get() : nullptr;
+    if (picker) PickerPlace(*picker, px, py, u, v);
+    return picker;
+}
+
+bool SdlRenderer::PickerPlace(const ColorPicker& picker, int px, int py, float& u, float& v) const {
+    for (const Hit& h : hits_) {
+        if (h.picker.Get() != &picker || h.field.w <= 0 || h.field.h <= 0) continue;
+        u = std::clamp(static_cast<float>(px - h.field.x) / h.field.w, 0.0f, 1.0f);
+        v = std::clamp(static_cast<float>(py - h.field.y) / h.field.h, 0.0f, 1.0f);
+        return true;
+    }
+    return false;
+}
+
+// ---- the labels' sidecar --------------------------------------------------------------
+
 namespace {
 
 void AppendJsonString(std::string& out, const std::string& s) {

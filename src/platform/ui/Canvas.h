@@ -14,6 +14,7 @@ class Canvas : public Component {
 
     int sortingOrder = 0;
     Vec2 referenceSize{1280.0f, 720.0f};
+    float scaleFactor = 1.0f;  // canvas units to screen pixels
 
   private:
     static inline int forcedUpdates_ = 0;

@@ -1,8 +1,7 @@
 package com.weaponsim.torch;
 
 import com.weaponsim.host.HostActivity;
-import java.util.ArrayList;
-import java.util.List;
+import java.util.ArrayDeque;
 import java.util.Objects;
 
 /** The torch plugin: static {@code on} and {@code off}, each given the host's activity. Off the
@@ -14,7 +13,10 @@ public final class TorchPlugin {
         void lampChanged(boolean lit);
     }
 
-    private static final List<String> calls = new ArrayList<>();
+    /** The record keeps the latest calls only: a saber calls every frame. */
+    public static final int MAX_RECORDED_CALLS = 1000;
+
+    private static final ArrayDeque<String> calls = new ArrayDeque<>();
     private static boolean lit;
     private static Listener listener;
     private static String failure;
@@ -31,7 +33,10 @@ public final class TorchPlugin {
 
     private static synchronized void call(String method, HostActivity activity, boolean light) {
         Objects.requireNonNull(activity, method + " needs the current activity");
-        calls.add(method + " " + activity.getName());
+        if (calls.size() == MAX_RECORDED_CALLS) {
+            calls.removeFirst();
+        }
+        calls.addLast(method + " " + activity.getName());
         if (failure != null) {
             throw new IllegalStateException(failure);
         }
@@ -51,7 +56,8 @@ public final class TorchPlugin {
         listener = l;
     }
 
-    /** The calls since the last {@link #reset}, as "method activity", one a line. */
+    /** The calls since the last {@link #reset} (the latest {@link #MAX_RECORDED_CALLS}), as
+     * "method activity", one a line. */
     public static synchronized String callLog() {
         return String.join("\n", calls);
     }

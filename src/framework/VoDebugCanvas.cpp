@@ -1,0 +1,80 @@
+#include "framework/VoDebugCanvas.h"
+
+#include <cstdio>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Vo {
+
+void VoDebugCanvas::Add(std::string_view value) {
+    _TextList.emplace_back(value);
+    if (static_cast<int>(_TextList.size()) > maxSize) _TextList.erase(_TextList.begin());
+    if (!isHidden) Display();
+}
+
+void VoDebugCanvas::Display() {
+    std::string text;
+    for (auto it = _TextList.rbegin(); it != _TextList.rend(); ++it) {
+        if (it != _TextList.rbegin()) text += "\n";
+        text += *it;
+    }
+    if (platform::Label* label = textField.Get()) label->SetText(text);
+}
+
+void VoDebugCanvas::SetBacker(float width, float height, float x, float y) {
+    platform::Image* image = backer.Get();
+    auto* rect = image ? image->gameObject().GetComponent<platform::RectTransform>() : nullptr;
+    if (!rect) return;
+    rect->sizeDelta = {width, height};
+    rect->anchoredPosition = {x, y};
+    platform::Layout::Rebuild(gameObject());  // the panel moves at once, not at the next pass
+}
+
+void VoDebugCanvas::HideCanvas() {
+    if (platform::Label* label = textField.Get()) label->SetText("D");
+    isHidden = true;
+    SetBacker(40.0f, 40.0f, -290.0f, 70.0f);
+}
+
+void VoDebugCanvas::ShowCanvas() {
+    Display();
+    isHidden = false;
+    SetBacker(620.0f, 200.0f, 0.0f, -10.0f);
+}
+
+void VoDebugCanvas::ToggleCanvas() {
+    if (isHidden)
+        ShowCanvas();
+    else
+        HideCanvas();
+}
+
+void VoDebugCanvas::Start() {
+    timeleft = updateInterval;
+}
+
+void VoDebugCanvas::Update() {
+    const float dt = platform::Time::deltaTime();
+    const float s = platform::Time::timeScale();
+    timeleft -= dt;
+    // A stopped clock (time scale 0) has no rate to add.
+    if (dt > 0.0f) accum += s / dt;
+    frames += 1;
+    if (timeleft > 0.0f) return;
+    const float rate = accum / static_cast<float>(frames);
+    if (platform::Label* label = fpsTextField.Get()) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f FPS / %d", static_cast<double>(rate),
+                      platform::Time::targetFrameRate());
+        label->SetText(buf);
+        label->color = rate < 10.0f ? kRed : rate < 30.0f ? kYellow : kGreen;
+    }
+    accum = 0.0f;
+    frames = 0;
+    timeleft = updateInterval;
+}
+
+}  // namespace Vo

@@ -1,0 +1,43 @@
+// What a screen must offer for the scene to be drawn on it: filled rectangles, tinted
+// sprites, centred text, thick lines and additive blending, in pixels from the top left.
+// The desktop window and the browser canvas each implement it.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+struct Sprite;
+}  // namespace platform
+
+namespace platform::render {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+enum class Blend { Alpha, Add };
+
+class DrawBackend {
+  public:
+    virtual ~DrawBackend() = default;
+
+    virtual void OutputSize(int& width, int& height) const = 0;
+    virtual void Clear(Color c) = 0;
+    virtual void SetBlend(Blend blend) = 0;
+    virtual void FillRect(Rect r, Color c) = 0;
+    // The sprite's pixels stretched over `dst`, multiplied by `tint`. The same Sprite object
+    // is drawn again every frame, so a backend may keep what it made of it by address.
+    virtual void DrawSprite(const Sprite& sprite, Rect dst, Color tint) = 0;
+    // One line of text centred in `box`, shrunk (never grown) to fit it.
+    virtual void DrawText(const std::string& text, Rect box, int size, Color c) = 0;
+    virtual void DrawLine(Point a, Point b, float width, Color c) = 0;
+};
+
+}  // namespace platform::render

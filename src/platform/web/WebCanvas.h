@@ -1,0 +1,34 @@
+// The scene's draw calls on the page's <canvas> through its 2D context. Sprites become
+// offscreen canvases once; a tint other than white is multiplied in on a scratch canvas.
+#pragma once
+
+#include <unordered_map>
+
+#include "platform/render/DrawBackend.h"
+
+namespace platform::web {
+
+class WebCanvas final : public render::DrawBackend {
+  public:
+    // Matches the canvas's pixel size to its size on the page; call once a frame.
+    void Fit();
+
+    void OutputSize(int& width, int& height) const override;
+    void Clear(Color c) override;
+    void SetBlend(render::Blend blend) override;
+    void FillRect(render::Rect r, Color c) override;
+    void DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) override;
+    void DrawText(const std::string& text, render::Rect box, int size, Color c) override;
+    void DrawLine(render::Point a, render::Point b, float width, Color c) override;
+
+    // Canvas pixels per CSS pixel, for pointer coordinates.
+    double pixelRatio() const { return ratio_; }
+
+  private:
+    std::unordered_map<const Sprite*, int> sprites_;
+    int width_ = 1;
+    int height_ = 1;
+    double ratio_ = 1.0;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,15 @@
+// The real wall clock in a browser: UTC from the system clock, local time from the page's
+// time zone. Game code reads time only through WallClock.
+#pragma once
+
+#include "platform/core/WallClock.h"
+
+namespace platform::web {
+
+class WebClock final : public WallClock {
+  public:
+    DateTime UtcNow() const override;
+    DateTime LocalNow() const override;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,324 @@
+#include "platform/web/WebPlayer.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/java/TorchDevice.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UIButton.h"
+#include "platform/web/WebCanvas.h"
+#include "platform/web/WebDevices.h"
+
+namespace platform::web {
+namespace {
+
+constexpr double kGravity = 9.80665;
+const Vec3 kRest{0.0f, -1.0f, 0.0f};
+constexpr int kMaxTouches = 10;
+
+struct Player {
+    Engine* engine = nullptr;
+    const TorchDevice* torch = nullptr;
+    WebPlayerOptions options;
+    WebCanvas canvas;
+    render::SceneRenderer renderer;
+    WebVibration vibration;
+    WebTorch torchBackend;
+
+    bool gestured = false;
+    bool shootKey = false;
+    Ref<UIButton> mousePressed;
+    struct Touch {
+        long id = -1;
+        Ref<UIButton> pressed;
+    };
+    Touch touches[kMaxTouches];
+    int joltFrames = 0;
+    Vec3 sensor = kRest;
+    bool sensorLive = false;
+    double last = 0.0;
+};
+
+Player* g_player = nullptr;
+
+// The first gesture of the page: the only moment a browser lets sound start and the motion
+// sensor be asked for.
+bool FirstGesture(Player& p) {
+    if (p.gestured) return false;
+    p.gestured = true;
+    WebAudio::Start(p.options.audio);
+    RequestMotionPermission();
+    return true;
+}
+
+int ToPixels(const Player& p, long css) {
+    return static_cast<int>(static_cast<double>(css) * p.canvas.pixelRatio());
+}
+
+UIButton* ButtonAtCss(Player& p, long x, long y) {
+    return p.renderer.ButtonAt(ToPixels(p, x), ToPixels(p, y));
+}
+
+// Down on a button: the fire button holds; any other clicks when it is let go over it.
+void Press(Player& p, Ref<UIButton>& pressed, long x, long y) {
+    UIButton* b = ButtonAtCss(p, x, y);
+    pressed = b;
+}
+
+void Release(Player& p, Ref<UIButton>& pressed, long x, long y) {
+    UIButton* up = ButtonAtCss(p, x, y);
+    if (up && up == pressed.Get() && up->buttonName != "Shoot") up->Click();
+    pressed = nullptr;
+}
+
+bool HoldsShoot(const Ref<UIButton>& pressed) {
+    const UIButton* b = pressed.Get();
+    return b && b->buttonName == "Shoot";
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+    Player& p = *static_cast<Player*>(data);
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (FirstGesture(p)) return EM_TRUE;
+            Press(p, p.mousePressed, e->targetX, e->targetY);
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (p.mousePressed) Release(p, p.mousePressed, e->targetX, e->targetY);
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            p.renderer.SetHover(ToPixels(p, e->targetX), ToPixels(p, e->targetY));
+            break;
+        default:
+            break;
+    }
+    return EM_TRUE;
+}
+
+Player::Touch* FindTouch(Player& p, long id, bool make) {
+    for (auto& t : p.touches)
+        if (t.id == id) return &t;
+    if (!make) return nullptr;
+    for (auto& t : p.touches) {
+        if (t.id == -1) {
+            t.id = id;
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+// Touches are handled here and their default prevented, so no mouse events follow them.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+    Player& p = *static_cast<Player*>(data);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && FirstGesture(p)) return EM_TRUE;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (Player::Touch* slot = FindTouch(p, t.identifier, true))
+                Press(p, slot->pressed, t.targetX, t.targetY);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+            if (Player::Touch* slot = FindTouch(p, t.identifier, false)) {
+                if (type == EMSCRIPTEN_EVENT_TOUCHEND)
+                    Release(p, slot->pressed, t.targetX, t.targetY);
+                slot->pressed = nullptr;
+                slot->id = -1;
+            }
+        }
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
+    Player& p = *static_cast<Player*>(data);
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (down) FirstGesture(p);
+    const bool space = std::strcmp(e->code, "Space") == 0;
+    if (space) p.shootKey = down;
+    if (down && !e->repeat) {
+        if (std::strcmp(e->code, "Escape") == 0) p.engine->input().QueueBackKey();
+        if (std::strcmp(e->code, "KeyS") == 0) p.joltFrames = 2;
+    }
+    return space ? EM_TRUE : EM_FALSE;  // Space would scroll the page
+}
+
+EM_BOOL OnMotion(int, const EmscriptenDeviceMotionEvent* e, void* data) {
+    Player& p = *static_cast<Player*>(data);
+    // This emscripten never fills in supportedFields; a missing reading arrives as NaN.
+    if (!std::isfinite(e->accelerationIncludingGravityX) ||
+        !std::isfinite(e->accelerationIncludingGravityY) ||
+        !std::isfinite(e->accelerationIncludingGravityZ))
+        return EM_FALSE;
+    // The browser reports the push that holds the phone up (m/s², +9.8 up when it lies
+    // still); the app reads gravity itself, in g: (0, -1, 0) upright.
+    p.sensor = {static_cast<float>(-e->accelerationIncludingGravityX / kGravity),
+                static_cast<float>(-e->accelerationIncludingGravityY / kGravity),
+                static_cast<float>(-e->accelerationIncludingGravityZ / kGravity)};
+    p.sensorLive = true;
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+    Player& p = *static_cast<Player*>(data);
+    p.engine->SetPaused(e->hidden != 0);
+    return EM_FALSE;
+}
+
+// clang-format off
+EM_JS(void, wp_frame_done, (), {
+    if (Module.onFrame) Module.onFrame();
+});
+// clang-format on
+
+void Frame(void* data) {
+    Player& p = *static_cast<Player*>(data);
+    Engine& engine = *p.engine;
+    bool shoot = p.shootKey || HoldsShoot(p.mousePressed);
+    for (const auto& t : p.touches) shoot = shoot || HoldsShoot(t.pressed);
+    engine.input().QueueButton("Shoot", shoot);
+    Vec3 accel = p.sensorLive ? p.sensor : kRest;
+    if (p.joltFrames > 0) {
+        accel = accel + Vec3{p.joltFrames == 2 ? 3.0f : -3.0f, 0.0f, 0.0f};
+        --p.joltFrames;
+    }
+    engine.input().QueueAcceleration(accel);
+
+    const double now = emscripten_get_now();
+    // A tab brought back after a while must not turn into one giant frame.
+    const float dt = static_cast<float>(std::clamp((now - p.last) / 1000.0, 0.0, 0.1));
+    p.last = now;
+    engine.Step(dt);
+    if (p.options.afterStep) p.options.afterStep(dt);
+
+    p.canvas.Fit();
+    p.renderer.Draw(engine, p.canvas, p.torch && p.torch->isOn(), {});
+    wp_frame_done();
+}
+
+void AppendJsonString(std::string& out, const std::string& s) {
+    out += '"';
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+char* Copy(const std::string& s) {
+    char* out = static_cast<char*>(std::malloc(s.size() + 1));
+    std::memcpy(out, s.c_str(), s.size() + 1);
+    return out;
+}
+
+}  // namespace
+
+void RunWebPlayer(Engine& engine, const TorchDevice* torch, WebPlayerOptions options) {
+    static Player player;
+    g_player = &player;
+    Player& p = player;
+    p.engine = &engine;
+    p.torch = torch;
+    p.options = std::move(options);
+    Vibration::SetBackend(&p.vibration);
+    TorchDevice::SetBackend(&p.torchBackend);
+
+    const char* canvas = "#canvas";
+    emscripten_set_mousedown_callback(canvas, &p, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(canvas, &p, EM_TRUE, OnMouse);
+    emscripten_set_touchstart_callback(canvas, &p, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(canvas, &p, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(canvas, &p, EM_TRUE, OnTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKey);
+    emscripten_set_devicemotion_callback(&p, EM_TRUE, OnMotion);
+    emscripten_set_visibilitychange_callback(&p, EM_TRUE, OnVisibility);
+
+    p.last = emscripten_get_now();
+    emscripten_set_main_loop_arg(Frame, &p, 0, EM_FALSE);
+}
+
+}  // namespace platform::web
+
+// What the page (and its tests) may ask: the frame count, whether sound runs, the torch,
+// and the buttons last drawn, in CSS pixels.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* weaponsim_page_state() {
+    using platform::web::g_player;
+    std::string out = "{";
+    if (g_player) {
+        const auto& p = *g_player;
+        out += "\"frame\":" + std::to_string(platform::Time::frameCount());
+        out += ",\"audio\":";
+        out += platform::web::WebAudio::running() ? "true" : "false";
+        out += ",\"torch\":";
+        out += p.torch && p.torch->isOn() ? "true" : "false";
+        out += ",\"paused\":";
+        out += p.engine->paused() ? "true" : "false";
+        out += ",\"buttons\":[";
+        const double ratio = p.canvas.pixelRatio() > 0 ? p.canvas.pixelRatio() : 1.0;
+        bool first = true;
+        for (const auto& h : p.renderer.hits()) {
+            const platform::UIButton* b = h.button.Get();
+            if (!b) continue;
+            if (!first) out += ',';
+            first = false;
+            out += "{\"object\":";
+            platform::web::AppendJsonString(out, b->gameObject().name());
+            out += ",\"button\":";
+            platform::web::AppendJsonString(out, b->buttonName);
+            out += ",\"x\":" + std::to_string(h.rect.x / ratio);
+            out += ",\"y\":" + std::to_string(h.rect.y / ratio);
+            out += ",\"w\":" + std::to_string(h.rect.w / ratio);
+            out += ",\"h\":" + std::to_string(h.rect.h / ratio) + "}";
+        }
+        out += "]";
+    }
+    out += "}";
+    return platform::web::Copy(out);
+}
+
+// The text of the label on the active object NAME and where it was drawn last frame (CSS
+// pixels), or {} when there is none.
+EMSCRIPTEN_KEEPALIVE char* weaponsim_page_label(const char* name) {
+    using platform::web::g_player;
+    std::string out = "{}";
+    platform::GameObject* o = g_player ? g_player->engine->FindObject(name) : nullptr;
+    const platform::Label* label = o ? o->GetComponent<platform::Label>() : nullptr;
+    if (label) {
+        const platform::ScreenRect r = o->transform().rect;
+        const double ratio = g_player->canvas.pixelRatio() > 0 ? g_player->canvas.pixelRatio() : 1;
+        int w = 0, h = 0;
+        g_player->canvas.OutputSize(w, h);
+        out = "{\"text\":";
+        platform::web::AppendJsonString(out, label->text());
+        out += ",\"x\":" + std::to_string(r.x * w / ratio);
+        out += ",\"y\":" + std::to_string(r.y * h / ratio);
+        out += ",\"w\":" + std::to_string(r.w * w / ratio);
+        out += ",\"h\":" + std::to_string(r.h * h / ratio) + "}";
+    }
+    return platform::web::Copy(out);
+}
+
+}  // extern "C"

@@ -1,0 +1,157 @@
+// The scene as a screen gets it: the real main scene drawn through a backend that records
+// the calls, and pointer hits resolved against what was drawn.
+#include "platform/render/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Sprite.h"
+#include "weapons/GameManager.h"
+
+namespace platform::render {
+namespace {
+
+class RecordingBackend final : public DrawBackend {
+  public:
+    struct Call {
+        std::string kind;  // "fill", "sprite", "text", "line"
+        Rect rect;
+        std::string what;  // sprite name or text
+        Blend blend = Blend::Alpha;
+        Color color;
+    };
+
+    void OutputSize(int& width, int& height) const override {
+        width = 1280;
+        height = 720;
+    }
+    void Clear(Color) override { calls.clear(); }
+    void SetBlend(Blend b) override { blend_ = b; }
+    void FillRect(Rect r, Color c) override { calls.push_back({"fill", r, {}, blend_, c}); }
+    void DrawSprite(const Sprite& s, Rect dst, Color c) override {
+        calls.push_back({"sprite", dst, s.name, blend_, c});
+    }
+    void DrawText(const std::string& text, Rect box, int, Color c) override {
+        calls.push_back({"text", box, text, blend_, c});
+    }
+    void DrawLine(Point a, Point b, float, Color c) override {
+        calls.push_back({"line", {a.x, a.y, b.x - a.x, b.y - a.y}, {}, blend_, c});
+    }
+
+    const Call* Find(const std::string& kind, const std::string& what) const {
+        for (const Call& c : calls)
+            if (c.kind == kind && c.what == what) return &c;
+        return nullptr;
+    }
+
+    std::vector<Call> calls;
+
+  private:
+    Blend blend_ = Blend::Alpha;
+};
+
+class SceneRendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameManager::selectedFireMode = FireMode::Auto;
+        GameManager::selectedWeaponStyle = WeaponStyle::Rifle;
+        ASSERT_TRUE(app::RegisterApp(engine_));
+        ASSERT_TRUE(engine_.LoadSceneNow(app::kMainScene));
+        Frames(2);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_.Step(1.0f / 60.0f);
+    }
+    // Clicks where the button was drawn, as a pointer would.
+    void Click(const std::string& name) {
+        renderer_.Draw(engine_, screen_, false, {});
+        GameObject* object = engine_.FindObject(name);
+        ASSERT_NE(object, nullptr) << name;
+        const UIButton* wanted = object->GetComponent<UIButton>();
+        for (const SceneRenderer::Hit& h : renderer_.hits()) {
+            if (h.button.Get() != wanted) continue;
+            const int x = h.rect.x + h.rect.w / 2, y = h.rect.y + h.rect.h / 2;
+            UIButton* hit = renderer_.ButtonAt(x, y);
+            ASSERT_EQ(hit, wanted) << name << " is covered by another button";
+            hit->Click();
+            Frames(30);  // views slide and fade in
+            return;
+        }
+        FAIL() << name << " was not drawn as a button";
+    }
+
+    Engine engine_;
+    SceneRenderer renderer_;
+    RecordingBackend screen_;
+};
+
+Point Centre(Rect r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+TEST_F(SceneRendererTest, ThePickedWeaponItsCounterAndTheTorchLampAreDrawn) {
+    Click("StyleRifle");
+    renderer_.Draw(engine_, screen_, false, {});
+    // The first entry of the pick list, tapped where its caption was drawn.
+    const RecordingBackend::Call* entry = screen_.Find("text", "Kestrel AR");
+    ASSERT_NE(entry, nullptr);
+    const Point tap = Centre(entry->rect);
+    UIButton* pick = renderer_.ButtonAt(tap.x, tap.y);
+    ASSERT_NE(pick, nullptr);
+    pick->Click();
+    Frames(30);
+
+    renderer_.Draw(engine_, screen_, false, {});
+    // The weapon stands in the middle of the dojo, the magazine is full.
+    const RecordingBackend::Call* weapon = nullptr;
+    for (const auto& c : screen_.calls)
+        if (c.kind == "sprite" && c.what == "icon/Kestrel AR" && c.rect.w > 150) weapon = &c;
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_NEAR(Centre(weapon->rect).x, 640, 20);
+    EXPECT_NE(screen_.Find("text", "x30"), nullptr);
+    const Color lampOff = screen_.calls.back().color;
+    renderer_.Draw(engine_, screen_, true, {});
+    EXPECT_GT(screen_.calls.back().color.r, lampOff.r + 0.5f);
+}
+
+TEST_F(SceneRendererTest, TheFireButtonIsHitWhereItIsDrawnAndAShotGlowsAdditively) {
+    Click("StyleRifle");
+    renderer_.Draw(engine_, screen_, false, {});
+    const Point tap = Centre(screen_.Find("text", "Kestrel AR")->rect);
+    renderer_.ButtonAt(tap.x, tap.y)->Click();
+    Frames(30);
+    Click("FireModeSingle");
+    ASSERT_EQ(GameManager::selectedFireMode, FireMode::Single);
+    renderer_.Draw(engine_, screen_, false, {});
+    const RecordingBackend::Call* fire = screen_.Find("text", "FIRE");
+    ASSERT_NE(fire, nullptr);
+    const Point at = Centre(fire->rect);
+    UIButton* button = renderer_.ButtonAt(at.x, at.y);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->buttonName, "Shoot");
+    EXPECT_EQ(renderer_.ButtonAt(1, 719), nullptr);
+
+    // Hovering lights the button up.
+    const std::size_t plain = screen_.calls.size();
+    renderer_.SetHover(at.x, at.y);
+    renderer_.Draw(engine_, screen_, false, {});
+    EXPECT_EQ(screen_.calls.size(), plain + 1);
+
+    engine_.input().QueueButton("Shoot", true);
+    Frames(1);
+    engine_.input().QueueButton("Shoot", false);
+    Frames(3);
+    renderer_.Draw(engine_, screen_, false, {});
+    EXPECT_NE(screen_.Find("text", "x29"), nullptr);
+    bool glow = false;
+    for (const auto& c : screen_.calls) glow = glow || (c.kind == "fill" && c.blend == Blend::Add);
+    EXPECT_TRUE(glow) << "no particle was drawn additively";
+}
+
+}  // namespace
+}  // namespace platform::render

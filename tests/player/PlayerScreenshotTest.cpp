@@ -1,0 +1,232 @@
+// Plays tests/player/session.sim through the real desktop player under a virtual display and
+// looks at its screenshots where a fault in drawing would show. Skipped when xvfb-run is not
+// installed.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/JsonValue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
+};
+
+class Picture {
+  public:
+    bool Load(const std::string& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (!raw) return false;
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(raw);
+        if (!rgb) return false;
+        w_ = rgb->w;
+        h_ = rgb->h;
+        pixels_.resize(static_cast<std::size_t>(w_ * h_ * 3));
+        for (int y = 0; y < h_; ++y)
+            std::memcpy(&pixels_[static_cast<std::size_t>(y * w_ * 3)],
+                        static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch,
+                        static_cast<std::size_t>(w_ * 3));
+        SDL_FreeSurface(rgb);
+        return true;
+    }
+    Rgb At(int x, int y) const {
+        const std::size_t i = static_cast<std::size_t>((y * w_ + x) * 3);
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    double MeanLuma() const {
+        double sum = 0;
+        for (int y = 0; y < h_; y += 2)
+            for (int x = 0; x < w_; x += 2) sum += At(x, y).luma();
+        return sum / ((h_ / 2) * (w_ / 2));
+    }
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+  private:
+    int w_ = 0, h_ = 0;
+    std::vector<Uint8> pixels_;
+};
+
+struct LabelBox {
+    std::string object, text;
+    SDL_Rect frame{}, extent{};
+    int px = 0;
+};
+
+SDL_Rect RectOf(const app::JsonValue& v) {
+    const auto& n = v.items();
+    return {static_cast<int>(n[0].number()), static_cast<int>(n[1].number()),
+            static_cast<int>(n[2].number()), static_cast<int>(n[3].number())};
+}
+
+std::vector<LabelBox> LoadLabels(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    app::JsonValue doc;
+    app::JsonValue::ParseError error;
+    std::vector<LabelBox> out;
+    EXPECT_TRUE(app::JsonValue::Parse(text.str(), doc, error)) << path << ": " << error.message;
+    for (const app::JsonValue& item : doc.items())
+        out.push_back({item.Find("object")->string(), item.Find("text")->string(),
+                       RectOf(*item.Find("frame")), RectOf(*item.Find("extent")),
+                       static_cast<int>(item.Find("px")->number())});
+    return out;
+}
+
+const LabelBox* Find(const std::vector<LabelBox>& labels, const std::string& object) {
+    for (const LabelBox& l : labels)
+        if (l.object == object) return &l;
+    return nullptr;
+}
+
+const char* const kShots[] = {"style_choice", "weapon_list", "rifle_ready", "rifle_flash",
+                              "rifle_firing", "settings",    "saber_idle",  "saber_activated"};
+
+class PlayerScreenshotTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+            skip_ = "xvfb-run is not installed";
+            return;
+        }
+        dir_ = fs::path(WEAPONSIM_PLAYER_SHOTS_DIR);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        const std::string command =
+            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+            "1280x720x24' '" WEAPONSIM_EXE "' play --script '" WEAPONSIM_PLAYER_SESSION
+            "' --shots '" +
+            dir_.string() + "' > '" + (dir_ / "player.log").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        IMG_Init(IMG_INIT_PNG);
+        for (const char* name : kShots) {
+            auto& shot = shots_[name];
+            shot.loaded = shot.picture.Load((dir_ / (std::string(name) + ".png")).string());
+            if (shot.loaded)
+                shot.labels = LoadLabels((dir_ / (std::string(name) + ".json")).string());
+        }
+    }
+    static void TearDownTestSuite() { IMG_Quit(); }
+
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ASSERT_EQ(exit_, 0) << "see " << (dir_ / "player.log").string();
+        for (const char* name : kShots) ASSERT_TRUE(shots_[name].loaded) << name;
+    }
+
+    struct Shot {
+        bool loaded = false;
+        Picture picture;
+        std::vector<LabelBox> labels;
+    };
+    static const Shot& Get(const char* name) { return shots_[name]; }
+
+    static inline std::string skip_;
+    static inline fs::path dir_;
+    static inline int exit_ = -1;
+    static inline std::map<std::string, Shot> shots_;
+};
+
+TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
+    for (const char* name : kShots)
+        for (const LabelBox& l : Get(name).labels) {
+            SCOPED_TRACE(std::string(name) + ": " + l.object + " '" + l.text + "'");
+            EXPECT_GE(l.px, 16);
+            EXPECT_GE(l.extent.x, l.frame.x);
+            EXPECT_GE(l.extent.y, l.frame.y);
+            EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
+            EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+        }
+    // The hint names the fire button as it is labelled in each dojo.
+    EXPECT_EQ(Find(Get("rifle_ready").labels, "(controls)")->text.rfind("Space: FIRE", 0), 0u);
+    EXPECT_EQ(Find(Get("saber_idle").labels, "(controls)")->text.rfind("Space: HOLD", 0), 0u);
+}
+
+TEST_F(PlayerScreenshotTest, TheShotFlashesAndTheCounterRedraws) {
+    const Shot& before = Get("rifle_ready");
+    const Shot& flash = Get("rifle_flash");
+    // The muzzle flash lights up a patch of the frame, and the frame as a whole.
+    EXPECT_GT(flash.picture.MeanLuma(), before.picture.MeanLuma() + 0.5)
+        << "the flash frame is not brighter than the one before";
+    int lighter = 0;
+    for (int y = 0; y < flash.picture.height(); ++y)
+        for (int x = 0; x < flash.picture.width(); ++x)
+            lighter += flash.picture.At(x, y).luma() - before.picture.At(x, y).luma() > 80;
+    EXPECT_GT(lighter, 300) << "no bright flash anywhere";
+
+    const LabelBox* was = Find(before.labels, "BulletInfo");
+    const LabelBox* now = Find(flash.labels, "BulletInfo");
+    ASSERT_TRUE(was && now);
+    EXPECT_EQ(was->text, "x30");
+    EXPECT_EQ(now->text, "x29");
+    // The counter's pixels show text, and not the text they showed before.
+    int lit = 0, changed = 0;
+    const SDL_Rect e = now->extent;
+    for (int y = e.y; y < e.y + e.h; ++y)
+        for (int x = e.x; x < e.x + e.w; ++x) {
+            const Rgb a = flash.picture.At(x, y), b = before.picture.At(x, y);
+            lit += a.luma() > 200;
+            changed += std::abs(a.luma() - b.luma()) > 80;
+        }
+    EXPECT_GT(lit, e.w * e.h / 12);
+    EXPECT_GT(changed, 10);
+}
+
+TEST_F(PlayerScreenshotTest, TheActivatedBladeGlowsInItsColourAndWidth) {
+    const Picture& idle = Get("saber_idle").picture;
+    const Picture& on = Get("saber_activated").picture;
+    // A row across the upper blade, clear of the sparks and the aura near the hilt.
+    const int y = on.height() * 31 / 100;
+    const int from = on.width() * 35 / 100, to = on.width() * 70 / 100;
+    int core = 0, glowFirst = -1, glowLast = -1;
+    long addedR = 0, addedG = 0, addedB = 0;
+    for (int x = from; x < to; ++x) {
+        const Rgb a = on.At(x, y), b = idle.At(x, y);
+        if (a.r > 235 && a.g > 235 && a.b > 235 && b.luma() < 200) ++core;
+        const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+        if (dr + dg + db > 45) {
+            if (glowFirst < 0) glowFirst = x;
+            glowLast = x;
+            addedR += dr;
+            addedG += dg;
+            addedB += db;
+        }
+    }
+    EXPECT_GE(core, 3) << "no white-hot core";
+    const int glow = glowLast - glowFirst + 1;
+    EXPECT_GE(glow, 6 * core) << "the glow is no wider than the core";
+    EXPECT_LE(glow, on.width() / 5) << "the glow spreads over the scene";
+    // Vanta Blade is violet: the light it adds is more blue and red than green.
+    EXPECT_GT(addedB, addedG * 5 / 4);
+    EXPECT_GT(addedR, addedG);
+}
+
+TEST_F(PlayerScreenshotTest, TheFirstViewOffersTheStylesAndTheRankIsExplained) {
+    for (const char* style : {"StyleRifle", "StyleSaber", "StyleScifi"})
+        EXPECT_NE(Find(Get("style_choice").labels, style), nullptr) << style;
+    const auto& list = Get("weapon_list").labels;
+    EXPECT_NE(Find(list, "RankLegend"), nullptr);
+    const LabelBox* name = Find(list, "Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text, "Kestrel AR");
+}
+
+}  // namespace
