@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace app {
 namespace {
@@ -224,6 +226,34 @@ bool JsonValue::Parse(std::string_view text, JsonValue& out, ParseError& error) 
     if (parser.ParseDocument(out)) return true;
     out = JsonValue{};
     return false;
+}
+
+std::string JsonValue::Place(std::string_view file, const JsonValue& value) {
+    return std::string(file) + ":" + std::to_string(value.line()) + ":" +
+           std::to_string(value.column()) + ": ";
+}
+
+bool JsonValue::ParseObject(std::string_view text, std::string_view file, JsonValue& out,
+                            std::string& problem) {
+    ParseError error;
+    if (!Parse(text, out, error)) {
+        problem = std::string(file) + ":" + std::to_string(error.line) + ":" +
+                  std::to_string(error.column) + ": " + error.message;
+        return false;
+    }
+    if (out.isObject()) return true;
+    problem = Place(file, out) + "expected an object";
+    out = JsonValue{};
+    return false;
+}
+
+bool JsonValue::ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return !in.bad();
 }
 
 bool JsonValue::isInteger() const {

@@ -45,6 +45,15 @@ class JsonValue {
 
     static std::string_view TypeName(Type type);
 
+    // For the data files' loaders. "FILE:LINE:COL: " of a value.
+    static std::string Place(std::string_view file, const JsonValue& value);
+    // Parses a whole file's text that must be one object; otherwise `problem` is
+    // "FILE:LINE:COL: what is wrong".
+    static bool ParseObject(std::string_view text, std::string_view file, JsonValue& out,
+                            std::string& problem);
+    // The file's bytes; false when it cannot be opened or read.
+    static bool ReadFile(const std::string& path, std::string& text);
+
   private:
     friend class JsonParser;
 

@@ -15,6 +15,7 @@
 #include "app/FrameworkAssets.h"
 #include "app/MenuViews.h"
 #include "app/SelectionHighlight.h"
+#include "app/SideBarPlacement.h"
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
 #include "app/UiParts.h"
@@ -500,7 +501,8 @@ GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
 
     GameObject& hint = Ui(e, "ShakeGesture", &dojo, {0.35f, 0.18f, 0.3f, 0.1f});
     screen.shakeGestureAnimator = hint.AddComponent<platform::Animator>();
-    Text(hint, "Shake the phone to fire!", 32, kGold);
+    // The player says which key shakes; the hint itself fits a phone and a desktop alike.
+    Text(hint, "Shake to fire!", 32, kGold);
     hint.SetActive(false);
 
     // Last, so that the flash covers everything of the dojo.
@@ -670,11 +672,12 @@ platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool s
         .AddComponent<NButton>();
 
     // Resting at x = 120; it parks itself at -240 when it starts. Hidden without ads.
-    GameObject& bar = Ui(e, "SideBar", &canvas, {0.9f, 0.3f, 0.1f, 0.3f});
+    GameObject& bar = Ui(e, "SideBar", &canvas, {0.9f, 0.3f, 0.09f, 0.3f});
     bar.transform().localPosition = {120.0f, 0.0f, 0.0f};
     bar.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
     bar.AddComponent<NNewGame>();
     bar.AddComponent<NIsRemoveAds>();
+    bar.AddComponent<SideBarPlacement>();
 
     // Restoring purchases is an iOS store feature; the app runs as on Android.
     Button(e, "RestorePurchases", &canvas, {0.23f, 0.09f, 0.06f, 0.06f}, "Restore", nullptr)
@@ -683,10 +686,10 @@ platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool s
         .isDisableAndriod = true;
 
     if (!showFps) return view;
-    GameObject& meter = Ui(e, "FPS", &canvas, {0.23f, 0.93f, 0.12f, 0.03f});
+    GameObject& meter = Ui(e, "FPS", &canvas, {0.30f, 0.02f, 0.12f, 0.03f});
     auto& fps = meter.AddComponent<NFPS>();
     fps.t_fps = Text(meter, "", 18);
-    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.23f, 0.96f, 0.12f, 0.03f}), "", 18);
+    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.30f, 0.05f, 0.12f, 0.03f}), "", 18);
     return view;
 }
 

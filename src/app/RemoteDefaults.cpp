@@ -1,8 +1,5 @@
 #include "app/RemoteDefaults.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/JsonValue.h"
 #include "platform/core/Log.h"
 
@@ -10,9 +7,7 @@ namespace app {
 namespace {
 
 std::string At(std::string_view file, const JsonValue& v) {
-    std::ostringstream s;
-    s << file << ':' << v.line() << ':' << v.column() << ": ";
-    return s.str();
+    return JsonValue::Place(file, v);
 }
 
 void Put(RemoteDefaults::Defaults& d, const std::string& key, std::string value) {
@@ -34,17 +29,9 @@ RemoteDefaults::Defaults RemoteDefaults::LoadText(std::string_view text, std::st
                                                   std::vector<std::string>& problems) {
     Defaults out = BuiltIn();
     JsonValue doc;
-    JsonValue::ParseError error;
-    if (!JsonValue::Parse(text, doc, error)) {
-        std::ostringstream s;
-        s << fileName << ':' << error.line << ':' << error.column << ": " << error.message
-          << "; the built-in defaults stay in effect";
-        problems.push_back(s.str());
-        return out;
-    }
-    if (!doc.isObject()) {
-        problems.push_back(At(fileName, doc) + "expected an object of key to value; the " +
-                           "built-in defaults stay in effect");
+    std::string problem;
+    if (!JsonValue::ParseObject(text, fileName, doc, problem)) {
+        problems.push_back(problem + "; the built-in defaults stay in effect");
         return out;
     }
     for (const auto& [key, value] : doc.members()) {
@@ -71,14 +58,11 @@ RemoteDefaults::Defaults RemoteDefaults::LoadText(std::string_view text, std::st
 RemoteDefaults::Defaults RemoteDefaults::LoadFile(const std::string& path) {
     std::vector<std::string> problems;
     Defaults out = BuiltIn();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back(path + ": cannot be opened; the built-in defaults stay in effect");
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        out = LoadText(text.str(), path, problems);
-    }
+    std::string text;
+    if (!JsonValue::ReadFile(path, text))
+        problems.push_back(path + ": cannot be read; the built-in defaults stay in effect");
+    else
+        out = LoadText(text, path, problems);
     for (const std::string& p : problems) platform::Log::Error(p);
     return out;
 }

@@ -1,8 +1,5 @@
 #include "app/ServiceSettings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/JsonValue.h"
 #include "platform/core/Log.h"
 #include "platform/services/ServiceIds.h"
@@ -39,9 +36,7 @@ const Field kFields[] = {
 };
 
 std::string At(std::string_view file, const JsonValue& v) {
-    std::ostringstream s;
-    s << file << ':' << v.line() << ':' << v.column() << ": ";
-    return s.str();
+    return JsonValue::Place(file, v);
 }
 
 // The member named by a dotted path, or null; `parent` is the last object walked.
@@ -70,18 +65,11 @@ ServiceSettings ServiceSettings::LoadText(std::string_view text, std::string_vie
                                           std::vector<std::string>& problems) {
     ServiceSettings out;
     JsonValue doc;
-    JsonValue::ParseError error;
-    if (!JsonValue::Parse(text, doc, error)) {
-        std::ostringstream s;
-        s << fileName << ':' << error.line << ':' << error.column << ": " << error.message
-          << "; turned off: ads, consent testing, the push service and the store link";
-        problems.push_back(s.str());
-        return out;
-    }
-    if (!doc.isObject()) {
-        problems.push_back(At(fileName, doc) +
-                           "expected an object; turned off: ads, consent testing, " +
-                           "the push service and the store link");
+    std::string problem;
+    if (!JsonValue::ParseObject(text, fileName, doc, problem)) {
+        problems.push_back(problem +
+                           "; turned off: ads, consent testing, the push service and the store "
+                           "link");
         return out;
     }
     for (const Field& f : kFields) {
@@ -126,16 +114,13 @@ ServiceSettings ServiceSettings::LoadText(std::string_view text, std::string_vie
 ServiceSettings ServiceSettings::LoadFile(const std::string& path) {
     std::vector<std::string> problems;
     ServiceSettings out;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back(
-            path + ": cannot be opened; turned off: ads, consent testing, the push service " +
-            "and the store link");
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        out = LoadText(text.str(), path, problems);
-    }
+    std::string text;
+    if (!JsonValue::ReadFile(path, text))
+        problems.push_back(path +
+                           ": cannot be read; turned off: ads, consent testing, the push service "
+                           "and the store link");
+    else
+        out = LoadText(text, path, problems);
     for (const std::string& p : problems) platform::Log::Error(p);
     return out;
 }

@@ -43,8 +43,7 @@ TEST(RemoteDefaultsTest, TheFileOverridesTheBuiltInSetAndFaultsKeepIt) {
         {"not an object",
          "[true]",
          "removeCoin=0 openAdsSplash=true interSplash=false ",
-         {"d.json:1:1: expected an object of key to value; the built-in defaults stay in "
-          "effect"}},
+         {"d.json:1:1: expected an object; the built-in defaults stay in effect"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

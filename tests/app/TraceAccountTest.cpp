@@ -28,6 +28,22 @@ not a record
               "  Feedback: 1 vibration, torch switched 0 times, 0 camera shakes\n"
               "  Log info: Plasma Gun prefab is missing.\n");
 
+    // The ad stack: shows by format and analytics events in one line; a long run of info
+    // lines is only counted.
+    std::string ads =
+        "{\"f\":1,\"t\":0.017,\"ev\":\"ad\",\"format\":\"app_open\",\"action\":\"show\"}\n"
+        "{\"f\":2,\"t\":0.033,\"ev\":\"ad\",\"format\":\"banner\",\"action\":\"request\"}\n"
+        "{\"f\":3,\"t\":0.050,\"ev\":\"analytics\",\"name\":\"paid_ad_impression\"}\n";
+    for (int i = 0; i < 6; ++i)
+        ads += "{\"f\":4,\"t\":0.067,\"ev\":\"log\",\"level\":\"info\",\"msg\":\"x\"}\n";
+    ads += "{\"f\":5,\"t\":0.083,\"ev\":\"log\",\"level\":\"error\",\"msg\":\"bad\"}\n";
+    std::istringstream adTrace(ads);
+    EXPECT_EQ(TraceAccount::FromTrace(adTrace),
+              "Played 0.1 s (5 frames, 0 clicks), stopped before the end.\n"
+              "  Ads shown: app_open 1; 1 analytics event\n"
+              "  Log error: bad\n"
+              "  Log: 6 info lines (see the trace)\n");
+
     std::istringstream cut(R"({"f":5,"t":0.083,"ev":"sim"})");
     EXPECT_EQ(TraceAccount::FromTrace(cut),
               "Played 0.1 s (5 frames, 0 clicks), stopped before the end.\n");

@@ -117,7 +117,8 @@ async function buttonCentre(page, object, timeout = 15000) {
       // A view still sliding in moves its buttons: wait until it stands still.
       await frames(page, 2);
       const again = await findButton(page, object);
-      if (again && again.x === b.x && again.y === b.y) return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
+      // Left of centre: the promo side bar's picture overlaps the right of the fire modes.
+      if (again && again.x === b.x && again.y === b.y) return { x: b.x + b.w / 4, y: b.y + b.h / 2 };
       continue;
     }
     if (Date.now() > end) {
@@ -134,9 +135,21 @@ async function tap(page, object) {
   await frames(page, 2);
 }
 
-// Past the loading screen (and the app-open ad it may show) into the main scene.
-async function play(page) {
-  await tap(page, "Play");
+// Taps until the next screen shows `next` (a tap during a view's transition is swallowed by
+// the app's blocker, as on the phone), then lets the transition end.
+async function tapUntil(page, object, next) {
+  for (let tries = 0; tries < 10; ++tries) {
+    await tap(page, object);
+    for (let i = 0; i < 20 && !(await findButton(page, next)); ++i) await frames(page, 3);
+    if (await findButton(page, next)) return frames(page, 40);
+  }
+  assert.fail(`tapping ${object} never brought ${next}`);
+}
+
+// Past the loading screen (and the app-open ad it may show) into the dojo with a rifle.
+async function toRifle(page) {
+  await tapUntil(page, "Play", "StyleRifle");
+  await tapUntil(page, "StyleRifle", "first pick");
 }
 
 // The share of pixels in a CSS-pixel rectangle of the canvas that `keep` accepts.
@@ -181,11 +194,9 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
   await page.waitForFunction(() => weaponsim.state().audio, { timeout: 5000 });
 
   const centre = { x: phone.width * 0.46, y: phone.height * 0.53, w: phone.width * 0.08, h: phone.height * 0.08 };
-  await play(page);
-  await tap(page, "StyleRifle");
-  await buttonCentre(page, "first pick");
+  await toRifle(page);
   const empty = await snapshot(page, centre);
-  await tap(page, "first pick");
+  await tapUntil(page, "first pick", "ShootButton");
   assert.equal(await counter(page), "x30");
   assert.ok(changedShare(empty, await snapshot(page, centre)) > 0.3, "no weapon in the middle of the dojo");
 
@@ -251,9 +262,8 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
 test("a phone without a torch is reported, and damaged settings are kept aside", async () => {
   const { page, log, errors } = await openPage({ torch: false, settings: "junk" });
   await page.touchscreen.tap(10, 10);
-  await play(page);
-  await tap(page, "StyleRifle");
-  await tap(page, "first pick");
+  await toRifle(page);
+  await tapUntil(page, "first pick", "ShootButton");
   const fire = await buttonCentre(page, "ShootButton");
   await page.touchscreen.tap(fire.x, fire.y);
   await page.waitForFunction(() => window.__cameraRequests === 1, { timeout: 5000 });

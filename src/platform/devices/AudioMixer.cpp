@@ -38,7 +38,8 @@ bool AudioMixer::Send(const Command& c) {
 
 AudioMixer::Handle AudioMixer::Start(const AudioClip& clip, float pitch, bool loop,
                                      double delaySeconds, AudioBus bus, const Mix& mix) {
-    const int frames = clip.sampleFrames();
+    // A streamed clip holds no samples: without a reader it is silence, and nothing to mix.
+    const int frames = clip.stream ? 0 : clip.sampleFrames();
     if (frames <= 1 || clip.frequency <= 0 || clip.channels <= 0 || !std::isfinite(pitch) ||
         pitch == 0.0f)
         return 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/devices/AudioSource.h"
 
 namespace platform {
@@ -13,6 +14,14 @@ AudioMixerFeed::Track* AudioMixerFeed::Find(const AudioSource* source, int voice
 }
 
 void AudioMixerFeed::Sync(double dt) {
+    for (int b = 0; b < kAudioBusCount; ++b) {
+        const float gain = AudioBuses::Gain(static_cast<AudioBus>(b));
+        if (gain != busGain_[static_cast<std::size_t>(b)]) {
+            busGain_[static_cast<std::size_t>(b)] = gain;
+            mixer_.SetBusGain(static_cast<AudioBus>(b), gain);
+        }
+    }
+    const Vec3 listener = Camera::MainPosition();
     for (int i = 0; i < count_; ++i) tracks_[i].seen = false;
 
     for (const AudioSource* src : AudioSource::All()) {
@@ -26,6 +35,8 @@ void AudioMixerFeed::Sync(double dt) {
             // volume it started with.
             mix.gain = src->mute ? 0.0f : (index == 0 ? src->volume : v.volume);
             mix.pan = src->pan;
+            mix.spatialBlend = src->spatialBlend;
+            if (src->spatialBlend > 0.0f) mix.attenuation = src->DistanceGain(listener);
             Track* t = Find(src, index);
             if (t && t->serial != v.serial) {
                 mixer_.Stop(t->handle);  // replaced by a new start

@@ -1,7 +1,9 @@
 // Tells an AudioMixer, once a frame on the game thread, what the audio sources are doing: a
 // voice that started is started in the mixer, a changed volume or pan is passed on, a voice
 // the game stopped is stopped. A voice that simply ran to its end is left to finish in the
-// mixer, which plays a little behind the game. Allocates nothing after construction.
+// mixer, which plays a little behind the game. The buses' gains follow AudioBuses, and a
+// positional source is attenuated by its distance from the main camera. Allocates nothing
+// after construction.
 #pragma once
 
 #include <array>
@@ -40,6 +42,7 @@ class AudioMixerFeed {
     Track* Find(const AudioSource* source, int voice);
 
     AudioMixer& mixer_;
+    std::array<float, kAudioBusCount> busGain_{1.0f, 1.0f};  // as last sent to the mixer
     std::array<Track, kMaxTracks> tracks_{};
     int count_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -84,6 +85,7 @@ void AudioSource::StartMain(float delay, bool delayed) {
         .Num("volume", volume);
     if (loop) ev.Bool("loop", true);
     if (delayed) ev.Num("delay", delay);
+    if (!track.empty()) ev.Str("track", track);
 }
 
 void AudioSource::Play() {
@@ -109,11 +111,12 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     const float v = volume * volumeScale;
     *slot = Voice{oneShot, v, pitch, 0.0, 0.0, true, Time::frameCount(), ++serial_};
     SetWantsUpdate(true);
-    TraceEvent("sound")
-        .Str("source", gameObject().name())
+    TraceEvent ev("sound");
+    ev.Str("source", gameObject().name())
         .Str("clip", oneShot->name)
         .Num("pitch", pitch)
         .Num("volume", v);
+    if (!track.empty()) ev.Str("track", track);
 }
 
 void AudioSource::Silence() {
@@ -126,13 +129,29 @@ void AudioSource::Silence() {
 void AudioSource::Stop() {
     const bool wasPlaying = isPlaying();
     Silence();
-    if (wasPlaying) TraceEvent("sound_stop").Str("source", gameObject().name());
+    if (!wasPlaying) return;
+    TraceEvent ev("sound_stop");
+    ev.Str("source", gameObject().name());
+    if (!track.empty()) ev.Str("track", track);
 }
 
 bool AudioSource::isPlaying() const {
     // A delayed start is not audible yet.
     if (main_.active && main_.delay <= 0.0) return true;
     return std::any_of(oneShots_.begin(), oneShots_.end(), [](const Voice& v) { return v.active; });
+}
+
+float AudioSource::DistanceGain(Vec3 listener) const {
+    const float d = Vec3::Distance(WorldPosition(gameObject()), listener);
+    const float lo = std::max(0.0f, minDistance);
+    const float hi = std::max(lo, maxDistance);
+    if (rolloffMode == RolloffMode::Linear) {
+        if (hi <= lo) return d <= lo ? 1.0f : 0.0f;
+        return std::clamp(1.0f - (d - lo) / (hi - lo), 0.0f, 1.0f);
+    }
+    // Inverse distance from minDistance on; beyond maxDistance it stops falling.
+    const float c = std::clamp(d, lo, hi);
+    return c <= 0.0f ? 1.0f : std::min(1.0f, lo / c);
 }
 
 float AudioSource::time() const {

@@ -3,17 +3,23 @@
 // time (times pitch) in the headless runtime, so "is playing" and a clip's length hold
 // without a sound device; the desktop mixer reads the same voices.
 //
+// Several sources may sit on one object. Spatial settings (blend, distances, roll-off) shape
+// what the listener at the main camera hears in the desktop mixer; the headless runtime keeps
+// them as set. Doppler is kept but not applied: nothing here moves fast enough to bend pitch.
+//
 // Trace: "sound" {source, clip, pitch, volume} for Play and PlayOneShot (Play adds
 // "loop":true when looping, PlayDelayed also "delay"), "sound_stop" {source} for Stop when
-// something was playing.
+// something was playing; both add "track" when the source has one.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/devices/AudioBus.h"
 #include "platform/devices/AudioClip.h"
 
@@ -42,6 +48,16 @@ class AudioSource : public Component {
     bool mute = false;
     bool playOnAwake = false;
     AudioBus bus = AudioBus::Effects;  // the mixer group whose gain scales it
+    float dopplerLevel = 1.0f;
+    float spatialBlend = 0.0f;  // 0 flat, 1 fully positional
+    float minDistance = 1.0f;
+    float maxDistance = 500.0f;
+    enum class RolloffMode : std::uint8_t { Logarithmic, Linear };
+    RolloffMode rolloffMode = RolloffMode::Logarithmic;
+    std::string track;  // the music track it plays for, in the trace; empty for none
+
+    // The distance gain toward which spatialBlend leans, for a listener at `listener`.
+    float DistanceGain(Vec3 listener) const;
 
     void Play();
     void PlayDelayed(float seconds);

@@ -38,6 +38,17 @@ class DrawBackend {
     // One line of text centred in `box`, shrunk (never grown) to fit it.
     virtual void DrawText(const std::string& text, Rect box, int size, Color c) = 0;
     virtual void DrawLine(Point a, Point b, float width, Color c) = 0;
+    // Later calls draw only inside `r`; null lifts the clip.
+    virtual void SetClip(const Rect* r) = 0;
 };
+
+// The overlap of two rectangles (empty, at a's corner, when they do not meet).
+inline Rect Intersect(Rect a, Rect b) {
+    const int x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    const int x1 = a.x + a.w < b.x + b.w ? a.x + a.w : b.x + b.w;
+    const int y1 = a.y + a.h < b.y + b.h ? a.y + a.h : b.y + b.h;
+    if (x1 <= x0 || y1 <= y0) return {a.x, a.y, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 }  // namespace platform::render

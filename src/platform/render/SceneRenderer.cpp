@@ -8,15 +8,29 @@
 #include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/UIView.h"
 
 namespace platform::render {
 namespace {
 
 // World units to pixels: the dojo is about 200 units tall whatever the window size.
 constexpr float kWorldUnitsPerScreen = 200.0f;
+constexpr int kMinTextPixels = 16;
+
+std::uint32_t Byte(float v) {
+    return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+bool SameRect(Rect a, Rect b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 }  // namespace
 
@@ -26,24 +40,28 @@ Point SceneRenderer::ToScreen(Vec3 world) const {
             static_cast<int>(height_ * 0.55f - (world.y + shake_.y) * ppu)};
 }
 
-void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn, const std::string& hint) {
+void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
     out_ = &out;
     out.OutputSize(width_, height_);
+    out.SetClip(nullptr);
     out.SetBlend(Blend::Alpha);
     out.Clear({12 / 255.0f, 12 / 255.0f, 18 / 255.0f, 1});
     hits_.clear();
     const CameraShaker* shaker = CameraShaker::Instance();
     shake_ = shaker ? shaker->offset() : Vec3{};
+    // Folding panels and fitted lists move their children every frame.
+    for (Canvas* canvas : engine.FindObjectsOfType<Canvas>()) Layout::Rebuild(canvas->gameObject());
 
+    alpha_ = 1.0f;
+    clipping_ = false;
     for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
+    out.SetClip(nullptr);
 
+    DrawToasts();
     const int lamp = std::max(12, height_ / 28);
     const Rect lampRect{width_ - lamp * 2, lamp / 2, lamp, lamp};
     out.FillRect({lampRect.x - 3, lampRect.y - 3, lamp + 6, lamp + 6}, {0.2f, 0.2f, 0.2f, 1});
     out.FillRect(lampRect, torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
-    if (!hint.empty())
-        out.DrawText(hint, {width_ / 4, 2, width_ / 2, height_ / 40}, height_ / 48,
-                     {0.7f, 0.7f, 0.75f, 1});
     out_ = nullptr;
 }
 
@@ -52,46 +70,79 @@ void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScal
     const Transform& t = o.transform();
     const Vec3 world = parentWorld + t.localPosition * parentScale;
     const float scale = parentScale * t.localScale.x;
+    const float outerAlpha = alpha_;
+    const bool outerClipping = clipping_;
+    const Rect outerClip = clip_;
+    if (const auto* view = o.GetComponent<UIView>()) alpha_ *= view->alpha();
     if (!t.rect.empty()) {
         ScreenRect sr = t.rect;
         if (const auto* anim = o.GetComponent<Animator>(); anim && !anim->currentState().empty())
             sr.x += 0.01f * std::sin(anim->stateTime() * 18.0f);  // a playing hint wobbles
-        DrawUi(o, {static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
-                   static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)});
+        const Rect r{static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
+                     static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)};
+        DrawUi(o, r);
+        if (const auto* rt = o.GetComponent<RectTransform>(); rt && rt->clipChildren) {
+            clip_ = clipping_ ? Intersect(r, clip_) : r;
+            clipping_ = true;
+            out_->SetClip(&clip_);
+        }
     } else {
         DrawWorld(o, world, scale);
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
+    alpha_ = outerAlpha;
+    if (clipping_ != outerClipping || !SameRect(clip_, outerClip)) {
+        clipping_ = outerClipping;
+        clip_ = outerClip;
+        out_->SetClip(clipping_ ? &clip_ : nullptr);
+    }
 }
 
 void SceneRenderer::DrawUi(GameObject& o, Rect r) {
     auto* button = o.GetComponent<UIButton>();
+    const Rect hit = clipping_ ? Intersect(r, clip_) : r;
     if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
         Color c = img->color;
+        c.a *= alpha_;
+        if (img->raycastTarget && !button) {
+            UIButton* owner = nullptr;  // a picture inside a button is part of it
+            for (GameObject* p = o.parent(); p && !owner; p = p->parent())
+                owner = p->GetComponent<UIButton>();
+            hits_.push_back({hit, owner, nullptr, r});
+        }
         if (button && !button->interactable) c.a *= 0.4f;
         if (img->sprite && img->sprite->width > 0 && img->sprite->height > 0)
             out_->DrawSprite(*img->sprite, r, c);
         else if (c.a > 0.0f)
             out_->FillRect(r, c);
     } else if (button) {
-        out_->FillRect(r, button->interactable ? Color{0.18f, 0.2f, 0.28f, 0.9f}
-                                               : Color{0.12f, 0.12f, 0.14f, 0.6f});
+        Color c = button->interactable ? Color{0.18f, 0.2f, 0.28f, 0.9f}
+                                       : Color{0.12f, 0.12f, 0.14f, 0.6f};
+        c.a *= alpha_;
+        out_->FillRect(r, c);
     }
     if (button) {
-        if (r.Contains(hoverX_, hoverY_)) out_->FillRect(r, {1, 1, 1, 0.12f});
-        hits_.push_back({r, button});
+        if (r.Contains(hoverX_, hoverY_)) out_->FillRect(r, {1, 1, 1, 0.12f * alpha_});
+        hits_.push_back({hit, button, nullptr, r});
+    }
+    if (auto* picker = o.GetComponent<ColorPicker>()) {
+        DrawPicker(*picker, r);
+        hits_.push_back({hit, nullptr, picker, r});
     }
     if (const auto* slider = o.GetComponent<Slider>()) {
-        out_->FillRect(r, {0.1f, 0.1f, 0.12f, 0.9f});
+        out_->FillRect(r, {0.1f, 0.1f, 0.12f, 0.9f * alpha_});
         const float span = slider->maxValue - slider->minValue;
         const float f = span > 0 ? (slider->value() - slider->minValue) / span : 0.0f;
         const Rect fill{r.x + 2, r.y + 2, static_cast<int>((r.w - 4) * std::clamp(f, 0.0f, 1.0f)),
                         r.h - 4};
-        out_->FillRect(fill, {0.3f + 0.7f * (1 - f), 0.3f + 0.6f * f, 0.3f, 1});
+        out_->FillRect(fill, {0.3f + 0.7f * (1 - f), 0.3f + 0.6f * f, 0.3f, alpha_});
     }
-    if (const auto* label = o.GetComponent<Label>(); label && label->enabled())
-        out_->DrawText(label->text(), r, std::max(8, label->fontSize * height_ / 720),
-                       label->color);
+    if (const auto* label = o.GetComponent<Label>(); label && label->enabled()) {
+        Color color = label->color;
+        color.a *= alpha_;
+        out_->DrawText(label->text(), r, std::max(kMinTextPixels, label->fontSize * height_ / 720),
+                       color);
+    }
 }
 
 void SceneRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
@@ -131,10 +182,70 @@ void SceneRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
     }
 }
 
-UIButton* SceneRenderer::ButtonAt(int px, int py) const {
+void SceneRenderer::DrawPicker(const ColorPicker& picker, Rect r) {
+    if (field_.pixels.empty()) {
+        constexpr int kW = 64, kH = 32;
+        field_.name = "ui/colour-field";
+        field_.width = kW;
+        field_.height = kH;
+        field_.pixels.resize(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Color c = Color::HSVToRGB(static_cast<float>(x) / (kW - 1) * 0.999f,
+                                                1.0f - static_cast<float>(y) / (kH - 1), 1.0f);
+                field_.pixels[static_cast<std::size_t>(y * kW + x)] =
+                    (Byte(c.r) << 24) | (Byte(c.g) << 16) | (Byte(c.b) << 8) | 0xFFu;
+            }
+    }
+    out_->DrawSprite(field_, r, {1, 1, 1, alpha_});
+    // The marker: a ring in the picked colour.
+    const Vec2 m = picker.marker();
+    const int cx = r.x + static_cast<int>(m.x * r.w), cy = r.y + static_cast<int>(m.y * r.h);
+    const int k = std::max(6, r.h / 8);
+    out_->FillRect({cx - k, cy - k, 2 * k, 2 * k}, {0, 0, 0, alpha_});
+    const Color c = picker.color();
+    out_->FillRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, {c.r, c.g, c.b, alpha_});
+}
+
+void SceneRenderer::DrawToasts() {
+    // Newest at the bottom, as the phone stacks them.
+    const int size = std::max(kMinTextPixels, height_ / 40);
+    const auto& toasts = Toast::Current();
+    int y = height_ - size * 4;
+    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= size * 3) {
+        const Rect pill{width_ / 2 - size * 9, y, size * 18, size * 2 + size / 2};
+        out_->FillRect(pill, {0.1f, 0.1f, 0.12f, 0.85f});
+        out_->DrawText(it->text, pill, size, {1, 1, 1, 1});
+    }
+}
+
+const SceneRenderer::Hit* SceneRenderer::HitAt(int px, int py) const {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
-        if (it->rect.Contains(px, py)) return it->button.Get();
+        if (it->rect.Contains(px, py)) return &*it;
     return nullptr;
+}
+
+UIButton* SceneRenderer::ButtonAt(int px, int py) const {
+    const Hit* hit = HitAt(px, py);
+    return hit ? hit->button.Get() : nullptr;
+}
+
+ColorPicker* SceneRenderer::PickerAt(int px, int py, float& u, float& v) const {
+    const Hit* hit = HitAt(px, py);
+    ColorPicker* picker = hit ? hit->picker.Get() : nullptr;
+    if (picker) PickerPlace(*picker, px, py, u, v);
+    return picker;
+}
+
+bool SceneRenderer::PickerPlace(const ColorPicker& picker, int px, int py, float& u,
+                                float& v) const {
+    for (const Hit& h : hits_) {
+        if (h.picker.Get() != &picker || h.field.w <= 0 || h.field.h <= 0) continue;
+        u = std::clamp(static_cast<float>(px - h.field.x) / h.field.w, 0.0f, 1.0f);
+        v = std::clamp(static_cast<float>(py - h.field.y) / h.field.h, 0.0f, 1.0f);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace platform::render

@@ -749,8 +749,9 @@ void AppendJsonString(std::string& out, const std::string& s) {
 }
 
 void AppendRect(std::string& out, const SDL_Rect& r) {
-    out += "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
-           std::to_string(r.h) + "]";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%d,%d,%d,%d]", r.x, r.y, r.w, r.h);
+    out += buf;
 }
 
 }  // namespace

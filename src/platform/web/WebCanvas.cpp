@@ -14,7 +14,10 @@ EM_JS(double, wc_fit, (int* w, int* h), {
     const cw = Math.max(1, Math.round(c.clientWidth * ratio));
     const ch = Math.max(1, Math.round(c.clientHeight * ratio));
     if (c.width !== cw || c.height !== ch) { c.width = cw; c.height = ch; }
-    if (!Module.wc) Module.wc = { ctx: c.getContext("2d"), sprites: [], scratch: null };
+    if (!Module.wc) {
+        Module.wc = { ctx: c.getContext("2d"), sprites: [], scratch: null, add: false };
+        Module.wc.ctx.save();  // the state a clip is lifted back to
+    }
     // The pictures are pixel art: scaled up, they stay sharp (a resize resets this).
     Module.wc.ctx.imageSmoothingEnabled = false;
     HEAP32[w >> 2] = cw;
@@ -37,7 +40,23 @@ EM_JS(void, wc_clear, (), {
 });
 
 EM_JS(void, wc_blend, (int add), {
+    Module.wc.add = !!add;
     Module.wc.ctx.globalCompositeOperation = add ? "lighter" : "source-over";
+});
+
+// A canvas clip can only be lifted by restoring the saved state, which takes the blend and
+// the smoothing with it: both are set again.
+EM_JS(void, wc_clip, (int on, int x, int y, int w, int h), {
+    const wc = Module.wc;
+    const ctx = wc.ctx;
+    ctx.restore();
+    ctx.save();
+    ctx.imageSmoothingEnabled = false;
+    ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
+    if (!on) return;
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
 });
 
 EM_JS(void, wc_fill, (int x, int y, int w, int h), {
@@ -139,6 +158,13 @@ void WebCanvas::Clear(Color c) {
 
 void WebCanvas::SetBlend(render::Blend blend) {
     wc_blend(blend == render::Blend::Add ? 1 : 0);
+}
+
+void WebCanvas::SetClip(const render::Rect* r) {
+    if (r)
+        wc_clip(1, r->x, r->y, r->w, r->h);
+    else
+        wc_clip(0, 0, 0, 0, 0);
 }
 
 void WebCanvas::FillRect(render::Rect r, Color c) {

@@ -20,6 +20,7 @@ class WebCanvas final : public render::DrawBackend {
     void DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) override;
     void DrawText(const std::string& text, render::Rect box, int size, Color c) override;
     void DrawLine(render::Point a, render::Point b, float width, Color c) override;
+    void SetClip(const render::Rect* r) override;
 
     // Canvas pixels per CSS pixel, for pointer coordinates.
     double pixelRatio() const { return ratio_; }

@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/java/TorchDevice.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/ColorPicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIButton.h"
 #include "platform/web/WebCanvas.h"
@@ -40,9 +41,11 @@ struct Player {
     bool gestured = false;
     bool shootKey = false;
     Ref<UIButton> mousePressed;
+    Ref<ColorPicker> mouseDragging;  // the colour picker the pointer went down on
     struct Touch {
         long id = -1;
         Ref<UIButton> pressed;
+        Ref<ColorPicker> dragging;
     };
     Touch touches[kMaxTouches];
     int joltFrames = 0;
@@ -71,10 +74,23 @@ UIButton* ButtonAtCss(Player& p, long x, long y) {
     return p.renderer.ButtonAt(ToPixels(p, x), ToPixels(p, y));
 }
 
-// Down on a button: the fire button holds; any other clicks when it is let go over it.
-void Press(Player& p, Ref<UIButton>& pressed, long x, long y) {
-    UIButton* b = ButtonAtCss(p, x, y);
-    pressed = b;
+// Down on a colour picker: it picks, and goes on picking while the pointer drags. Down on a
+// button: the fire button holds; any other clicks when it is let go over it.
+void Press(Player& p, Ref<UIButton>& pressed, Ref<ColorPicker>& dragging, long x, long y) {
+    float u = 0, v = 0;
+    if (ColorPicker* picker = p.renderer.PickerAt(ToPixels(p, x), ToPixels(p, y), u, v)) {
+        dragging = picker;
+        picker->PickAt(u, v);
+        return;
+    }
+    pressed = ButtonAtCss(p, x, y);
+}
+
+void Drag(Player& p, const Ref<ColorPicker>& dragging, long x, long y) {
+    float u = 0, v = 0;
+    if (ColorPicker* picker = dragging.Get())
+        if (p.renderer.PickerPlace(*picker, ToPixels(p, x), ToPixels(p, y), u, v))
+            picker->PickAt(u, v);
 }
 
 void Release(Player& p, Ref<UIButton>& pressed, long x, long y) {
@@ -94,13 +110,15 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (FirstGesture(p)) return EM_TRUE;
-            Press(p, p.mousePressed, e->targetX, e->targetY);
+            Press(p, p.mousePressed, p.mouseDragging, e->targetX, e->targetY);
             break;
         case EMSCRIPTEN_EVENT_MOUSEUP:
+            p.mouseDragging = nullptr;
             if (p.mousePressed) Release(p, p.mousePressed, e->targetX, e->targetY);
             break;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
             p.renderer.SetHover(ToPixels(p, e->targetX), ToPixels(p, e->targetY));
+            Drag(p, p.mouseDragging, e->targetX, e->targetY);
             break;
         default:
             break;
@@ -130,12 +148,16 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
         if (!t.isChanged) continue;
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             if (Player::Touch* slot = FindTouch(p, t.identifier, true))
-                Press(p, slot->pressed, t.targetX, t.targetY);
+                Press(p, slot->pressed, slot->dragging, t.targetX, t.targetY);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            if (Player::Touch* slot = FindTouch(p, t.identifier, false))
+                Drag(p, slot->dragging, t.targetX, t.targetY);
         } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
             if (Player::Touch* slot = FindTouch(p, t.identifier, false)) {
                 if (type == EMSCRIPTEN_EVENT_TOUCHEND)
                     Release(p, slot->pressed, t.targetX, t.targetY);
                 slot->pressed = nullptr;
+                slot->dragging = nullptr;
                 slot->id = -1;
             }
         }
@@ -205,7 +227,7 @@ void Frame(void* data) {
     if (p.options.afterStep) p.options.afterStep(dt);
 
     p.canvas.Fit();
-    p.renderer.Draw(engine, p.canvas, p.torch && p.torch->isOn(), {});
+    p.renderer.Draw(engine, p.canvas, p.torch && p.torch->isOn());
     wp_frame_done();
 }
 
@@ -247,6 +269,7 @@ void RunWebPlayer(Engine& engine, const TorchDevice* torch, WebPlayerOptions opt
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnMouse);
     emscripten_set_mousemove_callback(canvas, &p, EM_TRUE, OnMouse);
     emscripten_set_touchstart_callback(canvas, &p, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(canvas, &p, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(canvas, &p, EM_TRUE, OnTouch);
     emscripten_set_touchcancel_callback(canvas, &p, EM_TRUE, OnTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKey);
@@ -281,7 +304,7 @@ EMSCRIPTEN_KEEPALIVE char* weaponsim_page_state() {
         bool first = true;
         for (const auto& h : p.renderer.hits()) {
             const platform::UIButton* b = h.button.Get();
-            if (!b) continue;
+            if (!b || h.rect.w <= 0 || h.rect.h <= 0) continue;  // clipped away: unreachable
             if (!first) out += ',';
             first = false;
             out += "{\"object\":";

@@ -10,6 +10,8 @@
 #include "app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "weapons/GameManager.h"
 
@@ -39,6 +41,7 @@ class RecordingBackend final : public DrawBackend {
     void DrawText(const std::string& text, Rect box, int, Color c) override {
         calls.push_back({"text", box, text, blend_, c});
     }
+    void SetClip(const Rect*) override {}
     void DrawLine(Point a, Point b, float, Color c) override {
         calls.push_back({"line", {a.x, a.y, b.x - a.x, b.y - a.y}, {}, blend_, c});
     }
@@ -69,13 +72,14 @@ class SceneRendererTest : public ::testing::Test {
     }
     // Clicks where the button was drawn, as a pointer would.
     void Click(const std::string& name) {
-        renderer_.Draw(engine_, screen_, false, {});
+        renderer_.Draw(engine_, screen_, false);
         GameObject* object = engine_.FindObject(name);
         ASSERT_NE(object, nullptr) << name;
         const UIButton* wanted = object->GetComponent<UIButton>();
         for (const SceneRenderer::Hit& h : renderer_.hits()) {
             if (h.button.Get() != wanted) continue;
-            const int x = h.rect.x + h.rect.w / 2, y = h.rect.y + h.rect.h / 2;
+            // Left of centre: the promo side bar's picture overlaps the right of the fire modes.
+            const int x = h.rect.x + h.rect.w / 4, y = h.rect.y + h.rect.h / 2;
             UIButton* hit = renderer_.ButtonAt(x, y);
             ASSERT_EQ(hit, wanted) << name << " is covered by another button";
             hit->Click();
@@ -96,7 +100,7 @@ Point Centre(Rect r) {
 
 TEST_F(SceneRendererTest, ThePickedWeaponItsCounterAndTheTorchLampAreDrawn) {
     Click("StyleRifle");
-    renderer_.Draw(engine_, screen_, false, {});
+    renderer_.Draw(engine_, screen_, false);
     // The first entry of the pick list, tapped where its caption was drawn.
     const RecordingBackend::Call* entry = screen_.Find("text", "Kestrel AR");
     ASSERT_NE(entry, nullptr);
@@ -106,7 +110,7 @@ TEST_F(SceneRendererTest, ThePickedWeaponItsCounterAndTheTorchLampAreDrawn) {
     pick->Click();
     Frames(30);
 
-    renderer_.Draw(engine_, screen_, false, {});
+    renderer_.Draw(engine_, screen_, false);
     // The weapon stands in the middle of the dojo, the magazine is full.
     const RecordingBackend::Call* weapon = nullptr;
     for (const auto& c : screen_.calls)
@@ -115,19 +119,19 @@ TEST_F(SceneRendererTest, ThePickedWeaponItsCounterAndTheTorchLampAreDrawn) {
     EXPECT_NEAR(Centre(weapon->rect).x, 640, 20);
     EXPECT_NE(screen_.Find("text", "x30"), nullptr);
     const Color lampOff = screen_.calls.back().color;
-    renderer_.Draw(engine_, screen_, true, {});
+    renderer_.Draw(engine_, screen_, true);
     EXPECT_GT(screen_.calls.back().color.r, lampOff.r + 0.5f);
 }
 
 TEST_F(SceneRendererTest, TheFireButtonIsHitWhereItIsDrawnAndAShotGlowsAdditively) {
     Click("StyleRifle");
-    renderer_.Draw(engine_, screen_, false, {});
+    renderer_.Draw(engine_, screen_, false);
     const Point tap = Centre(screen_.Find("text", "Kestrel AR")->rect);
     renderer_.ButtonAt(tap.x, tap.y)->Click();
     Frames(30);
     Click("FireModeSingle");
     ASSERT_EQ(GameManager::selectedFireMode, FireMode::Single);
-    renderer_.Draw(engine_, screen_, false, {});
+    renderer_.Draw(engine_, screen_, false);
     const RecordingBackend::Call* fire = screen_.Find("text", "FIRE");
     ASSERT_NE(fire, nullptr);
     const Point at = Centre(fire->rect);
@@ -139,18 +143,61 @@ TEST_F(SceneRendererTest, TheFireButtonIsHitWhereItIsDrawnAndAShotGlowsAdditivel
     // Hovering lights the button up.
     const std::size_t plain = screen_.calls.size();
     renderer_.SetHover(at.x, at.y);
-    renderer_.Draw(engine_, screen_, false, {});
+    renderer_.Draw(engine_, screen_, false);
     EXPECT_EQ(screen_.calls.size(), plain + 1);
 
     engine_.input().QueueButton("Shoot", true);
     Frames(1);
     engine_.input().QueueButton("Shoot", false);
     Frames(3);
-    renderer_.Draw(engine_, screen_, false, {});
+    renderer_.Draw(engine_, screen_, false);
     EXPECT_NE(screen_.Find("text", "x29"), nullptr);
     bool glow = false;
     for (const auto& c : screen_.calls) glow = glow || (c.kind == "fill" && c.blend == Blend::Add);
     EXPECT_TRUE(glow) << "no particle was drawn additively";
+}
+
+// A pointer reaches what the user sees: only the part of a button inside a clipping panel,
+// not what a picture covers, and a picture inside a button is the button.
+TEST(SceneRendererHitTest, ClipsAndPicturesDecideWhatAPointerReaches) {
+    Engine engine;
+    auto ui = [&](const char* name, GameObject* parent, ScreenRect r) -> GameObject& {
+        GameObject& o = engine.CreateObject(name, parent);
+        o.transform().rect = r;
+        return o;
+    };
+    GameObject& panel = ui("Panel", nullptr, {0.0f, 0.0f, 0.5f, 0.5f});
+    panel.AddComponent<RectTransform>().clipChildren = true;
+    ui("Inside", &panel, {0.1f, 0.1f, 0.2f, 0.1f}).AddComponent<UIButton>();
+    ui("Across", &panel, {0.4f, 0.3f, 0.2f, 0.1f}).AddComponent<UIButton>();
+    ui("Cover", nullptr, {0.1f, 0.1f, 0.1f, 0.1f}).AddComponent<Image>();
+    GameObject& badge = ui("Badge", nullptr, {0.7f, 0.7f, 0.2f, 0.2f});
+    badge.AddComponent<UIButton>();
+    ui("Icon", &badge, {0.75f, 0.75f, 0.05f, 0.05f}).AddComponent<Image>();
+    engine.Step(1.0f / 60.0f);
+
+    SceneRenderer renderer;
+    RecordingBackend screen;  // 1280 x 720
+    renderer.Draw(engine, screen, false);
+    const struct {
+        int x, y;
+        const char* button;  // null: nothing
+    } cases[] = {
+        {300, 108, "Inside"},  // right of the cover
+        {200, 108, nullptr},   // under the cover
+        {600, 252, "Across"},  // the part inside the panel
+        {700, 252, nullptr},   // the part the panel clips away
+        {992, 576, "Badge"},   // on the icon
+        {1100, 640, "Badge"}, {1279, 10, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        const UIButton* b = renderer.ButtonAt(c.x, c.y);
+        if (!c.button)
+            EXPECT_EQ(b, nullptr) << b->gameObject().name();
+        else
+            EXPECT_TRUE(b && b->gameObject().name() == c.button);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// A camera on an object. The main camera is where the listener stands: spatial sounds are
+// heard from its position and positional effects are placed at its depth.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class GameObject;
+
+class Camera : public Component {
+  public:
+    // The first enabled camera on an active object, in the order they were enabled; or null.
+    static Camera* main();
+    // The main camera's position in the world; the origin when there is none.
+    static Vec3 MainPosition();
+
+    ~Camera() override;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Positions in the world add up the local positions of the object and its parents (objects
+// that hold sounds and cameras are neither rotated nor scaled).
+Vec3 WorldPosition(const GameObject& object);
+void SetWorldPosition(GameObject& object, Vec3 position);
+
+}  // namespace platform
