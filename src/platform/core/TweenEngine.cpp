@@ -328,14 +328,59 @@ void TweenEngine::Compact() {
     std::erase_if(order_, [this](Entry e) { return Find(e.slot, e.gen) == nullptr; });
 }
 
+namespace {
+
+std::size_t HashPointer(const void* p, std::size_t mask) {
+    auto x = reinterpret_cast<std::uintptr_t>(p);
+    x ^= x >> 17;
+    x *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(x >> 7) & mask;
+}
+
+}  // namespace
+
+TweenEngine::TargetEntry* TweenEngine::FindTarget(const void* target) {
+    const std::size_t mask = targets_.size() - 1;
+    for (std::size_t i = HashPointer(target, mask);; i = (i + 1) & mask) {
+        TargetEntry& t = targets_[i];
+        if (t.target == target) return &t;
+        if (!t.target) return nullptr;
+    }
+}
+
+TweenEngine::TargetEntry& TweenEngine::InsertTarget(const void* target) {
+    if (TargetEntry* t = FindTarget(target)) return *t;
+    // Keep at least a quarter free, erased entries counting as used, so probes end.
+    if ((targetsUsed_ + 1) * 4 > targets_.size() * 3) {
+        // Rebuilt from the targets that still have tweens; larger only when they need it.
+        std::size_t live = 1;
+        for (const TargetEntry& t : targets_)
+            live += t.target && t.target != kGone && t.head != kNone;
+        std::size_t size = 64;
+        while (size < live * 4) size *= 2;
+        std::vector<TargetEntry> old(size);
+        old.swap(targets_);
+        targetsUsed_ = 0;
+        for (const TargetEntry& t : old)
+            if (t.target && t.target != kGone && t.head != kNone)
+                InsertTarget(t.target).head = t.head;
+    }
+    const std::size_t mask = targets_.size() - 1;
+    std::size_t i = HashPointer(target, mask);
+    while (targets_[i].target && targets_[i].target != kGone) i = (i + 1) & mask;
+    if (!targets_[i].target) ++targetsUsed_;
+    targets_[i] = {target, kNone};
+    return targets_[i];
+}
+
 void TweenEngine::LinkTarget(std::uint32_t slot) {
     Cold& c = ColdAt(slot);
     if (!c.target) return;
-    auto [it, fresh] = targetHeads_.try_emplace(c.target, kNone);
+    TargetEntry& t = InsertTarget(c.target);
     c.targetPrev = kNone;
-    c.targetNext = it->second;
-    if (it->second != kNone) ColdAt(it->second).targetPrev = slot;
-    it->second = slot;
+    c.targetNext = t.head;
+    if (t.head != kNone) ColdAt(t.head).targetPrev = slot;
+    t.head = slot;
 }
 
 void TweenEngine::UnlinkTarget(std::uint32_t slot) {
@@ -343,10 +388,10 @@ void TweenEngine::UnlinkTarget(std::uint32_t slot) {
     if (!c.target) return;
     if (c.targetPrev != kNone) {
         ColdAt(c.targetPrev).targetNext = c.targetNext;
-    } else if (auto it = targetHeads_.find(c.target); it != targetHeads_.end()) {
-        // The entry stays when it empties: a target that tweens again reuses it, so a
-        // steady frame allocates nothing. KillTarget drops it.
-        it->second = c.targetNext;
+    } else if (TargetEntry* t = FindTarget(c.target)) {
+        // The entry stays when it empties: a target that tweens again reuses it. KillTarget
+        // drops it.
+        t->head = c.targetNext;
     }
     if (c.targetNext != kNone) ColdAt(c.targetNext).targetPrev = c.targetPrev;
     c.targetPrev = c.targetNext = kNone;
@@ -388,13 +433,13 @@ int TweenEngine::KillTarget(const void* target) {
     int killed = 0;
     // Retiring unlinks the head; a capture's destructor may kill more of the same chain.
     for (;;) {
-        const auto it = targetHeads_.find(target);
-        if (it == targetHeads_.end()) break;
-        if (it->second == kNone) {
-            targetHeads_.erase(it);
+        TargetEntry* t = FindTarget(target);
+        if (!t) break;
+        if (t->head == kNone) {
+            t->target = kGone;
             break;
         }
-        Retire(it->second);
+        Retire(t->head);
         ++killed;
     }
     return killed;

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ease.h"
@@ -159,8 +158,19 @@ class TweenEngine {
     std::uint32_t freeHead_ = kNone;
     int active_ = 0;
     bool updating_ = false;
-    // First slot of each target's and each family's chain.
-    std::unordered_map<const void*, std::uint32_t> targetHeads_;
+    // First slot of each target's chain: open addressing over a flat array, so a target
+    // tweening for the first time does not allocate unless the table has to grow.
+    struct TargetEntry {
+        const void* target = nullptr;  // null: never used; kGone: erased
+        std::uint32_t head = kNone;
+    };
+    static inline const char kGoneMark = 0;
+    static constexpr const void* kGone = &kGoneMark;
+    TargetEntry* FindTarget(const void* target);
+    TargetEntry& InsertTarget(const void* target);
+    std::vector<TargetEntry> targets_ = std::vector<TargetEntry>(64);
+    std::size_t targetsUsed_ = 0;  // entries not null, erased ones included
+    // First slot of each family's chain.
     std::uint32_t familyHeads_[2] = {kNone, kNone};
 
     static inline TweenEngine* current_ = nullptr;
