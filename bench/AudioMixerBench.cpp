@@ -2,12 +2,18 @@
 // resampled, panned and limited. The baseline is a plain loop that sums the same number of
 // samples from N buffers without resampling; "ratio" is mixer time over baseline time, and
 // "budget_pct" the share of the buffer's real-time length the mixer used.
+//
+// BM_MixTenMs is the game's load: 10 ms buffers (480 frames at 48 kHz) with 53 voices (the
+// effect bank's 35, the music director's tracks, the weapons), each pitched and panned, on
+// both buses, half of them positional; it reports the time per buffer and the heap
+// allocations made inside the callback (goals: 0.2 ms, 0).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/devices/AudioClip.h"
 #include "platform/devices/AudioMixer.h"
 
@@ -71,5 +77,38 @@ void BM_MixBuffer(benchmark::State& state) {
     state.counters["peak"] = mixer.peak();
 }
 BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(16)->Arg(60);
+
+void BM_MixTenMs(benchmark::State& state) {
+    constexpr int kFrames = kRate / 100;
+    const int voices = static_cast<int>(state.range(0));
+    std::vector<AudioClip> clips;
+    for (int i = 0; i < voices; ++i) clips.push_back(Tone(i));
+    AudioMixer mixer(kRate, 1024);
+    for (int i = 0; i < voices; ++i) {
+        const float pitch = 0.8f + 0.45f * static_cast<float>(i) / static_cast<float>(voices);
+        const float pan = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(voices - 1);
+        const AudioMixer::Mix mix{0.7f, pan, i % 2 ? 0.5f : 0.0f, 0.6f};
+        mixer.Start(clips[static_cast<std::size_t>(i)], pitch, true, 0.0,
+                    i % 3 ? AudioBus::Effects : AudioBus::Music, mix);
+    }
+    mixer.SetBusGain(AudioBus::Music, 0.8f);
+    std::vector<float> out(2 * kFrames);
+    mixer.Render(out.data(), kFrames);  // fills the lead
+
+    double spent = 0.0;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = bench::heapAllocations.load(std::memory_order_relaxed);
+        spent += bench::Seconds([&] { mixer.Render(out.data(), kFrames); });
+        allocations += bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double perBuffer = spent / static_cast<double>(state.iterations());
+    state.counters["ms_per_buffer"] = perBuffer * 1e3;
+    state.counters["budget_pct"] = 100.0 * perBuffer / 0.010;
+    state.counters["callback_allocs"] = static_cast<double>(allocations);
+    state.counters["voices"] = mixer.activeVoices();
+}
+BENCHMARK(BM_MixTenMs)->Arg(53);
 
 }  // namespace

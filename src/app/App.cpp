@@ -7,20 +7,25 @@
 
 #include "ads/NAdManager.h"
 #include "app/AppServices.h"
+#include "app/CanaryAssets.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueLoader.h"
 #include "app/FrameworkAssets.h"
 #include "app/LoadingScene.h"
 #include "app/MainScene.h"
 #include "app/ServiceSettings.h"
+#include "app/StartServices.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/devices/AudioBus.h"
 #include "platform/services/AppLinks.h"
+#include "platform/services/ServiceAnswers.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/UIButton.h"
 #include "screens/UI_SettingsMenuManager.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
+#include "services/NReview.h"
 #include "ui/UI_InteractionManager.h"
 #include "weapons/GameManager.h"
 
@@ -112,12 +117,18 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     GameManager::showInterstitialHook = [] {
         if (NAdManager* ads = NAdManager::Instance()) ads->ShowAds(false);
     };
+    GameManager::showRateUsHook = [] {
+        if (NReview* review = NReview::Instance()) review->ShowRateUs();
+    };
+    ResetServiceSwitches();
     GameManager::showBannerHook = [] {
         if (NAdManager* ads = NAdManager::Instance()) ads->ShowAdmobBanner();
     };
-    platform::Toast::Clear();  // a new run's clock starts again at 0
+    platform::Toast::Clear();       // a new run's clock starts again at 0
+    platform::AudioBuses::Reset();  // and its switches are read again from the store
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     AddFrameworkAssets(engine);
+    AddCanaryAssets(engine);
     engine.RegisterScene(kLoadingScene, [&held, &remoteDefaults](platform::Engine& e) {
         BuildLoadingScene(e, held, remoteDefaults, kMainScene);
     });
@@ -189,6 +200,19 @@ void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks) {
     };
     hooks.remoteThrottle = [](std::string&) {
         Services()->remote().throttleNext = true;
+        return true;
+    };
+    hooks.permission = [](bool granted, std::string&) {
+        Services()->permissions().nextAnswer = granted;
+        return true;
+    };
+    hooks.consent = [](const std::string& status, std::string& error) {
+        const auto answer = platform::ParseConsentAnswer(status);
+        if (!answer) {
+            error = "unknown consent answer";
+            return false;
+        }
+        Services()->consent().answer = *answer;
         return true;
     };
     // The picker reports the colour whether or not its view is open, as a typed colour would.

@@ -17,6 +17,10 @@ AppServices::AppServices(const JavaBackend& backend)
     platform::JavaBridge::SetCurrent(bridge_.get());
     ads_.MakeCurrent();
     remote_.MakeCurrent();
+    consent_.MakeCurrent();
+    permissions_.MakeCurrent();
+    push_.MakeCurrent();
+    notifications_.MakeCurrent();
 }
 
 AppServices::~AppServices() {

@@ -1,5 +1,6 @@
 // What the desktop build puts where the phone has Java and its SDKs: the torch lamp and the
-// bridge that drives it, the simulated ads network and remote configuration server. One set
+// bridge that drives it, the simulated ads network and remote configuration server, the
+// consent service, runtime permissions, the push service and local notifications. One set
 // lives for each start of the app and is the process's current set while it lives.
 #pragma once
 
@@ -9,7 +10,11 @@
 
 #include "platform/java/JavaBridge.h"
 #include "platform/java/TorchDevice.h"
+#include "platform/services/Consent.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/MobileAds.h"
+#include "platform/services/Permissions.h"
+#include "platform/services/Push.h"
 #include "platform/services/RemoteConfig.h"
 
 namespace app {
@@ -35,6 +40,10 @@ class AppServices {
     platform::JavaBridge& bridge() { return *bridge_; }
     platform::SimulatedMobileAds& ads() { return ads_; }
     platform::SimulatedRemoteConfig& remote() { return remote_; }
+    platform::SimulatedConsent& consent() { return consent_; }
+    platform::SimulatedPermissions& permissions() { return permissions_; }
+    platform::SimulatedPush& push() { return push_; }
+    platform::LocalNotifications& notifications() { return notifications_; }
 
   private:
     platform::TorchDevice torch_;
@@ -42,6 +51,10 @@ class AppServices {
     platform::JavaBridge* previous_;
     platform::SimulatedMobileAds ads_;
     platform::SimulatedRemoteConfig remote_;
+    platform::SimulatedConsent consent_;
+    platform::SimulatedPermissions permissions_;
+    platform::SimulatedPush push_;
+    platform::LocalNotifications notifications_;
 };
 
 }  // namespace app

@@ -2,6 +2,8 @@
 #include "app/FrameworkAssets.h"
 
 #include "ads/NAdManager.h"
+#include "app/LocalizedLabels.h"
+#include "app/StartServices.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -39,6 +41,7 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     ads.adMobNativeID = settings.nativeUnitId;
     engine.CreateObject("NRemoteConfig").AddComponent<NRemoteConfig>().defaults = remoteDefaults;
     AddFrameworkStart(engine);
+    AddStartServices(engine, settings);
 
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<platform::Canvas>();
@@ -86,6 +89,7 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     manager.fadeScreen = black;
     manager.progressBar = anchors;
     manager.loadSceneName = nextScene;
+    LocalizeLabels(canvas);
 }
 
 }  // namespace app

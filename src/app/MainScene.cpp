@@ -13,12 +13,15 @@
 #include "ads/NNewGame.h"
 #include "app/AppServices.h"
 #include "app/FrameworkAssets.h"
+#include "app/LocalizedLabels.h"
 #include "app/MenuViews.h"
+#include "app/RateUsDialog.h"
 #include "app/SelectionHighlight.h"
 #include "app/SideBarPlacement.h"
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
 #include "app/UiParts.h"
+#include "platform/core/Camera.h"
 #include "platform/devices/AudioSource.h"
 #include "platform/devices/CameraShaker.h"
 #include "platform/devices/GlowLine.h"
@@ -707,7 +710,9 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
 
     AddFrameworkStart(engine);
 
-    engine.CreateObject("Main Camera").AddComponent<platform::CameraShaker>();
+    GameObject& camera = engine.CreateObject("Main Camera");
+    camera.AddComponent<platform::Camera>();
+    camera.AddComponent<platform::CameraShaker>();
 
     auto& gm = engine.CreateObject("GameManager").AddComponent<GameManager>();
     gm.riflesList = Records(r, catalogue.rifles);
@@ -750,6 +755,8 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
                  {dojoView.GetComponent<platform::UIView>(),
                   CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
                   settings.GetComponent<platform::UIView>(), popup});
+    BuildRateUsDialog(engine, canvas);
+    LocalizeLabels(canvas);
 
     // The dojos must wake once, so that GameManager can reach them through their singletons
     // when a style is chosen: their view starts active and is put away as soon as the scene

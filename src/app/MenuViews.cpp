@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "app/CanaryAssets.h"
 #include "app/SoundSynth.h"
 #include "app/SpriteArt.h"
 #include "app/TransitionBlocker.h"
 #include "app/UiParts.h"
+#include "audio/VoCanary.h"
 #include "platform/devices/AudioSource.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Image.h"
@@ -13,6 +15,8 @@
 #include "ui/AudioManager.h"
 #include "ui/UI_ActivatorManager.h"
 #include "ui/UI_InteractionManager.h"
+#include "widgets/NOnOffMusic.h"
+#include "widgets/NOnOffSound.h"
 
 namespace app {
 
@@ -51,6 +55,37 @@ platform::UIButton& Toggle(platform::Engine& e, GameObject& view, const char* na
     return button;
 }
 
+// The switches of music and sound effects, side by side under the others; each shows its
+// state as a badge.
+template <typename Widget>
+void OnOffToggle(platform::Engine& e, GameObject& view, const char* name, const char* caption,
+                 float x, std::string_view key, std::string_view onKey, std::string_view offKey) {
+    platform::UIButton& button = Button(e, name, &view, {x, 0.805f, 0.165f, 0.06f}, caption, {});
+    GameObject& badge = Ui(e, std::string(name) + "Badge", &button.gameObject(),
+                           {x + 0.005f, 0.81f, 0.025f, 0.05f});
+    auto& image = badge.AddComponent<platform::Image>();
+    image.raycastTarget = false;
+    auto& widget = button.gameObject().AddComponent<Widget>();
+    widget.key = std::string(key);
+    widget.on = e.resources().Get<platform::Sprite>(onKey);
+    widget.off = e.resources().Get<platform::Sprite>(offKey);
+    widget.image = image;
+}
+
+void MusicAndSoundToggles(platform::Engine& e, GameObject& view) {
+    OnOffToggle<NOnOffMusic>(e, view, "MusicToggle", "Music", 0.33f, "tMusic", kMusicOnKey,
+                             kMusicOffKey);
+    OnOffToggle<NOnOffSound>(e, view, "SoundToggle", "Sound", 0.505f, "tSound", kSoundOnKey,
+                             kSoundOffKey);
+}
+
+// The settings view wakes only when first opened, and the switches in it with it: the
+// director is made when the scene starts, so that the stored switches hold from the start.
+class MusicDirectorStart : public platform::Component {
+  protected:
+    void Start() override { Vo::VoCanary::Initialize(); }
+};
+
 }  // namespace
 
 GameObject& BuildSettings(platform::Engine& e, GameObject& canvas) {
@@ -76,6 +111,7 @@ GameObject& BuildSettings(platform::Engine& e, GameObject& canvas) {
     auto& picker = field.AddComponent<platform::ColorPicker>();
     platform::UIButton& reset =
         Button(e, "ColorReset", &view, {0.33f, 0.73f, 0.16f, 0.07f}, "Reset colour", {});
+    MusicAndSoundToggles(e, view);
     const Ref<GameObject> self(view);
     Button(
         e, "SettingsBack", &view, {0.51f, 0.73f, 0.16f, 0.07f}, "Back", [self] { HideView(self); },
@@ -102,6 +138,8 @@ void BuildAudio(platform::Engine& e) {
     music.clip = r.Get<platform::AudioClip>(SoundSynth::Key("ui", "music"));
     music.loop = true;
     music.playOnAwake = true;
+    music.bus = platform::AudioBus::Music;
+    e.CreateObject("MusicDirectorStart").AddComponent<MusicDirectorStart>();
 
     GameObject& o = e.CreateObject("AudioManager");
     o.AddComponent<platform::AudioSource>();

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/core/CharConv.h"
+#include "platform/services/ServiceAnswers.h"
 
 namespace app {
 namespace {
@@ -204,13 +205,14 @@ std::string Decode(const Syntax& syntax, std::string_view line, const std::vecto
             c.name = arg(0);
             c.text = rest(1);
             return {};
-        case Op::Permission:
-            if (arg(0) != "granted" && arg(0) != "denied")
-                return name + " needs granted or denied, got " + Quote(arg(0));
-            c.on = arg(0) == "granted";
+        case Op::Permission: {
+            const auto granted = platform::ParsePermissionAnswer(arg(0));
+            if (!granted) return name + " needs granted or denied, got " + Quote(arg(0));
+            c.on = *granted;
             return {};
+        }
         case Op::Consent:
-            if (arg(0) != "required" && arg(0) != "not-required" && arg(0) != "error")
+            if (!platform::ParseConsentAnswer(arg(0)))
                 return name + " needs required, not-required or error, got " + Quote(arg(0));
             c.text = arg(0);
             return {};

@@ -39,6 +39,8 @@
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SystemClock.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/DesktopNotifier.h"
+#include "platform/services/LocalNotifications.h"
 #define WEAPONSIM_HAVE_PLAYER 1
 #endif
 
@@ -206,6 +208,16 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options) {
         std::cerr << "weaponsim: the app could not start\n";
         return 1;
     }
+    // Local notifications reach the desktop's notification service when the session has one.
+    platform::DesktopNotifier notifier = platform::DesktopNotifier::FromEnvironment();
+    platform::LocalNotifications* notifications = platform::LocalNotifications::Current();
+    if (notifications) notifications->SetSink(&notifier);
+    struct UnsetNotifier {
+        platform::LocalNotifications* n;
+        ~UnsetNotifier() {
+            if (n) n->SetSink(nullptr);
+        }
+    } unsetNotifier{notifications};
     app::StartApp(engine);
     std::string error;
     const int code = platform::sdl::RunDesktopPlayer(engine, app::AppTorch(), options, error);

@@ -1,6 +1,8 @@
 #include "framework/VoDebugCanvas.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -8,6 +10,28 @@
 #include "platform/ui/RectTransform.h"
 
 namespace Vo {
+namespace {
+
+// Two decimals with a tie rounded away from zero (0.125 gives 0.13), as the label's format
+// does; printf would round a tie to even.
+std::string FixedTwo(float value) {
+    // From 2^24 up a float is a whole number: nothing to round.
+    if (!std::isfinite(value) || std::fabs(value) >= 16777216.0f) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(value));
+        return buf;
+    }
+    // Exact in a double: 24 significant bits times 100, and the half cannot round across a
+    // whole hundredth.
+    const double hundredths = std::floor(std::fabs(static_cast<double>(value)) * 100.0 + 0.5);
+    const auto n = static_cast<long long>(hundredths);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", std::signbit(value) ? "-" : "", n / 100,
+                  n % 100);
+    return buf;
+}
+
+}  // namespace
 
 void VoDebugCanvas::Add(std::string_view value) {
     _TextList.emplace_back(value);
@@ -66,10 +90,8 @@ void VoDebugCanvas::Update() {
     if (timeleft > 0.0f) return;
     const float rate = accum / static_cast<float>(frames);
     if (platform::Label* label = fpsTextField.Get()) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f FPS / %d", static_cast<double>(rate),
-                      platform::Time::targetFrameRate());
-        label->SetText(buf);
+        label->SetText(FixedTwo(rate) + " FPS / " +
+                       std::to_string(platform::Time::targetFrameRate()));
         label->color = rate < 10.0f ? kRed : rate < 30.0f ? kYellow : kGreen;
     }
     accum = 0.0f;

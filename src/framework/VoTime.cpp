@@ -79,7 +79,16 @@ void VoTime::TimerPair::CheckAndRemoveIfTimeSpace(const TimeSpace& space) {
 VoTime::TimeInfo VoTime::TimerPair::GetTimeInfo() const {
     TimeInfo info;
     if (const platform::GameObject* o = originObject.Get()) info.baseObject = o->name();
-    info.methodName = std::string(timeDelegate.MethodName());
+    // The method alone: the callback's name carries its class ("Probe::D" gives "D").
+    std::string_view method = timeDelegate.MethodName();
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < method.size(); ++i) {
+        if (method[i] == '<' || method[i] == '(') ++depth;
+        if ((method[i] == '>' || method[i] == ')') && depth > 0) --depth;
+        if (depth == 0 && method[i] == ':' && method[i + 1] == ':') start = i + 2;
+    }
+    info.methodName = std::string(method.substr(start));
     info.timeGap = hot_->maxGapInSeconds;
     return info;
 }

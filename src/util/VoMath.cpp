@@ -63,9 +63,10 @@ float VoMath::DirectionFromVector(platform::Vec2 vector) {
 
 float VoMath::TreatAngle(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
-    // Repeated subtraction stalls once 2π is below the angle's precision; far out, take the
-    // remainder first (ordinary angles never get here, so their results are unchanged).
-    if (std::fabs(angle) > 64.0f * CIRCLE) angle = std::fmod(angle, CIRCLE);
+    // The wrap is step by step, each step rounded in single precision (an exact remainder
+    // gives other results many turns out). Past 2^20 the steps would stall or take too long,
+    // so there the remainder comes first.
+    if (std::fabs(angle) > 1048576.0f) angle = std::fmod(angle, CIRCLE);
     while (angle >= CIRCLE) angle -= CIRCLE;
     while (angle < 0.0f) angle += CIRCLE;
     // A tiny negative angle plus 2π rounds to 2π itself, which is the bearing 0.

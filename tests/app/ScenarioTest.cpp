@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -500,6 +501,47 @@ TEST_F(ScenarioTest, ABrokenCatalogueKeepsTheAppFromStarting) {
     const auto errors = trace.Select("log", {{"level", "error"}});
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0]->Str("msg"), (dir / "catalogue.json").string() + ": missing field 'scifi'");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+class AudioScenarioTest : public ScenarioTest {};
+
+TEST_F(AudioScenarioTest, TheSwitchesStoreTheirKeysAndCloseAndOpenTheBuses) {
+    ASSERT_EQ(Run(Scenario("audio_toggles.sim")), 0) << err_.str();
+    std::vector<std::string> story;
+    for (const Event& e : events_) {
+        if (e.ev == "bus")
+            story.push_back(e.Str("bus") + (e.Bool("on") ? " on" : " off"));
+        else if (e.ev == "prefs" && (e.Str("key") == "tMusic" || e.Str("key") == "tSound"))
+            story.push_back(e.Str("key") + "=" + std::to_string(static_cast<int>(e.Num("value"))));
+    }
+    EXPECT_EQ(story, (std::vector<std::string>{
+                         // the switches start when the settings open
+                         "tMusic=1", "tSound=1", "tSound=1",
+                         // off
+                         "music off", "tMusic=0", "tSound=0", "effects off", "tSound=0",
+                         // on
+                         "music on", "tMusic=1", "tSound=1", "effects on", "tSound=1"}));
+
+    // The director's bars, one clip a layer, each on its track.
+    std::set<std::string> tracks;
+    for (const Event* e : Where("sound", {{"source", "Canary"}})) tracks.insert(e->Str("track"));
+    EXPECT_EQ(tracks,
+              (std::set<std::string>{"Ruby", "Topaz", "Emerald", "Sapphire", "Ivory", "Obsidian"}));
+}
+
+TEST_F(AudioScenarioTest, StoredSwitchesHoldFromTheStartOfTheMainScene) {
+    ASSERT_EQ(Run(WriteScript("prefs set tMusic int 0\nprefs set tSound int 0\nwait 8.1\n"
+                              "click Play\nframes 3\n")),
+              0)
+        << err_.str();
+    EXPECT_EQ(Where("bus").size(), 2u);
+    for (const Event* e : Where("bus")) EXPECT_FALSE(e->Bool("on"));
 }
 
 }  // namespace

@@ -82,6 +82,30 @@ TEST_F(VoDebugTest, TheFrameRateLabelAndItsColour) {
     }
 }
 
+// Two decimals, a tie rounded away from zero: rates that average exactly 40.125 and 24.625
+// read 40.13 and 24.63 (each case is one clean interval ending in a 1 s frame).
+TEST_F(VoDebugTest, AFrameRateOnATieRoundsAwayFromZero) {
+    VoDebugCanvas& c = Overlay();
+    platform::Time::SetTargetFrameRate(60);
+    Step();             // starts
+    engine.Step(0.5f);  // one update; the next interval starts clean
+    constexpr float k32 = 1.0f / 32;
+    struct Case {
+        std::vector<float> dts;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{1.0f / 128, 1.0f / 64, 1.0f / 64, 1.0f / 32, 1.0f / 16, 1.0f / 8, 1.0f / 8, 1.0f},
+         "40.13 FPS / 60"},
+        {{k32, k32, k32, k32, k32, k32, 0.25f, 1.0f}, "24.63 FPS / 60"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        for (float dt : k.dts) engine.Step(dt);
+        EXPECT_EQ(c.fpsTextField->text(), k.text);
+    }
+}
+
 TEST_F(VoDebugTest, OffMeansNoOverlayAndProfilesAreRead) {
     VoDebug::SetIsActive(false);
     VoDebug::Singleton().debugProfile = VoDebug::DebugProfile::Profile3;

@@ -175,7 +175,7 @@ TEST_F(VoTimeTest, TimersFireInSlotOrderAndANewOneTakesTheFreedSlot) {
 
     const auto info = VoTime::Singleton().TimeInfoList();
     ASSERT_EQ(info.size(), 3u);
-    EXPECT_EQ(info[1].methodName, "Probe::D");
+    EXPECT_EQ(info[1].methodName, "D");  // the method, as the record names it
     EXPECT_EQ(info[1].baseObject, "Vo Time");
     EXPECT_EQ(info[1].timeGap, 0.0f);
 }

@@ -89,6 +89,32 @@ TEST_F(VoDiceTest, RangesKeepTheirEnds) {
     EXPECT_EQ(VoDice::Index(), before);
 }
 
+// A generator value of exactly 1 (the first draw after seeding 24227910) stays below the
+// top: endIndex - 1 for integers, endIndex - 0.001 for floats, and a roll of 1.0 fails.
+TEST_F(VoDiceTest, AValueOfExactlyOneStaysBelowTheTop) {
+    constexpr int kSeedOfOne = 24227910;
+    platform::Random::InitState(kSeedOfOne);
+    ASSERT_EQ(platform::Random::Value(), 1.0f) << "the generator changed: find another seed";
+    struct Case {
+        int start, end, top;
+    };
+    for (const Case c : {Case{0, 2, 1}, Case{-5, 32000, 31999}, Case{7, 8, 7}}) {
+        SCOPED_TRACE(c.end);
+        platform::Random::InitState(kSeedOfOne);
+        EXPECT_EQ(VoDice::RegularRange(c.start, c.end), c.top);
+    }
+    platform::Random::InitState(kSeedOfOne);
+    EXPECT_FALSE(VoDice::Roll(1.0f));
+
+    VoDice::SetListForSeed(kSeedOfOne, 1);  // the seeded cycle is that one value
+    EXPECT_EQ(VoDice::NextValue(), 1.0f);
+    EXPECT_EQ(VoDice::SeededRange(0, 2), 1);
+    EXPECT_EQ(VoDice::SeededRange(0.0f, 1.0f), 1.0f - 0.001f);
+    EXPECT_FALSE(VoDice::SeededRoll(1.0f));
+    EXPECT_FALSE(VoDice::SeededRoll(100));
+    EXPECT_TRUE(VoDice::SeededRoll(101));
+}
+
 TEST_F(VoDiceTest, RollsAndPicks) {
     for (int i = 0; i < 500; ++i) {
         ASSERT_FALSE(VoDice::Roll(0));

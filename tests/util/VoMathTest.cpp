@@ -30,6 +30,15 @@ TEST(VoMathTest, AnglesWrapIntoOneTurn) {
     EXPECT_FLOAT_EQ(VoMath::TreatAngle(7.0f), 7.0f - VoMath::CIRCLE);
     EXPECT_FLOAT_EQ(VoMath::TreatAngle(-1.0f), VoMath::CIRCLE - 1.0f);
     EXPECT_EQ(VoMath::TreatAngle(VoMath::CIRCLE), 0.0f);
+    // Many turns away the wrap is still step by step in single precision, whose rounding
+    // differs from an exact remainder.
+    for (float a : {500.0f, -1234.5f, 98765.4f}) {
+        SCOPED_TRACE(a);
+        volatile float stepped = a;
+        while (stepped >= VoMath::CIRCLE) stepped = stepped - VoMath::CIRCLE;
+        while (stepped < 0.0f) stepped = stepped + VoMath::CIRCLE;
+        EXPECT_EQ(VoMath::TreatAngle(a), stepped);
+    }
     // Outside what repeated subtraction can handle: still in [0, 2π), never stuck.
     for (float a : {1e-9f * -1.0f, 1e30f, -1e30f, INFINITY, NAN}) {
         const float w = VoMath::TreatAngle(a);

@@ -17,6 +17,7 @@
 
 #include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace platform {
 
@@ -260,12 +261,15 @@ void SettingsStore::Put(std::string_view key, Value value) {
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
+    TraceEvent("prefs").Str("key", key).Int("value", value);
     Put(key, Value(value));
 }
 void SettingsStore::SetFloat(std::string_view key, float value) {
+    TraceEvent("prefs").Str("key", key).Num("value", value);
     Put(key, Value(value));
 }
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    TraceEvent("prefs").Str("key", key).Str("value", value);
     Put(key, Value(std::in_place_type<std::string>, value));
 }
 

@@ -1,5 +1,7 @@
 // Player preferences: ints, floats and strings by key, kept in one text file that survives
 // crashes and power loss. A damaged file is reported and kept aside, never lost or reused.
+//
+// Trace: "prefs" {key, value} for every write.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,10 @@ std::string_view SystemInfo::LanguageCode(Language language) {
     switch (language) {
         case Language::Thai:
             return "th";
+        case Language::French:
+            return "fr";
+        case Language::Japanese:
+            return "ja";
         case Language::English:
             break;
     }

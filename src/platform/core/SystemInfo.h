@@ -9,12 +9,13 @@ namespace platform {
 
 class SystemInfo {
   public:
-    enum class Language { English, Thai };
+    // The app tells Thai from every other language; a few others exist so that can be shown.
+    enum class Language { English, Thai, French, Japanese };
 
     static Language language() { return language_; }
     static void SetLanguage(Language language) { language_ = language; }
 
-    // "en" and "th", the codes the command line and the trace use.
+    // "en", "th", "fr", "ja": the codes the command line and the trace use.
     static std::string_view LanguageCode(Language language);
     static std::optional<Language> ParseLanguageCode(std::string_view code);
 

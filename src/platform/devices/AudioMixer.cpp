@@ -184,7 +184,30 @@ void AudioMixer::MixVoice(Voice& v, float* block, int slot) {
     const double length = static_cast<double>(v.frames);
     const int ch = v.channels;
     const float perChannel = 1.0f / static_cast<float>(ch);
-    for (; i < kBlockFrames; ++i, gl += dl, gr += dr) {
+    while (i < kBlockFrames) {
+        // The common case, a mono clip played forwards away from its end, runs without the
+        // wrap and end checks: as many frames as stay clear of the last sample.
+        if (ch == 1 && v.step > 0.0 && v.position >= 0.0 && v.position < last) {
+            // A hair short, so that rounding never reaches the last sample.
+            const double room = (static_cast<double>(last) - v.position) / v.step - 1e-6;
+            int run = room >= kBlockFrames ? kBlockFrames - i : static_cast<int>(room);
+            if (run > kBlockFrames - i) run = kBlockFrames - i;
+            if (run > 0) {
+                const float* src = v.samples;
+                double pos = v.position;
+                const double stepd = v.step;
+                for (int k = 0; k < run; ++k, ++i, gl += dl, gr += dr) {
+                    const int a = static_cast<int>(pos);
+                    const float frac = static_cast<float>(pos - a);
+                    const float sv = src[a] + (src[a + 1] - src[a]) * frac;
+                    block[2 * i] += sv * gl;
+                    block[2 * i + 1] += sv * gr;
+                    pos += stepd;
+                }
+                v.position = pos;
+                continue;
+            }
+        }
         double pos = v.position;
         if (v.loop) {
             if (pos >= length) pos -= length * std::floor(pos / length);
@@ -207,6 +230,9 @@ void AudioMixer::MixVoice(Voice& v, float* block, int slot) {
         block[2 * i] += s * gl;
         block[2 * i + 1] += s * gr;
         v.position = pos + v.step;
+        ++i;
+        gl += dl;
+        gr += dr;
     }
     if (!v.active) ended_[slot].store(v.generation, std::memory_order_release);
 }

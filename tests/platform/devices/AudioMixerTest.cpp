@@ -9,7 +9,9 @@
 
 #include "app/CatalogueLoader.h"
 #include "app/SoundSynth.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/SpscRing.h"
 #include "platform/devices/AudioMixerFeed.h"
 #include "platform/devices/AudioSource.h"
@@ -286,6 +288,59 @@ TEST(AudioMixerTest, EveryWeaponSoundAndEveryHumAtOnceStayBelowFullScale) {
     Render(one, kRate);
     EXPECT_EQ(one.limitedFrames(), 0u);
     EXPECT_GT(one.peak(), 0.1f);
+}
+
+// What the feed hands the mixer: a closed bus silences its kind and only it, and a positional
+// source is heard less the farther it is from the main camera.
+TEST(AudioMixerTest, FeedFollowsTheBusesAndTheListenersDistance) {
+    struct Case {
+        bool musicOn, effectsOn;
+        float effectsDistance;        // of the half-positional effect, linear roll-off to 100
+        float wantMusic, wantEffect;  // peak level in the left ear (centre pan: cos 45)
+    };
+    const float c = std::cos(0.25f * 3.14159265f) * AudioMixer::kHeadroom;
+    for (const Case k : {Case{true, true, 0.0f, c, c}, Case{false, true, 0.0f, 0.0f, c},
+                         Case{true, false, 0.0f, c, 0.0f}, Case{true, true, 50.0f, c, 0.75f * c},
+                         Case{true, true, 500.0f, c, 0.5f * c}}) {
+        SCOPED_TRACE(k.effectsDistance);
+        AudioBuses::Reset();
+        Engine engine;
+        engine.CreateObject("Main Camera").AddComponent<Camera>();
+        const AudioClip level = Level(0.5f, 20000);
+        AudioSource& music = engine.CreateObject("Music").AddComponent<AudioSource>();
+        music.bus = AudioBus::Music;
+        GameObject& fx = engine.CreateObject("Fx");
+        fx.transform().localPosition = {k.effectsDistance, 0, 0};
+        AudioSource& effect = fx.AddComponent<AudioSource>();
+        effect.spatialBlend = 0.5f;
+        effect.rolloffMode = AudioSource::RolloffMode::Linear;
+        effect.minDistance = 0.0f;
+        effect.maxDistance = 100.0f;
+        AudioBuses::SetOn(AudioBus::Music, k.musicOn);
+        AudioBuses::SetOn(AudioBus::Effects, k.effectsOn);
+
+        std::vector<float> peaks;
+        for (AudioSource* playing : {&music, &effect}) {
+            AudioMixer mixer(kRate, kLead);
+            AudioMixerFeed feed(mixer);
+            playing->clip = &level;
+            playing->loop = true;
+            playing->Play();
+            engine.Step(1.0f / 60);
+            feed.Sync(1.0 / 60);
+            std::vector<float> out(2 * kDevice);
+            float peak = 0.0f;
+            for (int b = 0; b < 8; ++b) {
+                mixer.Render(out.data(), kDevice);
+                for (int i = 0; i < kDevice; ++i) peak = std::max(peak, out[2 * i]);
+            }
+            peaks.push_back(peak);
+            playing->Stop();
+        }
+        EXPECT_NEAR(peaks[0], 0.5f * k.wantMusic, 1e-3f);
+        EXPECT_NEAR(peaks[1], 0.5f * k.wantEffect, 1e-3f);
+    }
+    AudioBuses::Reset();
 }
 
 TEST(SpscRingTest, EveryItemArrivesOnceAndInOrderAcrossThreads) {
