@@ -35,6 +35,8 @@ class DrawBackend {
     // The sprite's pixels stretched over `dst`, multiplied by `tint`. The same Sprite object
     // is drawn again every frame, so a backend may keep what it made of it by address.
     virtual void DrawSprite(const Sprite& sprite, Rect dst, Color tint) = 0;
+    // The part `src` (in the sprite's pixels) of it, stretched over `dst`.
+    virtual void DrawSpritePart(const Sprite& sprite, Rect src, Rect dst, Color tint) = 0;
     // One line of text centred in `box`, shrunk (never grown) to fit it.
     virtual void DrawText(const std::string& text, Rect box, int size, Color c) = 0;
     virtual void DrawLine(Point a, Point b, float width, Color c) = 0;

@@ -20,8 +20,11 @@
 namespace platform::render {
 namespace {
 
-// World units to pixels: the dojo is about 200 units tall whatever the window size.
+// World units to pixels: the dojo is about 200 units tall whatever the window size, centred
+// a little right of the middle, where the lists leave room.
 constexpr float kWorldUnitsPerScreen = 200.0f;
+constexpr float kWorldCentreX = 0.525f;
+constexpr float kWorldCentreY = 0.55f;
 constexpr int kMinTextPixels = 16;
 
 std::uint32_t Byte(float v) {
@@ -36,8 +39,8 @@ bool SameRect(Rect a, Rect b) {
 
 Point SceneRenderer::ToScreen(Vec3 world) const {
     const float ppu = static_cast<float>(height_) / kWorldUnitsPerScreen;
-    return {static_cast<int>(width_ * 0.5f + (world.x + shake_.x) * ppu),
-            static_cast<int>(height_ * 0.55f - (world.y + shake_.y) * ppu)};
+    return {static_cast<int>(width_ * kWorldCentreX + (world.x + shake_.x) * ppu),
+            static_cast<int>(height_ * kWorldCentreY - (world.y + shake_.y) * ppu)};
 }
 
 void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
@@ -112,7 +115,7 @@ void SceneRenderer::DrawUi(GameObject& o, Rect r) {
         }
         if (button && !button->interactable) c.a *= 0.4f;
         if (img->sprite && img->sprite->width > 0 && img->sprite->height > 0)
-            out_->DrawSprite(*img->sprite, r, c);
+            DrawImage(*img->sprite, r, c);
         else if (c.a > 0.0f)
             out_->FillRect(r, c);
     } else if (button) {
@@ -150,8 +153,9 @@ void SceneRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
     if (const auto* img = o.GetComponent<Image>();
         img && img->enabled() && img->sprite && img->sprite->width > 0) {
         const Point p = ToScreen(world);
-        const int w = static_cast<int>(img->sprite->width * scale * ppu * 0.25f);
-        const int h = static_cast<int>(img->sprite->height * scale * ppu * 0.25f);
+        // Sizes count in the picture's own units, whatever its pixel density.
+        const int w = static_cast<int>(img->sprite->unitWidth() * scale * ppu * 0.25f);
+        const int h = static_cast<int>(img->sprite->unitHeight() * scale * ppu * 0.25f);
         out_->DrawSprite(*img->sprite, {p.x - w / 2, p.y - h / 2, w, h}, img->color);
     }
     if (const auto* line = o.GetComponent<GlowLine>(); line && line->width > 0.0f) {
@@ -180,6 +184,26 @@ void SceneRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
         }
         out_->SetBlend(Blend::Alpha);
     }
+}
+
+void SceneRenderer::DrawImage(const Sprite& sprite, Rect r, Color c) {
+    const int b = sprite.border * sprite.density;
+    if (b <= 0 || sprite.width <= 2 * b || sprite.height <= 2 * b) {
+        out_->DrawSprite(sprite, r, c);
+        return;
+    }
+    // Nine slices: the corners keep their size, the edges and the middle stretch.
+    const int d = std::clamp(sprite.border * std::max(1, height_ / 240), 2, std::min(r.w, r.h) / 2);
+    const int sx[4] = {0, b, sprite.width - b, sprite.width};
+    const int sy[4] = {0, b, sprite.height - b, sprite.height};
+    const int dx[4] = {r.x, r.x + d, r.x + r.w - d, r.x + r.w};
+    const int dy[4] = {r.y, r.y + d, r.y + r.h - d, r.y + r.h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            const Rect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (dst.w > 0 && dst.h > 0) out_->DrawSpritePart(sprite, src, dst, c);
+        }
 }
 
 void SceneRenderer::DrawPicker(const ColorPicker& picker, Rect r) {

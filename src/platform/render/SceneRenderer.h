@@ -53,6 +53,7 @@ class SceneRenderer {
     void DrawObject(GameObject& o, Vec3 parentWorld, float parentScale);
     void DrawUi(GameObject& o, Rect r);
     void DrawWorld(GameObject& o, Vec3 world, float scale);
+    void DrawImage(const Sprite& sprite, Rect r, Color c);
     void DrawPicker(const ColorPicker& picker, Rect r);
     void DrawToasts();
     Point ToScreen(Vec3 world) const;

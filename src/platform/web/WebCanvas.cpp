@@ -18,8 +18,8 @@ EM_JS(double, wc_fit, (int* w, int* h), {
         Module.wc = { ctx: c.getContext("2d"), sprites: [], scratch: null, add: false };
         Module.wc.ctx.save();  // the state a clip is lifted back to
     }
-    // The pictures are pixel art: scaled up, they stay sharp (a resize resets this).
-    Module.wc.ctx.imageSmoothingEnabled = false;
+    // The pictures are drawn finer than they are shown and scale smoothly.
+    Module.wc.ctx.imageSmoothingEnabled = true;
     HEAP32[w >> 2] = cw;
     HEAP32[h >> 2] = ch;
     return c.clientWidth > 0 ? cw / c.clientWidth : ratio;
@@ -51,7 +51,7 @@ EM_JS(void, wc_clip, (int on, int x, int y, int w, int h), {
     const ctx = wc.ctx;
     ctx.restore();
     ctx.save();
-    ctx.imageSmoothingEnabled = false;
+    ctx.imageSmoothingEnabled = true;
     ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
     if (!on) return;
     ctx.beginPath();
@@ -84,33 +84,34 @@ EM_JS(int, wc_sprite_upload, (const unsigned* pixels, int w, int h), {
     return Module.wc.sprites.length - 1;
 });
 
-EM_JS(void, wc_sprite, (int id, int x, int y, int w, int h, float r, float g, float b, float a), {
+EM_JS(void, wc_sprite, (int id, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
+                        float r, float g, float b, float a), {
     const wc = Module.wc;
     const ctx = wc.ctx;
     let src = wc.sprites[id];
-    if (!src || w <= 0 || h <= 0) return;
+    if (!src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
     if (r < 0.999 || g < 0.999 || b < 0.999) {
         // Multiply by the tint, then keep only the sprite's own coverage.
         if (!wc.scratch) wc.scratch = document.createElement("canvas");
         const s = wc.scratch;
-        if (s.width < src.width) s.width = src.width;
-        if (s.height < src.height) s.height = src.height;
-        const sx = s.getContext("2d");
-        sx.globalCompositeOperation = "copy";
-        sx.drawImage(src, 0, 0);
-        sx.globalCompositeOperation = "multiply";
-        sx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
-                       Math.round(b * 255) + ")";
-        sx.fillRect(0, 0, src.width, src.height);
-        sx.globalCompositeOperation = "destination-in";
-        sx.drawImage(src, 0, 0);
-        ctx.globalAlpha = a;
-        ctx.drawImage(s, 0, 0, src.width, src.height, x, y, w, h);
-        ctx.globalAlpha = 1;
-        return;
+        if (s.width < sw) s.width = sw;
+        if (s.height < sh) s.height = sh;
+        const sx2 = s.getContext("2d");
+        sx2.clearRect(0, 0, sw, sh);
+        sx2.globalCompositeOperation = "source-over";
+        sx2.drawImage(src, sx, sy, sw, sh, 0, 0, sw, sh);
+        sx2.globalCompositeOperation = "multiply";
+        sx2.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
+                        Math.round(b * 255) + ")";
+        sx2.fillRect(0, 0, sw, sh);
+        sx2.globalCompositeOperation = "destination-in";
+        sx2.drawImage(src, sx, sy, sw, sh, 0, 0, sw, sh);
+        src = s;
+        sx = 0;
+        sy = 0;
     }
     ctx.globalAlpha = a;
-    ctx.drawImage(src, x, y, w, h);
+    ctx.drawImage(src, sx, sy, sw, sh, x, y, w, h);
     ctx.globalAlpha = 1;
 });
 
@@ -173,7 +174,7 @@ void WebCanvas::FillRect(render::Rect r, Color c) {
     wc_fill(r.x, r.y, r.w, r.h);
 }
 
-void WebCanvas::DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) {
+int WebCanvas::SpriteId(const Sprite& sprite) {
     auto it = sprites_.find(&sprite);
     if (it == sprites_.end()) {
         const bool ok = sprite.width > 0 && sprite.height > 0 &&
@@ -185,8 +186,19 @@ void WebCanvas::DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) {
                      ok ? wc_sprite_upload(sprite.pixels.data(), sprite.width, sprite.height) : -1)
                  .first;
     }
-    if (it->second < 0 || tint.a <= 0.0f) return;
-    wc_sprite(it->second, dst.x, dst.y, dst.w, dst.h, tint.r, tint.g, tint.b, tint.a);
+    return it->second;
+}
+
+void WebCanvas::DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) {
+    DrawSpritePart(sprite, {0, 0, sprite.width, sprite.height}, dst, tint);
+}
+
+void WebCanvas::DrawSpritePart(const Sprite& sprite, render::Rect src, render::Rect dst,
+                               Color tint) {
+    const int id = SpriteId(sprite);
+    if (id < 0 || tint.a <= 0.0f) return;
+    wc_sprite(id, src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, tint.r, tint.g, tint.b,
+              tint.a);
 }
 
 void WebCanvas::DrawText(const std::string& text, render::Rect box, int size, Color c) {

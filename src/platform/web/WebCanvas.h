@@ -18,6 +18,8 @@ class WebCanvas final : public render::DrawBackend {
     void SetBlend(render::Blend blend) override;
     void FillRect(render::Rect r, Color c) override;
     void DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) override;
+    void DrawSpritePart(const Sprite& sprite, render::Rect src, render::Rect dst,
+                        Color tint) override;
     void DrawText(const std::string& text, render::Rect box, int size, Color c) override;
     void DrawLine(render::Point a, render::Point b, float width, Color c) override;
     void SetClip(const render::Rect* r) override;
@@ -26,6 +28,8 @@ class WebCanvas final : public render::DrawBackend {
     double pixelRatio() const { return ratio_; }
 
   private:
+    int SpriteId(const Sprite& sprite);
+
     std::unordered_map<const Sprite*, int> sprites_;
     int width_ = 1;
     int height_ = 1;

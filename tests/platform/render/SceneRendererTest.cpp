@@ -42,6 +42,9 @@ class RecordingBackend final : public DrawBackend {
         calls.push_back({"text", box, text, blend_, c});
     }
     void SetClip(const Rect*) override {}
+    void DrawSpritePart(const Sprite& s, Rect, Rect dst, Color c) override {
+        calls.push_back({"sprite", dst, s.name, blend_, c});
+    }
     void DrawLine(Point a, Point b, float, Color c) override {
         calls.push_back({"line", {a.x, a.y, b.x - a.x, b.y - a.y}, {}, blend_, c});
     }
@@ -116,7 +119,7 @@ TEST_F(SceneRendererTest, ThePickedWeaponItsCounterAndTheTorchLampAreDrawn) {
     for (const auto& c : screen_.calls)
         if (c.kind == "sprite" && c.what == "icon/Kestrel AR" && c.rect.w > 150) weapon = &c;
     ASSERT_NE(weapon, nullptr);
-    EXPECT_NEAR(Centre(weapon->rect).x, 640, 20);
+    EXPECT_NEAR(Centre(weapon->rect).x, 672, 20);  // right of the middle, by the lists
     EXPECT_NE(screen_.Find("text", "x30"), nullptr);
     const Color lampOff = screen_.calls.back().color;
     renderer_.Draw(engine_, screen_, true);
