@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "AppDriver.h"
 #include "BenchSupport.h"
-#include "app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "weapons/GameManager.h"
@@ -28,11 +28,12 @@ const platform::Prefab* FirstModel(const std::vector<const WeaponData*>& list) {
 void BM_Pairs(benchmark::State& state) {
     const int pairs = static_cast<int>(state.range(0));
     platform::Engine engine;
-    if (!app::RegisterApp(engine)) {
-        state.SkipWithError("the app could not start");
+    bench::AppDriver app(engine);
+    std::string error;
+    if (!app.Start(error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    app::StartApp(engine);
     engine.input().QueueButton("Shoot", true);
     for (int i = 0; i < 10; ++i) engine.Step(kDt);
     const GameManager* gm = GameManager::instance();

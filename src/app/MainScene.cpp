@@ -75,6 +75,14 @@ using platform::Vec3;
 
 constexpr std::string_view kCatalogueKey = "catalogue";
 
+// The bottom 8 % of the screen is the ad banner's strip: the lowest row of controls sits
+// above it, so that a banner never covers a button.
+constexpr float kBottomRowY = 0.84f;
+constexpr float kBottomRowHeight = 0.065f;
+// Wide enough for "Bamboo" and "Fireflies" with room to spare inside the border.
+constexpr float kChoiceWidth = 0.075f;
+constexpr float kChoiceStep = 0.08f;
+
 std::string WeaponKey(std::string_view name) {
     return "weapon/" + std::string(name);
 }
@@ -409,19 +417,19 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
         return m ? m->selectedEffect : -1;
     };
     for (int i = 0; i < SpriteArt::kBackdropCount; ++i) {
-        const float x = 0.25f + 0.07f * static_cast<float>(i);
-        platform::UIButton& button = Button(e, "Background" + std::to_string(i), &dojo,
-                                            {x, 0.92f, 0.065f, 0.06f}, pictures[i], [ref, i] {
-                                                if (UI_DojoManager* m = ref.Get())
-                                                    m->ChangeBackground(i);
-                                            });
+        const float x = 0.25f + kChoiceStep * static_cast<float>(i);
+        platform::UIButton& button =
+            Button(e, "Background" + std::to_string(i), &dojo,
+                   {x, kBottomRowY, kChoiceWidth, kBottomRowHeight}, pictures[i], [ref, i] {
+                       if (UI_DojoManager* m = ref.Get()) m->ChangeBackground(i);
+                   });
         pictureChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
     }
     for (int i = 0; i < static_cast<int>(std::size(ambients)); ++i) {
-        const float x = 0.49f + 0.07f * static_cast<float>(i);
+        const float x = 0.51f + kChoiceStep * static_cast<float>(i);
         platform::UIButton& button =
-            Button(e, "Effect" + std::to_string(i), &dojo, {x, 0.92f, 0.065f, 0.06f},
-                   ambients[i].name, [ref, i] {
+            Button(e, "Effect" + std::to_string(i), &dojo,
+                   {x, kBottomRowY, kChoiceWidth, kBottomRowHeight}, ambients[i].name, [ref, i] {
                        UI_DojoManager* m = ref.Get();
                        if (!m) return;
                        m->ChangeEffects(i);
@@ -497,7 +505,8 @@ GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
     auto& screen = dojo.AddComponent<UI_ShootingDojoManager>();
     Backdrop(e, dojo, 2);
     screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
-    screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.80f, 0.03f, 0.18f, 0.08f}), "", 40);
+    // Short of the torch lamp in the corner, also for "xReloading...".
+    screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.78f, 0.03f, 0.17f, 0.08f}), "", 40);
 
     FireModePanel(e, dojo, screen);
     ShootButton(e, dojo, "FIRE");
@@ -522,7 +531,8 @@ GameObject& SaberDojo(Engine& e, GameObject& canvas) {
     auto& screen = dojo.AddComponent<UI_SaberDojoManager>();
     Backdrop(e, dojo, 1);
     screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
-    GameObject& battery = Ui(e, "Battery", &dojo, {0.46f, 0.03f, 0.32f, 0.04f});
+    // Where the gun's counter sits: the top middle belongs to the frame-rate overlay.
+    GameObject& battery = Ui(e, "Battery", &dojo, {0.79f, 0.04f, 0.16f, 0.04f});
     screen.batterySlider = battery.AddComponent<platform::Slider>();
     ShootButton(e, dojo, "HOLD");
     return dojo;
@@ -600,12 +610,12 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
             "ui/WeaponButton",
             std::make_shared<Prefab>(WeaponButtonTemplate(r.Get<Sprite>(SpriteArt::kPanelKey))));
 
-    GameObject& menu = Ui(e, "WeaponSelectMenu", &canvas, {0.01f, 0.26f, 0.2f, 0.72f});
+    GameObject& menu = Ui(e, "WeaponSelectMenu", &canvas, {0.01f, 0.26f, 0.2f, 0.655f});
     menu.AddComponent<platform::Image>().sprite = r.Get<Sprite>(SpriteArt::kPanelKey);
     MenuView(menu, "WeaponSelection", true);
     auto& manager = menu.AddComponent<UI_WeaponSelectMenuManager>();
 
-    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.62f});
+    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.555f});
     auto& scrollRect = scroll.AddComponent<platform::ScrollRect>();
     GameObject& viewport = e.CreateObject("Viewport", &scroll);
     GameObject& content = e.CreateObject("Content", &viewport);
@@ -630,11 +640,11 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     manager.weaponButtonPrefab = entry;
     manager.scrollRect = scrollRect;
     // What the letter on each entry is.
-    Text(Ui(e, "RankLegend", &menu, {0.02f, 0.855f, 0.18f, 0.04f}), "Rank: A < S < SS", 16, kGold);
+    Text(Ui(e, "RankLegend", &menu, {0.02f, 0.825f, 0.18f, 0.035f}), "Rank: A < S < SS", 16, kGold);
 
     const platform::Ref<GameObject> self(menu);
     Button(
-        e, "WeaponSelectBack", &menu, {0.02f, 0.9f, 0.18f, 0.06f}, "Back",
+        e, "WeaponSelectBack", &menu, {0.02f, 0.86f, 0.18f, 0.05f}, "Back",
         [self] { HideView(self); }, "Navigation", "Back");
     menu.GetComponent<platform::UIView>()->StartHidden();
     CurrentViews().weaponSelection = menu;
@@ -667,7 +677,7 @@ platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool s
         .gameObject()
         .AddComponent<NButton>();
     view.StartHidden();
-    Button(e, "InfoButton", &canvas, {0.72f, 0.92f, 0.05f, 0.06f}, "?",
+    Button(e, "InfoButton", &canvas, {0.77f, kBottomRowY, 0.05f, kBottomRowHeight}, "?",
            [ref] {
                if (NPopup* p = ref.Get()) p->Show();
            })

@@ -46,6 +46,20 @@ class Noise {
 
 enum class Voice { Pad, Pluck, Bass, Bell, Lead };
 
+// A sine by rotation: two multiplies a sample instead of a call to sin.
+struct Phasor {
+    explicit Phasor(float freq)
+        : cs(std::cos(kTwoPi * freq / kRate)), sn(std::sin(kTwoPi * freq / kRate)) {}
+    float Next() {
+        const float out = s;
+        const float ns = s * cs + c * sn;
+        c = c * cs - s * sn;
+        s = ns;
+        return out;
+    }
+    float cs, sn, s = 0.0f, c = 1.0f;
+};
+
 // One note into `clip` at `start` seconds; with `wrap`, what runs past the end comes in at the
 // start, so a loop has no seam.
 void Note(AudioClip& clip, float start, float length, float freq, float gain, Voice voice,
@@ -53,7 +67,28 @@ void Note(AudioClip& clip, float start, float length, float freq, float gain, Vo
     const auto n = static_cast<int>(clip.samples.size());
     const float release = voice == Voice::Pad ? 0.8f : voice == Voice::Bell ? 1.2f : 0.25f;
     const int count = static_cast<int>((length + release) * kRate);
+    const int held = static_cast<int>(length * kRate);
     const int first = static_cast<int>(start * kRate);
+    Phasor base(freq), bell2(freq * 2.76f), bell3(freq * 5.4f);
+    // Decays by recurrence: the rates are per second.
+    auto decay = [](float perSecond) { return std::exp(-perSecond / kRate); };
+    float attack = 0.0f;
+    const float attackStep = 1.0f / (kRate * (voice == Voice::Pad     ? 0.3f
+                                              : voice == Voice::Pluck ? 0.004f
+                                              : voice == Voice::Bass  ? 0.01f
+                                              : voice == Voice::Bell  ? 0.002f
+                                                                      : 0.02f));
+    float e1 = 1.0f, e2 = 1.0f, e3 = 1.0f;
+    const float k1 = decay(voice == Voice::Pad     ? 5.0f
+                           : voice == Voice::Pluck ? 9.0f
+                           : voice == Voice::Bass  ? 2.5f
+                           : voice == Voice::Bell  ? 3.0f
+                                                   : 12.0f);
+    const float k1Released = decay(voice == Voice::Bass  ? 14.0f
+                                   : voice == Voice::Pad ? 5.0f
+                                                         : 12.0f);
+    const float k2 = decay(voice == Voice::Pluck ? 14.0f : 6.0f);
+    const float k3 = decay(10.0f);
     float phase = 0.0f;
     const float step = kTwoPi * freq / kRate;
     for (int i = 0; i < count; ++i) {
@@ -62,39 +97,49 @@ void Note(AudioClip& clip, float start, float length, float freq, float gain, Vo
             if (!wrap) break;
             j %= n;
         }
-        const float t = static_cast<float>(i) / kRate;
-        float env = 0.0f;
+        attack = std::min(1.0f, attack + attackStep);
+        const bool holding = i < held;
+        const float sv = base.Next();
+        const float cv = base.c;
         float v = 0.0f;
+        float env = attack;
         switch (voice) {
-            case Voice::Pad:
-                env =
-                    std::min(1.0f, t / 0.3f) * (t < length ? 1.0f : std::exp(-(t - length) * 5.0f));
-                v = std::sin(phase) + 0.3f * std::sin(2.0f * phase) +
-                    0.12f * std::sin(3.0f * phase);
+            case Voice::Pad: {
+                if (!holding) e1 *= k1Released;
+                env *= e1;
+                const float s2 = 2.0f * sv * cv;
+                const float s3 = sv * (3.0f - 4.0f * sv * sv);
+                v = sv + 0.3f * s2 + 0.12f * s3;
                 break;
+            }
             case Voice::Pluck:
-                env = std::min(1.0f, t / 0.004f) * std::exp(-t * 9.0f);
-                v = std::sin(phase) + 0.4f * std::sin(2.0f * phase) * std::exp(-t * 14.0f);
+                e1 *= k1;
+                e2 *= k2;
+                env *= e1;
+                v = sv + 0.4f * (2.0f * sv * cv) * e2;
                 break;
             case Voice::Bass:
-                env = std::min(1.0f, t / 0.01f) * std::exp(-t * (t < length ? 2.5f : 14.0f));
-                v = std::sin(phase) + 0.25f * std::sin(2.0f * phase);
+                e1 *= holding ? k1 : k1Released;
+                env *= e1;
+                v = sv + 0.25f * (2.0f * sv * cv);
                 break;
             case Voice::Bell:
-                env = std::min(1.0f, t / 0.002f) * std::exp(-t * 3.0f);
-                v = std::sin(phase) + 0.5f * std::sin(2.76f * phase) * std::exp(-t * 6.0f) +
-                    0.25f * std::sin(5.4f * phase) * std::exp(-t * 10.0f);
+                e1 *= k1;
+                e2 *= k2;
+                e3 *= k3;
+                env *= e1;
+                v = sv + 0.5f * bell2.Next() * e2 + 0.25f * bell3.Next() * e3;
                 break;
             case Voice::Lead:
-                env = std::min(1.0f, t / 0.02f) * (t < length
-                                                       ? 1.0f - 0.3f * t / length
-                                                       : 0.7f * std::exp(-(t - length) * 12.0f));
+                if (!holding) e1 *= k1;
+                env *= holding ? 1.0f - 0.3f * static_cast<float>(i) / static_cast<float>(held)
+                               : 0.7f * e1;
                 v = std::sin(phase + 0.6f * std::sin(phase * 2.0f));
+                phase += step;
+                if (phase > kTwoPi) phase -= kTwoPi;
                 break;
         }
         clip.samples[static_cast<std::size_t>(j)] += gain * env * v;
-        phase += step;
-        if (phase > kTwoPi) phase -= kTwoPi;
     }
 }
 
@@ -268,20 +313,20 @@ AudioClip MusicSynth::Ambient(std::string name) {
     const float cyclesA = std::round(Midi(33) * seconds);
     const float cyclesE = std::round(Midi(40) * seconds);
     Noise noise(0xa3b1e7u);
-    std::vector<float> wind(n);
+    const auto fade = static_cast<std::size_t>(0.5f * kRate);
+    std::vector<float> wind(n + fade);
     float lp = 0.0f;
     for (float& w : wind) {
         lp += 0.02f * (noise.Next() - lp);
         w = lp;
     }
-    // The wind's last half second crossfades into its first, so it loops too.
-    const auto fade = static_cast<std::size_t>(0.5f * kRate);
+    // What follows the loop's end crossfades into its start, so the wind loops too.
     for (std::size_t i = 0; i < n; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(n);
         float w = wind[i];
         if (i < fade) {
             const float k = static_cast<float>(i) / static_cast<float>(fade);
-            w = k * w + (1.0f - k) * wind[n - fade + i];
+            w = k * w + (1.0f - k) * wind[n + i];
         }
         const float swell = 0.75f + 0.25f * std::sin(kTwoPi * u);
         clip.samples[i] =

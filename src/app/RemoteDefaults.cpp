@@ -2,6 +2,7 @@
 
 #include "app/JsonValue.h"
 #include "platform/core/Log.h"
+#include "platform/services/ServiceIds.h"
 
 namespace app {
 namespace {
@@ -39,7 +40,7 @@ RemoteDefaults::Defaults RemoteDefaults::LoadText(std::string_view text, std::st
         bool plain = !key.empty() && key.size() <= 256;
         for (const char c : key) plain = plain && static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
         if (!plain) {
-            problems.push_back(At(fileName, value) + "'" + key +
+            problems.push_back(At(fileName, value) + "'" + platform::LogSafe(key) +
                                "': a key is 1 to 256 characters without spaces or control "
                                "characters; entry skipped");
             continue;
@@ -49,7 +50,8 @@ RemoteDefaults::Defaults RemoteDefaults::LoadText(std::string_view text, std::st
         else if (value.isString())
             Put(out, key, value.string());
         else
-            problems.push_back(At(fileName, value) + key + ": expected text or a boolean, found " +
+            problems.push_back(At(fileName, value) + platform::LogSafe(key) +
+                               ": expected text or a boolean, found " +
                                std::string(JsonValue::TypeName(value.type())) + "; entry skipped");
     }
     return out;

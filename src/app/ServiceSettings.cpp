@@ -102,12 +102,13 @@ ServiceSettings ServiceSettings::LoadText(std::string_view text, std::string_vie
     for (const auto& [key, value] : doc.members())
         if (key != "applicationId" && key != "adUnits" && key != "consentTestDeviceId" &&
             key != "pushAppId")
-            problems.push_back(At(fileName, value) + key + ": unknown key");
+            problems.push_back(At(fileName, value) + platform::LogSafe(key) + ": unknown key");
     if (const JsonValue* units = doc.Find("adUnits"); units && units->isObject())
         for (const auto& [key, value] : units->members())
             if (key != "interstitial" && key != "banner" && key != "appOpen" && key != "rewarded" &&
                 key != "native")
-                problems.push_back(At(fileName, value) + "adUnits." + key + ": unknown key");
+                problems.push_back(At(fileName, value) + "adUnits." + platform::LogSafe(key) +
+                                   ": unknown key");
     return out;
 }
 

@@ -1,10 +1,12 @@
 #include "app/TraceAccount.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/JsonValue.h"
@@ -29,7 +31,8 @@ std::string Plural(int n, std::string_view one, std::string_view many) {
 struct Weapon {
     std::string name;
     std::map<std::string, int> clips;
-    std::vector<std::string> modes;
+    // Shots by the fire mode in effect when they were fired, in the order first used.
+    std::vector<std::pair<std::string, int>> shotsByMode;
 };
 
 }  // namespace
@@ -37,7 +40,8 @@ struct Weapon {
 std::string TraceAccount::FromTrace(std::istream& trace) {
     std::vector<Weapon> weapons;
     std::map<std::string, std::size_t> byName;
-    std::vector<std::string> pendingModes;  // chosen before the weapon made a sound
+    // The fire mode is the app's, shared by every gun; a run starts in Auto.
+    std::string mode = "Auto";
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     std::map<std::string, int> adsShown;
@@ -61,21 +65,21 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
             std::string source = Str(r, "source");
             if (const auto p = source.find("(Clone)"); p != std::string::npos) source.erase(p);
             auto [it, fresh] = byName.try_emplace(source, weapons.size());
-            if (fresh) {
-                weapons.push_back({source, {}, {}});
-                weapons.back().modes.swap(pendingModes);
+            if (fresh) weapons.push_back({source, {}, {}});
+            Weapon& w = weapons[it->second];
+            const std::string what = Str(r, "clip");
+            ++w.clips[what];
+            if (what == "shot") {
+                auto m = std::find_if(w.shotsByMode.begin(), w.shotsByMode.end(),
+                                      [&](const auto& e) { return e.first == mode; });
+                if (m == w.shotsByMode.end()) m = w.shotsByMode.insert(m, {mode, 0});
+                ++m->second;
             }
-            ++weapons[it->second].clips[Str(r, "clip")];
         } else if (ev == "click") {
             ++clicks;
             const std::string object = Str(r, "object");
-            if (object.rfind("FireMode", 0) == 0 && object != "FireModeToggle") {
-                const std::string mode = object.substr(8);
-                if (!weapons.empty())
-                    weapons.back().modes.push_back(mode);
-                else
-                    pendingModes.push_back(mode);
-            }
+            if (object.rfind("FireMode", 0) == 0 && object != "FireModeToggle")
+                mode = object.substr(8);
         } else if (ev == "view") {
             ++views;
         } else if (ev == "toast") {
@@ -110,7 +114,13 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
             return it == w.clips.end() ? 0 : it->second;
         };
         std::vector<std::string> did;
-        if (int n = count("shot")) did.push_back(Plural(n, "shot", "shots"));
+        if (int n = count("shot")) {
+            std::string shots = Plural(n, "shot", "shots") + " (";
+            for (std::size_t i = 0; i < w.shotsByMode.size(); ++i)
+                shots += (i ? ", " : "") + w.shotsByMode[i].first + " " +
+                         std::to_string(w.shotsByMode[i].second);
+            did.push_back(shots + ")");
+        }
         if (int n = count("reload")) did.push_back(Plural(n, "reload", "reloads"));
         if (int n = count("charge_up")) did.push_back("charged up " + Plural(n, "time", "times"));
         if (int n = count("activation")) did.push_back("activated " + Plural(n, "time", "times"));
@@ -120,10 +130,6 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
         if (did.empty()) did.push_back("no sound of its own");
         out << "  " << w.name << ": ";
         for (std::size_t i = 0; i < did.size(); ++i) out << (i ? ", " : "") << did[i];
-        if (!w.modes.empty()) {
-            out << "; fire modes ";
-            for (std::size_t i = 0; i < w.modes.size(); ++i) out << (i ? ", " : "") << w.modes[i];
-        }
         out << "\n";
     }
     if (views + toasts > 0)

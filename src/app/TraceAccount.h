@@ -1,6 +1,7 @@
 // A person's account of a run, made from its JSON Lines trace: how long it played, what each
-// weapon did (shots, reloads, a saber's charge-up and activation, the fire modes tried) and
-// what the app said in its log. What `weaponsim play` prints when there is no window to show.
+// weapon did (shots by the fire mode they were fired in, reloads, a saber's charge-up and
+// activation) and what the app said in its log. What `weaponsim play` prints when there is no
+// window to show.
 #pragma once
 
 #include <iosfwd>

@@ -4,6 +4,7 @@
 
 #include "framework/VoObject.h"
 #include "framework/VoPoolObject.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 
 namespace Vo {
@@ -92,8 +93,13 @@ void VoPoolList::SwitchToFree(VoPoolObject& poolObject) {
     if (it != activeObjects.end()) activeObjects.erase(it);
     freeObjects.push_back(&poolObject);
     platform::GameObject* holder = poolHolder.Get();
-    if (holder && poolObject.gameObject().parent() != holder)
-        poolObject.gameObject().SetParent(holder);
+    platform::GameObject& object = poolObject.gameObject();
+    if (holder && object.parent() != holder) {
+        // Back under the holder where it stands in the world.
+        const platform::Vec3 world = platform::WorldPosition(object);
+        object.SetParent(holder);
+        if (object.parent() == holder) platform::SetWorldPosition(object, world);
+    }
 }
 
 void VoPoolList::DeactivateAll() {

@@ -18,7 +18,8 @@ class VoSequenceCommand : public VoCommand {
         if (onExecute) onExecute(*this);
         if (onVoidExecute) onVoidExecute();
     }
-    // Once: the unlock callback is cleared before it runs again.
+    // Once. Cleared before it runs: an unlock reached again from the commands it releases (or a
+    // lock taken again meanwhile) must neither restart the queue nor be lost.
     void Unlock() {
         if (!onUnlock) return;
         const VoidDelegate unlock = onUnlock;

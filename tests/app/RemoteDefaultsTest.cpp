@@ -35,6 +35,11 @@ TEST(RemoteDefaultsTest, TheFileOverridesTheBuiltInSetAndFaultsKeepIt) {
          "removeCoin=0 openAdsSplash=true interSplash=false ",
          {"d.json:1:9: 'a b': a key is 1 to 256 characters without spaces or control "
           "characters; entry skipped"}},
+        {"a key with a line break",
+         "{\"a\\nb\": \"1\"}",
+         "removeCoin=0 openAdsSplash=true interSplash=false ",
+         {"d.json:1:10: 'a\\x0ab': a key is 1 to 256 characters without spaces or control "
+          "characters; entry skipped"}},
         {"broken JSON",
          "{\"interSplash\": tru}",
          "removeCoin=0 openAdsSplash=true interSplash=false ",

@@ -70,6 +70,11 @@ TEST(ServiceSettingsTest, EachFaultIsReportedWithFileKeyAndWhatAndTurnsOnlyItsSe
          "services.json:2:20: applicationId: name 'weaponsim/app' holds a character other than "
          "letters, digits and '_'; turned off: the store link",
          &ServiceSettings::applicationId},
+        {"identifier with a control character",
+         Replace(kGood, "com.weaponsim.app", "com.weap\\u000aon.app"),
+         "services.json:2:20: applicationId: name 'weap\\x0aon' holds a character other than "
+         "letters, digits and '_'; turned off: the store link",
+         &ServiceSettings::applicationId},
         {"wrong type", Replace(kGood, "\"0a1b2c3d-0000-4000-8000-00000000abcd\"", "42"),
          "services.json:11:16: pushAppId: expected a string, found a number; turned off: the push "
          "service",
@@ -106,6 +111,13 @@ TEST(ServiceSettingsTest, AMisspeltKeyIsNamed) {
     EXPECT_EQ(problems,
               (std::vector<std::string>{"s.json: pushAppId: missing; turned off: the push service",
                                         "s.json:11:16: pushAppID: unknown key"}));
+    // Outside text stays on its one line.
+    problems.clear();
+    ServiceSettings::LoadText(
+        Replace(kGood, "\"native\": \"\"", "\"native\": \"\", \"x\\n[error] y\": \"\""), "s.json",
+        problems);
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"s.json:8:35: adUnits.x\\x0a[error] y: unknown key"}));
 }
 
 TEST(ServiceSettingsTest, IdForms) {

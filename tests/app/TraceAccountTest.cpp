@@ -10,6 +10,7 @@ namespace {
 TEST(TraceAccountTest, TellsWhatEachWeaponDidAndWhatTheAppSaid) {
     std::istringstream trace(R"x({"f":0,"t":0.000,"ev":"sim","dt":0.0166667}
 not a record
+{"f":20,"t":0.333,"ev":"sound","source":"Kestrel AR(Clone)","clip":"shot","pitch":1,"volume":1}
 {"f":30,"t":0.500,"ev":"click","object":"FireModeBurst"}
 {"f":31,"t":0.517,"ev":"sound","source":"Kestrel AR(Clone)","clip":"shot","pitch":1,"volume":1}
 {"f":40,"t":0.667,"ev":"sound","source":"Kestrel AR(Clone)","clip":"shot","pitch":1,"volume":1}
@@ -23,7 +24,9 @@ not a record
 )x");
     EXPECT_EQ(TraceAccount::FromTrace(trace),
               "Played 1.6 s (99 frames, 2 clicks).\n"
-              "  Kestrel AR: 2 shots, 1 reload; fire modes Burst, Auto\n"
+              // Shots by the mode they were fired in: a run starts in Auto, a mode chosen and left
+              // unused is not one the gun fired in.
+              "  Kestrel AR: 3 shots (Auto 1, Burst 2), 1 reload\n"
               "  Vanta Blade: charged up 1 time, activated 1 time\n"
               "  Feedback: 1 vibration, torch switched 0 times, 0 camera shakes\n"
               "  Log info: Plasma Gun prefab is missing.\n");

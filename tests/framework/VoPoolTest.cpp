@@ -112,6 +112,20 @@ TEST_F(VoPoolTest, GivingBackOnceAndByName) {
     EXPECT_NE(VoPool::GetNew("Spark"), nullptr);  // the second registration was refused
 }
 
+// A copy moved elsewhere while out goes back under its holder where it stands in the world.
+TEST_F(VoPoolTest, AMovedCopyReturnsUnderItsHolderInPlace) {
+    Register(1, false);
+    List().Holder()->transform().localPosition = {0, 5, 0};
+    platform::GameObject& stage = engine.CreateObject("stage");
+    stage.transform().localPosition = {10, 0, 0};
+    platform::GameObject* copy = VoPool::GetNew("Spark");
+    copy->SetParent(&stage);
+    copy->transform().localPosition = {1, 2, 3};  // (11, 2, 3) in the world
+    copy->GetComponent<VoPoolObject>()->Deactivate();
+    EXPECT_EQ(copy->parent(), List().Holder());
+    EXPECT_EQ(copy->transform().localPosition, (platform::Vec3{11, -3, 3}));
+}
+
 TEST_F(VoPoolTest, AFlashGivenBackWithItsCopy) {
     Register(1, false);
     Spark* s = VoPool::GetNew<Spark>();

@@ -88,6 +88,22 @@ TEST_F(VoSequencerTest, ALockHoldsTheQueueUntilUnlocked) {
     EXPECT_EQ(Take(), (Lines{"lonely@41", "free@41"}));
 }
 
+// The unlock callback is used up before it runs: a command released by it that unlocks the
+// same lock again (or a lock taken again meanwhile) cannot start the queue a second time.
+TEST_F(VoSequencerTest, AnUnlockFromTheReleasedCommandDoesNothing) {
+    auto lock = sequencer.Add(Command("lock", 0.5f, 1, true));
+    sequencer.Add(Command("b", 0.0f));
+    sequencer.Add(Command("c", 0.0f));
+    Step(31);
+    ASSERT_EQ(sequencer.GetState(), VoSequencer::State::Locked);
+    script.during = [&](VoSequenceCommand& c) {
+        if (c.name == "b") lock->Unlock();
+    };
+    lock->Unlock();
+    EXPECT_EQ(Take(), (Lines{"lock@31", "b@31", "c@31"}));
+    EXPECT_EQ(sequencer.GetState(), VoSequencer::State::Ready);
+}
+
 TEST_F(VoSequencerTest, PausingGameHoldsTheDelayAndClearCancelsIt) {
     sequencer.Add(Command("held", 0.5f));
     Step(10);

@@ -3,6 +3,7 @@
 #include "ads/AdsFixture.h"
 #include "app/LoadingScene.h"
 #include "platform/ui/UIButton.h"
+#include "services/NRemoteConfig.h"
 
 namespace {
 
@@ -78,6 +79,26 @@ TEST_F(UI_LoadingScreenManagerTest, FadeBarPlayButtonAndTheStartUpAdsByRemoteVal
             if (platform::GameObject* o = engine.FindObject(name)) engine.DestroyImmediate(*o);
         AppOpenAdManager::Reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The defaults handed to the scene (its data file) are the ones registered with the service.
+TEST_F(UI_LoadingScreenManagerTest, RegistersTheRemoteDefaultsItIsGiven) {
+    const app::RemoteDefaults::Defaults defaults = {
+        {"removeCoin", "5"}, {"openAdsSplash", "false"}, {"interSplash", "true"}};
+    engine.RegisterScene("LoadingWithDefaults", [&](platform::Engine& e) {
+        app::BuildLoadingScene(e, settings, defaults, "Next");
+    });
+    remote.failNext = true;  // offline: the defaults stay in effect
+    ASSERT_TRUE(engine.LoadSceneNow("LoadingWithDefaults"));
+    EXPECT_EQ(NAdManager::Instance()->adMobAppOpenID, kAppOpen);
+    Seconds(8.1f);
+    EXPECT_EQ(NRemoteConfig::GetValueString("removeCoin"), "5");
+    EXPECT_TRUE(NRemoteConfig::GetValueBool("interSplash"));
+    EXPECT_FALSE(Logged("App Open ShowAdIfAvailable")) << "openAdsSplash is false here";
 }
 
 }  // namespace

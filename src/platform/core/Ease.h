@@ -10,4 +10,11 @@ enum class Ease { Default, InOutBack, InOutBounce, Linear };
 // tween's ends are never off by rounding. InOutBack leaves 0..1 in between.
 float Evaluate(Ease ease, float t);
 
+// Evaluate(Ease::Default, t) inline, for the tween walk: the same arithmetic.
+inline float EvaluateDefault(float t) {
+    if (!(t > 0.0f)) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    return t * (2.0f - t);
+}
+
 }  // namespace platform

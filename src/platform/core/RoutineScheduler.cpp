@@ -1,5 +1,6 @@
 #include "platform/core/RoutineScheduler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -55,6 +56,7 @@ RoutineScheduler::RoutineScheduler() {
     active_.reserve(64);
     ready_.reserve(16);
     keep_.reserve(64);
+    matches_.reserve(16);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -93,10 +95,11 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     Slot& s = slots_[index];
     s.handle = h;
     s.owner = owner ? owner->Id() : ObjectId{};
-    s.ownerObject = owner ? &owner->gameObject() : nullptr;
     s.wait = Wait::None;
     s.live = true;
     s.done = s.cancelled = s.running = false;
+    s.serial = nextSerial_++;
+    Link(index);
     h.promise().slot = index;
     active_.push_back(index);
     const RoutineHandle handle(index, s.generation);
@@ -131,8 +134,56 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Finish(handle.slot());
 }
 
-template <typename Match>
-void RoutineScheduler::StopWhere(Match&& match) {
+void RoutineScheduler::Link(std::uint32_t index) {
+    Slot& s = slots_[index];
+    s.ownerPrev = s.ownerNext = 0;
+    if (!s.owner) return;
+    if (s.owner.slot >= ownerHeads_.size()) ownerHeads_.resize(s.owner.slot + 64, 0);
+    const std::uint32_t head = ownerHeads_[s.owner.slot];
+    s.ownerNext = head;
+    if (head != 0) slots_[head].ownerPrev = index;
+    ownerHeads_[s.owner.slot] = index;
+}
+
+void RoutineScheduler::Unlink(std::uint32_t index) {
+    Slot& s = slots_[index];
+    if (!s.owner) return;
+    if (s.ownerPrev != 0)
+        slots_[s.ownerPrev].ownerNext = s.ownerNext;
+    else
+        ownerHeads_[s.owner.slot] = s.ownerNext;
+    if (s.ownerNext != 0) slots_[s.ownerNext].ownerPrev = s.ownerPrev;
+    s.ownerPrev = s.ownerNext = 0;
+}
+
+void RoutineScheduler::CollectOwnedBy(ObjectId owner) {
+    if (!owner || owner.slot >= ownerHeads_.size()) return;
+    for (std::uint32_t i = ownerHeads_[owner.slot]; i != 0; i = slots_[i].ownerNext) {
+        const Slot& s = slots_[i];
+        if (s.owner == owner && s.live && !s.done && !s.cancelled)
+            matches_.push_back({s.serial, RoutineHandle(i, s.generation)});
+    }
+}
+
+template <typename Collect>
+void RoutineScheduler::StopCollected(Collect&& collect) {
+    // As a walk of active_ would: older routines first, and routines that the stops start
+    // for the same owners after them.
+    const std::size_t base = matches_.size();
+    for (;;) {
+        collect();
+        if (matches_.size() == base) break;
+        std::sort(matches_.begin() + static_cast<std::ptrdiff_t>(base), matches_.end(),
+                  [](const Match& a, const Match& b) { return a.serial < b.serial; });
+        // Stops may collect in turn (a frame's locals stopping routines): index, never hold.
+        const std::size_t end = matches_.size();
+        for (std::size_t k = base; k < end; ++k) Stop(matches_[k].handle);
+        matches_.resize(base);
+    }
+}
+
+template <typename Predicate>
+void RoutineScheduler::StopWhere(Predicate&& match) {
     // Waiters of what stops only wake in a routine pass, so one that is itself about to stop
     // here never runs again.
     for (std::size_t i = 0; i < active_.size(); ++i) {
@@ -145,11 +196,17 @@ void RoutineScheduler::StopWhere(Match&& match) {
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
     if (!owner) return;
     const ObjectId id = owner->Id();
-    StopWhere([id](const Slot& s) { return s.owner == id; });
+    StopCollected([&] { CollectOwnedBy(id); });
 }
 
 void RoutineScheduler::StopOnObject(const GameObject* object) {
-    StopWhere([object](const Slot& s) { return s.ownerObject == object; });
+    // The routines started on an object are those of its components: a component never
+    // moves to another object, and one taken off its object had its routines stopped then.
+    if (!object) return;
+    StopCollected([&] {
+        for (std::size_t i = 0; i < object->componentCount(); ++i)
+            CollectOwnedBy(object->component(i).Id());
+    });
 }
 
 void RoutineScheduler::StopAll() {
@@ -241,6 +298,7 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     const bool awaited = s.waiters > 0;
     s.waiters = 0;
     s.handle = {};
+    Unlink(index);
     s.live = false;
     s.done = true;
     ++s.generation;

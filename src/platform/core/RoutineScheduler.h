@@ -61,8 +61,7 @@ class RoutineScheduler {
 
     struct Slot {
         Routine::Handle handle;
-        ObjectId owner;                           // the component that started it
-        const GameObject* ownerObject = nullptr;  // compared only, never dereferenced
+        ObjectId owner;  // the component that started it
         std::uint32_t generation = 1;
         Wait wait = Wait::None;
         int startFrame = 0;
@@ -72,10 +71,20 @@ class RoutineScheduler {
         std::uint32_t waitee = 0;
         std::uint32_t waiteeGeneration = 0;
         std::uint32_t waiters = 0;  // routines that awaited this one; 0 spares the scan at its end
+        // The routines of one owner form a chain through their slots (per slot of the owner's
+        // id; entries of an earlier owner of that id are skipped), so stopping a component's
+        // routines costs what it has, not what the whole scheduler runs.
+        std::uint32_t ownerPrev = 0;
+        std::uint32_t ownerNext = 0;
+        std::uint64_t serial = 0;  // start order: the order of active_
         bool live = false;
         bool running = false;
         bool done = false;
         bool cancelled = false;
+    };
+    struct Match {
+        std::uint64_t serial;
+        RoutineHandle handle;
     };
 
     std::uint32_t Allocate();
@@ -86,15 +95,26 @@ class RoutineScheduler {
     void Compact();
     template <typename Ready>
     void Pass(Ready&& ready);
-    template <typename Match>
-    void StopWhere(Match&& match);
+    template <typename Predicate>
+    void StopWhere(Predicate&& match);
+    void Link(std::uint32_t index);
+    void Unlink(std::uint32_t index);
+    // Running routines of `owner` onto matches_.
+    void CollectOwnedBy(ObjectId owner);
+    // Stops what was collected from `base` on, in start order, and then whatever those stops
+    // started for the same owners; `collect` refills the list.
+    template <typename Collect>
+    void StopCollected(Collect&& collect);
 
     static inline RoutineScheduler* current_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> active_;
-    std::vector<std::uint32_t> ready_;  // waiters whose awaited routine ended: resume now
-    std::vector<std::uint32_t> keep_;   // scratch for compaction
+    std::vector<std::uint32_t> ready_;       // waiters whose awaited routine ended: resume now
+    std::vector<std::uint32_t> keep_;        // scratch for compaction
+    std::vector<std::uint32_t> ownerHeads_;  // by the owner id's slot: first routine, 0 none
+    std::vector<Match> matches_;             // scratch for stops; nested stops append
+    std::uint64_t nextSerial_ = 1;
     int frame_ = 0;
     double gameTime_ = 0.0;
     double realTime_ = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "platform/core/Time.h"
@@ -18,10 +19,20 @@ std::uint32_t NextGeneration() {
     return g;
 }
 
+constexpr int Components(int kind) {
+    return kind;  // Call 0, Float 1, Vec2 2, Vec3 3, Color 4
+}
+
 }  // namespace
 
+static_assert(sizeof(InplaceFunction<void()>) == sizeof(InplaceFunction<void(float)>) &&
+                  sizeof(InplaceFunction<void(Vec2)>) == sizeof(InplaceFunction<void(float)>) &&
+                  sizeof(InplaceFunction<void(Vec3)>) == sizeof(InplaceFunction<void(float)>) &&
+                  sizeof(InplaceFunction<void(Color)>) == sizeof(InplaceFunction<void(float)>),
+              "every kind of step callback fits the slot's storage");
+
 TweenEngine::TweenEngine(std::size_t reserve) {
-    slots_.reserve(reserve);
+    while (static_cast<std::size_t>(hot_.size()) * kChunkSize < reserve) Grow();
     order_.reserve(reserve);
     if (!current_) current_ = this;
 }
@@ -29,6 +40,7 @@ TweenEngine::TweenEngine(std::size_t reserve) {
 TweenEngine::~TweenEngine() {
     // Cleared first so callbacks destroyed with the slots cannot reach a dying engine.
     if (current_ == this) current_ = nullptr;
+    for (std::uint32_t i = 0; i < slotCount_; ++i) DestroyStep(At(i));
 }
 
 TweenEngine* TweenEngine::Current() {
@@ -41,63 +53,74 @@ void TweenEngine::MakeCurrent() {
 
 TweenHandle TweenEngine::To(float from, float to, float duration,
                             InplaceFunction<void(float)> onStep) {
-    return Create(&from, &to, 1, duration, [f = std::move(onStep)](const float* v) { f(v[0]); });
+    return Create(Kind::Float, &from, &to, duration, std::move(onStep));
 }
 
 TweenHandle TweenEngine::To(Color from, Color to, float duration,
                             InplaceFunction<void(Color)> onStep) {
     const float a[4] = {from.r, from.g, from.b, from.a};
     const float b[4] = {to.r, to.g, to.b, to.a};
-    return Create(a, b, 4, duration, [f = std::move(onStep)](const float* v) {
-        f(Color{v[0], v[1], v[2], v[3]});
-    });
+    return Create(Kind::Color, a, b, duration, std::move(onStep));
 }
 
 TweenHandle TweenEngine::To(Vec2 from, Vec2 to, float duration,
                             InplaceFunction<void(Vec2)> onStep) {
     const float a[2] = {from.x, from.y};
     const float b[2] = {to.x, to.y};
-    return Create(a, b, 2, duration, [f = std::move(onStep)](const float* v) {
-        f(Vec2{v[0], v[1]});
-    });
+    return Create(Kind::Vec2, a, b, duration, std::move(onStep));
 }
 
 TweenHandle TweenEngine::To(Vec3 from, Vec3 to, float duration,
                             InplaceFunction<void(Vec3)> onStep) {
     const float a[3] = {from.x, from.y, from.z};
     const float b[3] = {to.x, to.y, to.z};
-    return Create(a, b, 3, duration, [f = std::move(onStep)](const float* v) {
-        f(Vec3{v[0], v[1], v[2]});
-    });
+    return Create(Kind::Vec3, a, b, duration, std::move(onStep));
 }
 
 TweenHandle TweenEngine::DelayedCall(float delay, InplaceFunction<void()> cb, bool realTime) {
-    TweenHandle h = Create(nullptr, nullptr, 0, 0.0f, [f = std::move(cb)](const float*) {
-        if (f) f();
-    });
-    Slot& s = slots_[h.slot_];
-    s.isCall = true;
+    TweenHandle h = Create(Kind::Call, nullptr, nullptr, 0.0f, std::move(cb));
+    Slot& s = At(h.slot_);
     s.realTime = realTime;
-    s.delay = s.delayTotal = std::max(0.0, static_cast<double>(delay));
+    s.delay = ColdAt(h.slot_).delayTotal = std::max(0.0, static_cast<double>(delay));
     return h;
 }
 
-TweenHandle TweenEngine::Create(const float* from, const float* to, int components, float duration,
-                                StepFn step) {
-    std::uint32_t index = freeHead_;
-    if (index != kNoSlot) {
-        freeHead_ = slots_[index].nextFree;
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
+void TweenEngine::Grow() {
+    hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
+    cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
+}
+
+std::uint32_t TweenEngine::AllocateSlot() {
+    if (freeHead_ != kNone) {
+        const std::uint32_t index = freeHead_;
+        freeHead_ = ColdAt(index).nextFree;
+        return index;
     }
-    Slot& s = slots_[index];
-    s = Slot{};
-    s.step = std::move(step);
-    std::copy_n(from ? from : s.from, components, s.from);
-    std::copy_n(to ? to : s.to, components, s.to);
+    if (slotCount_ == hot_.size() * kChunkSize) Grow();
+    return slotCount_++;
+}
+
+template <typename Fn>
+TweenHandle TweenEngine::Create(Kind kind, const float* from, const float* to, float duration,
+                                Fn&& step) {
+    const std::uint32_t index = AllocateSlot();
+    Slot& s = At(index);
+    Cold& c = ColdAt(index);
+    s = Slot{};  // the step storage is raw: DestroyStep left it empty
+    c = Cold{};
+    s.kind = kind;
+    const int n = Components(static_cast<int>(kind));
+    if (n > 0) {
+        s.from = from[0];
+        s.to = to[0];
+        std::copy_n(from + 1, n - 1, c.from);
+        std::copy_n(to + 1, n - 1, c.to);
+    }
     s.duration = std::max(0.0, static_cast<double>(duration));
+    ::new (static_cast<void*>(s.step)) std::decay_t<Fn>(std::forward<Fn>(step));
+    s.hasStep = true;
     s.gen = NextGeneration();
+    LinkFamily(index);
 
     // Outside Update nothing else prunes the order list, so keep it from creeping.
     if (!updating_ && order_.size() == order_.capacity()) Compact();
@@ -107,13 +130,15 @@ TweenHandle TweenEngine::Create(const float* from, const float* to, int componen
 }
 
 TweenEngine::Slot* TweenEngine::Find(std::uint32_t slot, std::uint32_t gen) {
-    if (gen == 0 || slot >= slots_.size() || slots_[slot].gen != gen) return nullptr;
-    return &slots_[slot];
+    if (gen == 0 || slot >= slotCount_) return nullptr;
+    Slot& s = At(slot);
+    return s.gen == gen ? &s : nullptr;
 }
 
 const TweenEngine::Slot* TweenEngine::Find(std::uint32_t slot, std::uint32_t gen) const {
-    if (gen == 0 || slot >= slots_.size() || slots_[slot].gen != gen) return nullptr;
-    return &slots_[slot];
+    if (gen == 0 || slot >= slotCount_) return nullptr;
+    const Slot& s = At(slot);
+    return s.gen == gen ? &s : nullptr;
 }
 
 void TweenEngine::Update(float gameDt, float realDt) {
@@ -121,136 +146,318 @@ void TweenEngine::Update(float gameDt, float realDt) {
     updating_ = true;
     gameDt = std::max(0.0f, gameDt);
     realDt = std::max(0.0f, realDt);
-    // Tweens created by callbacks land past `count` and wait for the next Update.
+    // Tweens created by callbacks land past `count` and wait for the next Update. The walk
+    // also compacts: what is still alive after its step moves down to `kept`. Slots never
+    // move, so a slot found once stays the one to look at; its generation tells whether the
+    // tween is still the same.
     const std::size_t count = order_.size();
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const Entry e = order_[i];
-        if (framed_ && e.frame == frame_) continue;
-        const Slot* s = Find(e.slot, e.gen);
-        if (s) Advance(e, s->realTime ? realDt : gameDt);
+        Slot& s = At(e.slot);
+        if (s.gen != e.gen) continue;
+        if (!(framed_ && e.frame == frame_)) {
+            Advance(e, s, s.realTime ? realDt : gameDt);
+            if (s.gen != e.gen) continue;
+        }
+        order_[kept++] = e;
     }
+    // Entries made during the walk follow the survivors.
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
+                 order_.begin() + static_cast<std::ptrdiff_t>(count));
     updating_ = false;
-    Compact();
 }
 
-void TweenEngine::Advance(Entry e, double dt) {
-    Slot* s = &slots_[e.slot];
+inline void TweenEngine::Advance(Entry e, Slot& s, double dt) {
     // Never more than half a frame early, however short the frames.
-    if (s->delay > 0.0) {
-        s->delay -= dt;
-        if (s->delay > std::min(EndTolerance(s->delayTotal), dt * 0.5)) return;
-        dt = std::max(0.0, -s->delay);
-        s->delay = 0.0;
+    if (s.delay > 0.0) {
+        s.delay -= dt;
+        if (s.delay > std::min(EndTolerance(ColdAt(e.slot).delayTotal), dt * 0.5)) return;
+        dt = std::max(0.0, -s.delay);
+        s.delay = 0.0;
     }
-    s->elapsed += dt;
-    const bool atEnd = s->elapsed + std::min(EndTolerance(s->duration), dt * 0.5) >= s->duration;
-    const bool last = atEnd && s->loopsLeft == 0;
-    Step(e, atEnd ? 1.0f : static_cast<float>(s->elapsed / s->duration), atEnd);
+    s.elapsed += dt;
+    const bool atEnd = s.elapsed + std::min(EndTolerance(s.duration), dt * 0.5) >= s.duration;
+    // Whether this is the final play, as it stood before the step ran.
+    const bool last = atEnd && ColdAt(e.slot).loopsLeft == 0;
+    Step(e, s, atEnd ? 1.0f : static_cast<float>(s.elapsed / s.duration), atEnd);
+    if (s.gen != e.gen) return;
+    if (!s.completeRequested && !atEnd) return;
+    Ended(e, s, last);
+}
 
-    s = Find(e.slot, e.gen);
-    if (!s) return;
-    if (s->completeRequested) {
+void TweenEngine::Ended(Entry e, Slot& s, bool last) {
+    Cold& c = ColdAt(e.slot);
+    if (s.completeRequested) {
         if (last)
             Finish(e.slot);
         else
             CompleteNow(e);
         return;
     }
-    if (!atEnd) return;
-    if (s->loopsLeft == 0) {
+    if (c.loopsLeft == 0) {
         Finish(e.slot);
         return;
     }
-    if (s->loopsLeft > 0) --s->loopsLeft;
+    if (c.loopsLeft > 0) --c.loopsLeft;
     // Carry the overshoot into the next play, but never more than one play per frame.
-    s->elapsed = s->duration > 0.0 ? std::fmod(s->elapsed - s->duration, s->duration) : 0.0;
-    if (s->yoyo) std::swap(s->from, s->to);
+    s.elapsed = s.duration > 0.0 ? std::fmod(s.elapsed - s.duration, s.duration) : 0.0;
+    if (s.yoyo) SwapEnds(e.slot);
 }
 
-void TweenEngine::Step(Entry e, float progress, bool atEnd) {
-    Slot& s = slots_[e.slot];
-    if (s.isCall && !atEnd) return;
-    float value[4];
-    if (atEnd) {
-        // Lerp at 1 can miss `to` by a rounding step; the last value must be exact.
-        std::copy_n(s.to, 4, value);
-    } else {
-        const float t = Evaluate(s.ease, progress);
-        for (int i = 0; i < 4; ++i) value[i] = Lerp(s.from[i], s.to[i], t);
+inline void TweenEngine::Step(Entry e, Slot& s, float progress, bool atEnd) {
+    if (s.kind == Kind::Call && !atEnd) return;
+    const int n = Components(static_cast<int>(s.kind));
+    // Lerp at 1 can miss `to` by a rounding step; the last value must be exact.
+    const float t = atEnd                     ? 1.0f
+                    : s.ease == Ease::Default ? EvaluateDefault(progress)
+                                              : Evaluate(s.ease, progress);
+    float value[4] = {atEnd ? s.to : Lerp(s.from, s.to, t), 0.0f, 0.0f, 0.0f};
+    if (n > 1) {
+        const Cold& c = ColdAt(e.slot);
+        for (int i = 1; i < n; ++i)
+            value[i] = atEnd ? c.to[i - 1] : Lerp(c.from[i - 1], c.to[i - 1], t);
     }
-    // Run from a local: the callback may grow the pool (moving the slot) or kill itself.
-    StepFn fn = std::move(s.step);
+    // The callback runs where it is stored: slots never move, and one that kills its own
+    // tween is freed only once it has returned.
     s.inStep = true;
-    if (fn) fn(value);
-    if (Slot* again = Find(e.slot, e.gen)) {
-        again->step = std::move(fn);
-        again->inStep = false;
+    void* fn = s.step;
+    switch (s.kind) {
+        case Kind::Call:
+            if (auto& f = *static_cast<CallFn*>(fn)) f();
+            break;
+        case Kind::Float:
+            if (auto& f = *static_cast<FloatFn*>(fn)) f(value[0]);
+            break;
+        case Kind::Vec2:
+            if (auto& f = *static_cast<Vec2Fn*>(fn)) f(Vec2{value[0], value[1]});
+            break;
+        case Kind::Vec3:
+            if (auto& f = *static_cast<Vec3Fn*>(fn)) f(Vec3{value[0], value[1], value[2]});
+            break;
+        case Kind::Color:
+            if (auto& f = *static_cast<ColorFn*>(fn))
+                f(Color{value[0], value[1], value[2], value[3]});
+            break;
+    }
+    s.inStep = false;
+    if (s.retiredInStep) {
+        s.retiredInStep = false;
+        DestroyStep(s);
+        Release(e.slot);
     }
 }
 
 void TweenEngine::CompleteNow(Entry e) {
-    Slot& s = slots_[e.slot];
+    Slot& s = At(e.slot);
+    Cold& c = ColdAt(e.slot);
     // An odd number of yoyo plays still to go ends back where this play started.
-    if (s.yoyo && s.loopsLeft > 0 && s.loopsLeft % 2 == 1) std::swap(s.from, s.to);
-    s.loopsLeft = 0;
+    if (s.yoyo && c.loopsLeft > 0 && c.loopsLeft % 2 == 1) SwapEnds(e.slot);
+    c.loopsLeft = 0;
     s.delay = 0.0;
     s.elapsed = s.duration;
     s.completeRequested = false;
-    Step(e, 1.0f, true);
-    if (Find(e.slot, e.gen)) Finish(e.slot);
+    Step(e, s, 1.0f, true);
+    if (s.gen == e.gen) Finish(e.slot);
+}
+
+void TweenEngine::SwapEnds(std::uint32_t slot) {
+    Slot& s = At(slot);
+    Cold& c = ColdAt(slot);
+    std::swap(s.from, s.to);
+    std::swap(c.from, c.to);
 }
 
 void TweenEngine::Finish(std::uint32_t slot) {
-    InplaceFunction<void()> cb = std::move(slots_[slot].onComplete);
+    InplaceFunction<void()> cb = std::move(ColdAt(slot).onComplete);
     Retire(slot);
     if (cb) cb();
 }
 
-void TweenEngine::Retire(std::uint32_t slot) {
-    Slot& s = slots_[slot];
-    // Captures are destroyed only after the slot is consistent, in case their destructors
-    // call back in.
-    StepFn step = std::move(s.step);
-    InplaceFunction<void()> onComplete = std::move(s.onComplete);
-    s.gen = 0;
-    s.target = nullptr;
-    s.inStep = false;
-    s.completeRequested = false;
-    s.nextFree = freeHead_;
+void TweenEngine::DestroyStep(Slot& s) {
+    if (!s.hasStep) return;
+    s.hasStep = false;
+    void* fn = s.step;
+    switch (s.kind) {
+        case Kind::Call:
+            static_cast<CallFn*>(fn)->~CallFn();
+            break;
+        case Kind::Float:
+            static_cast<FloatFn*>(fn)->~FloatFn();
+            break;
+        case Kind::Vec2:
+            static_cast<Vec2Fn*>(fn)->~Vec2Fn();
+            break;
+        case Kind::Vec3:
+            static_cast<Vec3Fn*>(fn)->~Vec3Fn();
+            break;
+        case Kind::Color:
+            static_cast<ColorFn*>(fn)->~ColorFn();
+            break;
+    }
+}
+
+void TweenEngine::Release(std::uint32_t slot) {
+    ColdAt(slot).nextFree = freeHead_;
     freeHead_ = slot;
+}
+
+void TweenEngine::Retire(std::uint32_t slot) {
+    Slot& s = At(slot);
+    Cold& c = ColdAt(slot);
+    UnlinkTarget(slot);
+    UnlinkFamily(slot);
+    // The slot is consistent before any capture is destroyed, in case a destructor calls
+    // back in; a step still running keeps its slot until it returns.
+    InplaceFunction<void()> onComplete = std::move(c.onComplete);
+    s.gen = 0;
+    c.target = nullptr;
+    s.completeRequested = false;
     --active_;
+    if (s.inStep) {
+        s.retiredInStep = true;
+        return;
+    }
+    // Destroyed in place before the slot is free again: a destructor that makes a tween
+    // cannot be handed this slot while its old capture is still being torn down.
+    DestroyStep(s);
+    Release(slot);
 }
 
 void TweenEngine::Compact() {
     std::erase_if(order_, [this](Entry e) { return Find(e.slot, e.gen) == nullptr; });
 }
 
+namespace {
+
+std::size_t HashPointer(const void* p, std::size_t mask) {
+    auto x = reinterpret_cast<std::uintptr_t>(p);
+    x ^= x >> 17;
+    x *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(x >> 7) & mask;
+}
+
+}  // namespace
+
+TweenEngine::TargetEntry* TweenEngine::FindTarget(const void* target) {
+    const std::size_t mask = targets_.size() - 1;
+    for (std::size_t i = HashPointer(target, mask);; i = (i + 1) & mask) {
+        TargetEntry& t = targets_[i];
+        if (t.target == target) return &t;
+        if (!t.target) return nullptr;
+    }
+}
+
+TweenEngine::TargetEntry& TweenEngine::InsertTarget(const void* target) {
+    if (TargetEntry* t = FindTarget(target)) return *t;
+    // Keep at least a quarter free, erased entries counting as used, so probes end.
+    if ((targetsUsed_ + 1) * 4 > targets_.size() * 3) {
+        // Rebuilt from the targets that still have tweens; larger only when they need it.
+        std::size_t live = 1;
+        for (const TargetEntry& t : targets_)
+            live += t.target && t.target != kGone && t.head != kNone;
+        std::size_t size = 64;
+        while (size < live * 4) size *= 2;
+        std::vector<TargetEntry> old(size);
+        old.swap(targets_);
+        targetsUsed_ = 0;
+        for (const TargetEntry& t : old)
+            if (t.target && t.target != kGone && t.head != kNone)
+                InsertTarget(t.target).head = t.head;
+    }
+    const std::size_t mask = targets_.size() - 1;
+    std::size_t i = HashPointer(target, mask);
+    while (targets_[i].target && targets_[i].target != kGone) i = (i + 1) & mask;
+    if (!targets_[i].target) ++targetsUsed_;
+    targets_[i] = {target, kNone};
+    return targets_[i];
+}
+
+void TweenEngine::LinkTarget(std::uint32_t slot) {
+    Cold& c = ColdAt(slot);
+    if (!c.target) return;
+    TargetEntry& t = InsertTarget(c.target);
+    c.targetPrev = kNone;
+    c.targetNext = t.head;
+    if (t.head != kNone) ColdAt(t.head).targetPrev = slot;
+    t.head = slot;
+}
+
+void TweenEngine::UnlinkTarget(std::uint32_t slot) {
+    Cold& c = ColdAt(slot);
+    if (!c.target) return;
+    if (c.targetPrev != kNone) {
+        ColdAt(c.targetPrev).targetNext = c.targetNext;
+    } else if (TargetEntry* t = FindTarget(c.target)) {
+        // The entry stays when it empties: a target that tweens again reuses it. KillTarget
+        // drops it.
+        t->head = c.targetNext;
+    }
+    if (c.targetNext != kNone) ColdAt(c.targetNext).targetPrev = c.targetPrev;
+    c.targetPrev = c.targetNext = kNone;
+}
+
+void TweenEngine::LinkFamily(std::uint32_t slot) {
+    Cold& c = ColdAt(slot);
+    std::uint32_t& head = familyHeads_[static_cast<int>(c.family)];
+    c.familyPrev = kNone;
+    c.familyNext = head;
+    if (head != kNone) ColdAt(head).familyPrev = slot;
+    head = slot;
+}
+
+void TweenEngine::UnlinkFamily(std::uint32_t slot) {
+    Cold& c = ColdAt(slot);
+    if (c.familyPrev != kNone)
+        ColdAt(c.familyPrev).familyNext = c.familyNext;
+    else
+        familyHeads_[static_cast<int>(c.family)] = c.familyNext;
+    if (c.familyNext != kNone) ColdAt(c.familyNext).familyPrev = c.familyPrev;
+    c.familyPrev = c.familyNext = kNone;
+}
+
+void TweenEngine::SetTarget(std::uint32_t slot, const void* target) {
+    UnlinkTarget(slot);
+    ColdAt(slot).target = target;
+    LinkTarget(slot);
+}
+
+void TweenEngine::SetFamily(std::uint32_t slot, TweenFamily family) {
+    UnlinkFamily(slot);
+    ColdAt(slot).family = family;
+    LinkFamily(slot);
+}
+
 int TweenEngine::KillTarget(const void* target) {
     if (!target) return 0;
     int killed = 0;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].gen != 0 && slots_[i].target == target) {
-            Retire(i);
-            ++killed;
+    // Retiring unlinks the head; a capture's destructor may kill more of the same chain.
+    for (;;) {
+        TargetEntry* t = FindTarget(target);
+        if (!t) break;
+        if (t->head == kNone) {
+            t->target = kGone;
+            break;
         }
+        Retire(t->head);
+        ++killed;
     }
     return killed;
 }
 
 int TweenEngine::KillFamily(TweenFamily family) {
     int killed = 0;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].gen != 0 && slots_[i].family == family) {
-            Retire(i);
-            ++killed;
-        }
+    const int f = static_cast<int>(family);
+    while (familyHeads_[f] != kNone) {
+        Retire(familyHeads_[f]);
+        ++killed;
     }
     return killed;
 }
 
 void TweenEngine::KillAll() {
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].gen != 0) Retire(i);
+    for (std::uint32_t i = 0; i < slotCount_; ++i) {
+        if (At(i).gen != 0) Retire(i);
     }
     if (!updating_) order_.clear();
 }

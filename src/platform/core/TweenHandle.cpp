@@ -37,43 +37,48 @@ void TweenHandle::Complete() {
     e->CompleteNow({slot_, gen_, 0});
 }
 
+// `edit(engine, hot part, slot index)` on the live tween, if any.
 template <typename F>
 TweenHandle& TweenHandle::Modify(F&& edit) {
     TweenEngine* e = TweenEngine::Current();
-    if (auto* s = e ? e->Find(slot_, gen_) : nullptr) edit(*s);
+    if (auto* s = e ? e->Find(slot_, gen_) : nullptr) edit(*e, *s, slot_);
     return *this;
 }
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
-    return Modify([&](auto& s) { s.ease = ease; });
+    return Modify([&](TweenEngine&, auto& s, std::uint32_t) { s.ease = ease; });
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    return Modify([&](auto& s) { s.delay = s.delayTotal = std::max(0.0, static_cast<double>(seconds)); });
+    return Modify([&](TweenEngine& e, auto& s, std::uint32_t slot) {
+        s.delay = e.ColdAt(slot).delayTotal = std::max(0.0, static_cast<double>(seconds));
+    });
 }
 
 TweenHandle& TweenHandle::SetRealTime(bool unscaled) {
-    return Modify([&](auto& s) { s.realTime = unscaled; });
+    return Modify([&](TweenEngine&, auto& s, std::uint32_t) { s.realTime = unscaled; });
 }
 
 TweenHandle& TweenHandle::SetTarget(const void* target) {
-    return Modify([&](auto& s) { s.target = target; });
+    return Modify([&](TweenEngine& e, auto&, std::uint32_t slot) { e.SetTarget(slot, target); });
 }
 
 TweenHandle& TweenHandle::SetFamily(TweenFamily family) {
-    return Modify([&](auto& s) { s.family = family; });
+    return Modify([&](TweenEngine& e, auto&, std::uint32_t slot) { e.SetFamily(slot, family); });
 }
 
 TweenHandle& TweenHandle::SetLoops(int loops, bool yoyo) {
-    return Modify([&](auto& s) {
-        if (s.isCall) return;
-        s.loopsLeft = loops < 0 ? -1 : std::max(0, loops - 1);
+    return Modify([&](TweenEngine& e, auto& s, std::uint32_t slot) {
+        if (s.kind == TweenEngine::Kind::Call) return;
+        e.ColdAt(slot).loopsLeft = loops < 0 ? -1 : std::max(0, loops - 1);
         s.yoyo = yoyo;
     });
 }
 
 TweenHandle& TweenHandle::OnComplete(InplaceFunction<void()> cb) {
-    return Modify([&](auto& s) { s.onComplete = std::move(cb); });
+    return Modify([&](TweenEngine& e, auto&, std::uint32_t slot) {
+        e.ColdAt(slot).onComplete = std::move(cb);
+    });
 }
 
 float TweenHandle::Duration() const {

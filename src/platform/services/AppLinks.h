@@ -19,7 +19,8 @@ class AppLinks {
     static bool SetApplicationId(std::string_view id);
     static void ClearApplicationId() { applicationId_.clear(); }
 
-    // "market://", "https://" and "http://" links only. Returns whether it was opened.
+    // "market://", "https://" and "http://" links only; a "market://" link must be
+    // "market://details?id=" and an application identifier. Returns whether it was opened.
     static bool OpenURL(std::string_view url);
 
   private:

@@ -92,7 +92,7 @@ class SimulatedRemoteConfig final : public RemoteConfig {
     FetchInfo info_;
 };
 
-// C#'s default date-time text for the invariant culture: "1/2/2026 3:04:05 PM".
+// The default date-time text: month/day/year and a 12-hour clock, "1/2/2026 3:04:05 PM".
 std::string DefaultDateTimeText(DateTime when);
 
 }  // namespace platform

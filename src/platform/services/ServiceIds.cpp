@@ -46,10 +46,10 @@ std::string CheckApplicationId(std::string_view id) {
         const std::string_view seg =
             id.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (seg.empty()) return "has an empty name between dots; " + form;
-        if (!Letter(seg[0])) return "name '" + std::string(seg) + "' does not start with a letter";
+        if (!Letter(seg[0])) return "name '" + LogSafe(seg) + "' does not start with a letter";
         for (const char c : seg)
             if (!Letter(c) && !(c >= '0' && c <= '9') && c != '_')
-                return "name '" + std::string(seg) + "' holds a character other than letters, " +
+                return "name '" + LogSafe(seg) + "' holds a character other than letters, " +
                        "digits and '_'";
         ++segments;
         if (dot == std::string_view::npos) break;
@@ -75,6 +75,23 @@ std::string CheckUuid(std::string_view id) {
             return "is not in the 8-4-4-4-12 form; " + form;
     }
     return {};
+}
+
+std::string LogSafe(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x20 && b < 0x7f && b != '\\') {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xf];
+        }
+    }
+    return out;
 }
 
 }  // namespace platform

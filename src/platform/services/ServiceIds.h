@@ -23,4 +23,8 @@ std::string CheckConsentTestDeviceId(std::string_view id);
 // A UUID in the 8-4-4-4-12 hexadecimal form.
 std::string CheckUuid(std::string_view id);
 
+// Outside text as it may appear in a log line: bytes outside printable ASCII and the backslash
+// become "\xNN", so that a settings file cannot break a line in two or forge one.
+std::string LogSafe(std::string_view text);
+
 }  // namespace platform

@@ -296,6 +296,31 @@ TEST_F(TweenEngineTest, KillTargetAndKillFamilySpareEverythingElse) {
     EXPECT_EQ(engine.ActiveCount(), 0);
 }
 
+TEST_F(TweenEngineTest, KillTargetFindsEachTargetsTweensAmongMany) {
+    // Enough targets to rebuild the target table several times, with targets killed and
+    // re-used in between.
+    std::vector<int> targets(700);
+    std::vector<int> steps(targets.size(), 0);
+    auto tween = [&](std::size_t i) {
+        engine.To(0.0f, 1.0f, 1.0f, [&steps, i](float) { ++steps[i]; }).SetTarget(&targets[i]);
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        tween(i);
+        tween(i);
+    }
+    for (std::size_t i = 0; i < targets.size(); i += 2)
+        EXPECT_EQ(engine.KillTarget(&targets[i]), 2);
+    for (std::size_t i = 0; i < targets.size(); i += 4) tween(i);
+    Tick(0.25f);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int expected = i % 2 == 1 ? 2 : (i % 4 == 0 ? 1 : 0);
+        EXPECT_EQ(steps[i], expected);
+        EXPECT_EQ(engine.KillTarget(&targets[i]), expected);
+    }
+    EXPECT_EQ(engine.ActiveCount(), 0);
+}
+
 TEST_F(TweenEngineTest, TweenKillingItselfInsideItsStepStopsCleanly) {
     int steps = 0;
     int done = 0;

@@ -160,6 +160,50 @@ TEST_F(SceneRendererTest, TheFireButtonIsHitWhereItIsDrawnAndAShotGlowsAdditivel
     EXPECT_TRUE(glow) << "no particle was drawn additively";
 }
 
+// What a player must always see and reach: no button under the ad banner's strip along the
+// bottom, and the weapon's status (counter or battery bar) clear of every other label drawn,
+// the frame-rate overlay among them, and of the torch lamp in the corner.
+TEST_F(SceneRendererTest, ButtonsClearTheBannerStripAndTheStatusClearsLabelsAndLamp) {
+    constexpr int kBannerTop = static_cast<int>(0.92f * 720);
+    const struct {
+        const char* style;
+        const char* weapon;
+        const char* status;
+    } dojos[] = {{"StyleRifle", "Kestrel AR", "BulletInfo"},
+                 {"StyleSaber", "Vanta Blade", "Battery"}};
+    for (const auto& d : dojos) {
+        SCOPED_TRACE(d.style);
+        Click(d.style);
+        renderer_.Draw(engine_, screen_, false);
+        const RecordingBackend::Call* entry = screen_.Find("text", d.weapon);
+        ASSERT_NE(entry, nullptr);
+        const Point tap = Centre(entry->rect);
+        renderer_.ButtonAt(tap.x, tap.y)->Click();
+        Frames(30);
+        Click("Settings");  // every view open at once: the list, the dojo and the settings
+        renderer_.Draw(engine_, screen_, false);
+
+        for (const SceneRenderer::Hit& h : renderer_.hits()) {
+            const UIButton* b = h.button.Get();
+            EXPECT_TRUE(!b || h.rect.y + h.rect.h <= kBannerTop) << b->gameObject().name();
+        }
+
+        const GameObject* status = engine_.FindObject(d.status);
+        ASSERT_NE(status, nullptr);
+        const ScreenRect s = status->transform().rect;
+        const Rect box{static_cast<int>(s.x * 1280), static_cast<int>(s.y * 720),
+                       static_cast<int>(s.w * 1280), static_cast<int>(s.h * 720)};
+        const Rect lamp = screen_.calls[screen_.calls.size() - 2].rect;  // its rim
+        EXPECT_EQ(Intersect(box, lamp).w, 0) << "under the torch lamp";
+        for (const auto& c : screen_.calls) {
+            const bool other = c.kind == "text" && c.rect.x != box.x;
+            EXPECT_FALSE(other && Intersect(box, c.rect).w > 0) << "over the label " << c.what;
+        }
+        engine_.input().QueueBackKey();  // the settings go
+        Frames(30);
+    }
+}
+
 // A pointer reaches what the user sees: only the part of a button inside a clipping panel,
 // not what a picture covers, and a picture inside a button is the button.
 TEST(SceneRendererHitTest, ClipsAndPicturesDecideWhatAPointerReaches) {

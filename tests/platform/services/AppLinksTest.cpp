@@ -18,6 +18,10 @@ TEST(AppLinksTest, OnlyWellFormedLinksOfTheAppsSchemesOpen) {
         {"https://example.com/privacy", true},
         {"http://example.com", true},
         {"market://", false},
+        // A store link names one well-formed application and nothing else.
+        {"market://details?id=", false},
+        {"market://details?id=com.weaponsim.app&referrer=x", false},
+        {"market://details?id=.app", false},
         {"file:///etc/passwd", false},
         {"intent://x#Intent;end", false},
         {"javascript:alert(1)", false},
@@ -28,7 +32,7 @@ TEST(AppLinksTest, OnlyWellFormedLinksOfTheAppsSchemesOpen) {
     for (const auto& c : cases) EXPECT_EQ(AppLinks::OpenURL(c.url), c.opens) << c.url;
     EXPECT_EQ(trace.Count("link"), 3u);
     EXPECT_EQ(trace.Count("log", {{"level", "error"}, {"msg", "refused to open a malformed link"}}),
-              7u);
+              10u);
     trace.Detach();
 
     EXPECT_FALSE(AppLinks::SetApplicationId("com.weaponsim.app&x=1"));
