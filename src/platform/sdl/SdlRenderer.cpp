@@ -358,6 +358,7 @@ void SdlRenderer::Draw(Engine& engine, bool torchOn) {
     hits_.clear();
     labels_.clear();
     fireLabel_.clear();
+    shootHeld_ = engine.input().GetButton("Shoot");
     const CameraShaker* shaker = CameraShaker::Instance();
     shake_ = shaker ? shaker->offset() : Vec3{};
     // Folding panels and fitted lists move their children every frame.
@@ -438,7 +439,9 @@ void SdlRenderer::DrawButtonState(const UIButton& button, SDL_Rect r, Color tint
     if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha_});
     const bool hover =
         hoverX_ >= r.x && hoverX_ < r.x + r.w && hoverY_ >= r.y && hoverY_ < r.y + r.h;
-    if (pressed_.Get() == &button && hover)
+    // The fire button looks pressed while fire is held, by the mouse, a key or a trigger.
+    const bool firing = shootHeld_ && button.buttonName == "Shoot";
+    if ((pressed_.Get() == &button && hover) || firing)
         FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha_});
     else if (hover && button.interactable)
         FillRoundRect(fr, radius, {1, 1, 1, 0.14f * alpha_});

@@ -139,6 +139,7 @@ class SdlRenderer {
     int hoverX_ = -1;
     int hoverY_ = -1;
     Ref<UIButton> pressed_;
+    bool shootHeld_ = false;  // the app's "Shoot" button, as the frame drawn saw it
     int backKeyFrames_ = 0;
     bool focusLost_ = false;
 };
