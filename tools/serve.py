@@ -23,9 +23,11 @@ def main():
 
     if not os.path.isfile(os.path.join(args.dir, "index.html")):
         sys.exit(f"serve: no index.html in {args.dir}; run 'make web' first")
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=args.dir)
-    handler.extensions_map = {**handler.extensions_map, ".wasm": "application/wasm",
-                              ".js": "text/javascript"}
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                          ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    handler = functools.partial(Handler, directory=args.dir)
     server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
     scheme = "http"
     if args.https:

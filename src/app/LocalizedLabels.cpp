@@ -32,7 +32,7 @@ constexpr LocalizedText kTexts[] = {
     {"Shake", "เขย่า"},
     {"FIRE", "ยิง"},
     {"HOLD", "กดค้าง"},
-    {"Shake the phone to fire!", "เขย่าโทรศัพท์เพื่อยิง!"},
+    {"Shake to fire!", "เขย่าโทรศัพท์เพื่อยิง!"},
     {"Hall", "ห้องโถง"},
     {"Bamboo", "ป่าไผ่"},
     {"Range", "สนามยิง"},

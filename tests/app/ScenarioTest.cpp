@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,9 +62,11 @@ class ScenarioTest : public ::testing::Test {
         bridge_ = platform::JavaBridge::Current();
     }
 
-    int Run(const std::string& script) {
+    int Run(const std::string& script,
+            platform::SystemInfo::Language lang = platform::SystemInfo::Language::English) {
         SimRunner::Options options;
         options.script = script;
+        options.lang = lang;
         out_.str("");
         err_.str("");
         const int code = SimRunner().Run(options, out_, err_);
@@ -403,6 +406,26 @@ TEST_F(ScenarioTest, ThePopupAsksForTheBannerAndTheBackKeyClosesIt) {
                                         "Show", "animator Show", "animator Hide", "Hide"}));
     // Every pulse of the buttons ends at rest.
     EXPECT_EQ(Where("log", {{"msg", "Click2"}}).size(), 4u) << "Play, InfoButton twice, OK";
+}
+
+// A Thai phone sees the dojo's words in Thai, the shake hint among them (it is shown only
+// while the fire button is held in the shake mode).
+TEST_F(ScenarioTest, InThaiTheDojoAndItsShakeHintSpeakThai) {
+    ASSERT_EQ(Run(WriteScript("ads fill off\nwait 8.1\nclick Play\nframes 1\nclick StyleRifle\n"
+                              "wait 0.3\npick 0\nwait 0.3\nclick FireModeShake\nhold Shoot\n"
+                              "wait 0.5\n"),
+                  platform::SystemInfo::Language::Thai),
+              0)
+        << err_.str();
+    std::map<std::string, std::string> shown;  // the last text of each label
+    for (const Event& e : events_)
+        if (e.ev == "text") shown[e.Str("object")] = e.Str("text");
+    for (const char* object : {"ShakeGesture", "FireModeShake", "ShootButton", "Background1"}) {
+        SCOPED_TRACE(object);
+        const std::string& text = shown[object];
+        ASSERT_FALSE(text.empty());
+        EXPECT_GE(static_cast<unsigned char>(text[0]), 0xE0) << text << " is not in Thai";
+    }
 }
 
 TEST_F(ScenarioTest, ABadServiceSettingsFileTurnsOnlyItsServicesOff) {

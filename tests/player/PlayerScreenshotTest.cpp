@@ -95,8 +95,9 @@ const LabelBox* Find(const std::vector<LabelBox>& labels, const std::string& obj
     return nullptr;
 }
 
-const char* const kShots[] = {"style_choice", "weapon_list", "rifle_ready", "rifle_flash",
-                              "rifle_firing", "settings",    "saber_idle",  "saber_activated"};
+const char* const kShots[] = {"style_choice", "weapon_list",     "rifle_ready",
+                              "rifle_flash",  "rifle_firing",    "settings",
+                              "saber_idle",   "saber_activated", "paused"};
 
 class PlayerScreenshotTest : public ::testing::Test {
   protected:
@@ -217,6 +218,17 @@ TEST_F(PlayerScreenshotTest, TheActivatedBladeGlowsInItsColourAndWidth) {
     // Vanta Blade is violet: the light it adds is more blue and red than green.
     EXPECT_GT(addedB, addedG * 5 / 4);
     EXPECT_GT(addedR, addedG);
+}
+
+TEST_F(PlayerScreenshotTest, AnAppSentToTheBackgroundIsShownPaused) {
+    const LabelBox* sign = Find(Get("paused").labels, "(paused)");
+    ASSERT_NE(sign, nullptr) << "a scripted pause left the window looking live";
+    EXPECT_EQ(sign->text, "Paused");
+    EXPECT_LT(Get("paused").picture.MeanLuma(), Get("saber_activated").picture.MeanLuma());
+    for (const char* name : kShots) {
+        const bool live = std::string(name) != "paused";
+        EXPECT_FALSE(live && Find(Get(name).labels, "(paused)")) << name;
+    }
 }
 
 TEST_F(PlayerScreenshotTest, TheFirstViewOffersTheStylesAndTheRankIsExplained) {

@@ -367,7 +367,7 @@ void SdlRenderer::Draw(Engine& engine, bool torchOn) {
     clipping_ = false;
     for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
     SDL_RenderSetClipRect(r_, nullptr);
-    DrawOverlays(torchOn);
+    DrawOverlays(torchOn, engine.paused());
 }
 
 void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {
@@ -658,7 +658,7 @@ void SdlRenderer::DrawParticles(const ParticleSystem& ps, Vec3 world, float scal
 
 // ---- the desktop's own ----------------------------------------------------------------
 
-void SdlRenderer::DrawOverlays(bool torchOn) {
+void SdlRenderer::DrawOverlays(bool torchOn, bool paused) {
     const int size = std::max(kMinTextPixels, height_ / 40);
     // The phone's torch, as a lamp in the corner: lit, it glows.
     const float lamp = std::max(12.0f, height_ / 28.0f);
@@ -690,10 +690,13 @@ void SdlRenderer::DrawOverlays(bool torchOn) {
                       static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
         DrawText("Back", tag, size, {1, 1, 1, 1});
     }
-    if (focusLost_) {
+    // The app in the background, whoever sent it there: a scripted pause shows as one too.
+    if (paused || focusLost_) {
         FillRect({0, 0, width_, height_}, {0.0f, 0.0f, 0.0f, 0.55f});
-        DrawText("Paused: click the window to go on", {0, height_ / 2 - size * 2, width_, size * 4},
-                 size * 2, {1, 1, 1, 1});
+        const std::string sign = focusLost_ ? "Paused: click the window to go on" : "Paused";
+        const SDL_Rect box{0, height_ / 2 - size * 2, width_, size * 4};
+        const SDL_Rect drawn = DrawText(sign, box, size * 2, {1, 1, 1, 1});
+        labels_.push_back({"(paused)", sign, box, drawn, size * 2});
     }
 }
 

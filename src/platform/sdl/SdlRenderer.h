@@ -94,7 +94,7 @@ class SdlRenderer {
     void DrawWorld(GameObject& o, Vec3 world, float scale);
     void DrawBlade(const GlowLine& line, Vec3 world, float scale);
     void DrawParticles(const ParticleSystem& ps, Vec3 world, float scale);
-    void DrawOverlays(bool torchOn);
+    void DrawOverlays(bool torchOn, bool paused);
 
     // Text: centred in `r` with a dark outline, at `size` or smaller down to the minimum, on
     // two lines when one will not fit; returns the drawn extent and the size used.

@@ -36,7 +36,7 @@ class ColorPicker : public Component {
     void Report();
 
     Color color_{1, 1, 1, 1};
-    Vec2 marker_{0.0f, 0.0f};
+    Vec2 marker_{0.0f, 1.0f};  // where white is: no saturation
     std::vector<std::pair<int, Handler>> handlers_;
     int nextToken_ = 1;
     int depth_ = 0;

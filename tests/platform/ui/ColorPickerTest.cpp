@@ -12,6 +12,9 @@ namespace {
 TEST(ColorPickerTest, EveryPickIsReportedAndTheFieldMapsHueAcrossSaturationDown) {
     Engine engine;
     auto& picker = engine.CreateObject("ColorPicker").AddComponent<ColorPicker>();
+    // Before any pick the marker stands on the colour it holds, white: the bottom row.
+    EXPECT_EQ(picker.color().g, 1.0f);
+    EXPECT_EQ(picker.marker().y, 1.0f);
     std::vector<Color> seen;
     int late = 0;
     const int first = picker.SubscribeColorChanged([&](Color c) {
