@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace app {
@@ -148,6 +149,7 @@ class Canvas {
 constexpr int kIconDensity = 8;
 constexpr int kBackdropDensity = 4;
 constexpr int kPanelDensity = 4;
+constexpr int kPanelBorder = 5;
 
 }  // namespace
 
@@ -309,7 +311,7 @@ Sprite SpriteArt::Panel() {
             c.Plot(px, py, rim ? edge : fill);
         }
     Sprite s = c.Take();
-    s.border = 5;
+    s.border = kPanelBorder;
     return s;
 }
 
@@ -326,19 +328,34 @@ Sprite SpriteArt::Hilt() {
 }
 
 void SpriteArt::AddAll(const Catalogue& catalogue, platform::Resources& resources) {
-    auto add = [&](Sprite s) {
-        std::string key = s.name;
-        resources.Add(std::move(key), std::make_shared<Sprite>(std::move(s)));
+    // Registered with their sizes now and drawn when first shown: building the main scene
+    // must not paint every icon of the catalogue in one frame.
+    auto add = [&](std::string key, int w, int h, int density, int border,
+                   std::function<Sprite()> paint) {
+        auto s = std::make_shared<Sprite>();
+        s->name = key;
+        s->width = w * density;
+        s->height = h * density;
+        s->density = density;
+        s->border = border;
+        s->draw = [paint = std::move(paint)] { return paint().pixels; };
+        resources.Add(std::move(key), std::move(s));
     };
-    for (const auto& g : catalogue.rifles)
-        add(GunIcon(g.name, g.iconColor, Catalogue::Family::Rifle));
-    for (const auto& g : catalogue.scifi)
-        add(GunIcon(g.name, g.iconColor, Catalogue::Family::Scifi));
+    auto gun = [&](const Catalogue::Gun& g, Catalogue::Family family) {
+        add(IconKey(g.name), 64, 32, kIconDensity, 0,
+            [name = g.name, color = g.iconColor, family] { return GunIcon(name, color, family); });
+    };
+    for (const auto& g : catalogue.rifles) gun(g, Catalogue::Family::Rifle);
+    for (const auto& g : catalogue.scifi) gun(g, Catalogue::Family::Scifi);
     for (const auto& s : catalogue.sabers)
-        add(SaberIcon(s.name, s.iconColor, static_cast<int>(s.blades.size())));
-    for (int i = 0; i < kBackdropCount; ++i) add(Backdrop(i));
-    add(Panel());
-    add(Hilt());
+        add(IconKey(s.name), 32, 64, kIconDensity, 0,
+            [name = s.name, color = s.iconColor, blades = static_cast<int>(s.blades.size())] {
+                return SaberIcon(name, color, blades);
+            });
+    for (int i = 0; i < kBackdropCount; ++i)
+        add(BackdropKey(i), 96, 54, kBackdropDensity, 0, [i] { return Backdrop(i); });
+    add(std::string(kPanelKey), 32, 32, kPanelDensity, kPanelBorder, [] { return Panel(); });
+    add(std::string(kHiltKey), 12, 28, kIconDensity, 0, [] { return Hilt(); });
 }
 
 }  // namespace app

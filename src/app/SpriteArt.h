@@ -1,5 +1,5 @@
-// Small pictures drawn at start-up: a silhouette icon for each weapon in its catalogue colour,
-// the dojo backdrops and the UI panel. Deterministic, like the sounds.
+// Small pictures: a silhouette icon for each weapon in its catalogue colour, the dojo
+// backdrops and the UI panel. Deterministic, like the sounds; drawn when first shown.
 #pragma once
 
 #include <string>
@@ -27,7 +27,7 @@ class SpriteArt {
     static platform::Sprite Hilt();
 
     // Every weapon's icon under IconKey, the backdrops under BackdropKey, the panel and the
-    // hilt under their keys.
+    // hilt under their keys; each is drawn the first time its Pixels() are read.
     static void AddAll(const Catalogue& catalogue, platform::Resources& resources);
 
     static std::string IconKey(std::string_view weapon);

@@ -127,11 +127,12 @@ SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& s) {
     if (it != sprites_.end()) return it->second;
     SDL_Texture* t = nullptr;
     if (s.width > 0 && s.height > 0 &&
-        s.pixels.size() >= static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {
+        s.Pixels().size() >=
+            static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {
         t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, s.width,
                               s.height);
         if (t) {
-            SDL_UpdateTexture(t, nullptr, s.pixels.data(), s.width * 4);
+            SDL_UpdateTexture(t, nullptr, s.Pixels().data(), s.width * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             // Pictures drawn finely are smoothed when scaled; plain pixel art stays crisp.
             SDL_SetTextureScaleMode(t, s.density > 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

@@ -178,12 +178,12 @@ int WebCanvas::SpriteId(const Sprite& sprite) {
     auto it = sprites_.find(&sprite);
     if (it == sprites_.end()) {
         const bool ok = sprite.width > 0 && sprite.height > 0 &&
-                        sprite.pixels.size() >= static_cast<std::size_t>(sprite.width) *
-                                                    static_cast<std::size_t>(sprite.height);
+                        sprite.Pixels().size() >= static_cast<std::size_t>(sprite.width) *
+                                                      static_cast<std::size_t>(sprite.height);
         it = sprites_
-                 .emplace(
-                     &sprite,
-                     ok ? wc_sprite_upload(sprite.pixels.data(), sprite.width, sprite.height) : -1)
+                 .emplace(&sprite,
+                          ok ? wc_sprite_upload(sprite.Pixels().data(), sprite.width, sprite.height)
+                             : -1)
                  .first;
     }
     return it->second;
