@@ -112,7 +112,7 @@ class PlayerScreenshotTest : public ::testing::Test {
         fs::create_directories(dir_);
         const std::string command =
             "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-            "1280x720x24' '" WEAPONSIM_EXE "' play --script '" WEAPONSIM_PLAYER_SESSION
+            "1280x720x24' '" WEAPONSIM_EXE "' play --lang en --script '" WEAPONSIM_PLAYER_SESSION
             "' --shots '" +
             dir_.string() + "' > '" + (dir_ / "player.log").string() + "' 2>&1";
         const int status = std::system(command.c_str());
