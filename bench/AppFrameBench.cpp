@@ -21,7 +21,9 @@ void RunSteady(benchmark::State& state, const char* style, int index) {
         state.SkipWithError(error.c_str());
         return;
     }
-    // The baseline: the same app in its main scene with no weapon placed.
+    // The baseline: the same app settled in its main scene (start-up services done, menus
+    // still), no weapon placed.
+    app.Wait(10.0f);
     constexpr int kBaseFrames = 300;
     const double baseFrame = bench::Seconds([&] {
                                  for (int i = 0; i < kBaseFrames; ++i) engine.Step(1.0f / 60);

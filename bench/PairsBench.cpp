@@ -35,7 +35,7 @@ void BM_Pairs(benchmark::State& state) {
         return;
     }
     engine.input().QueueButton("Shoot", true);
-    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    app.Wait(10.0f);  // start-up services settle
     const GameManager* gm = GameManager::instance();
     const platform::Prefab* gun = gm ? FirstModel(gm->riflesList) : nullptr;
     const platform::Prefab* saber = gm ? FirstModel(gm->sabersList) : nullptr;

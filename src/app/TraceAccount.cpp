@@ -62,6 +62,8 @@ std::string TraceAccount::FromTrace(std::istream& trace) {
             // The menus' cues and music are counted with the menus, not as a weapon.
             const std::string clip = Str(r, "clip");
             if (clip == "view" || clip == "click" || clip == "music") continue;
+            // So are the music director's layers, which name their track.
+            if (r.Find("track")) continue;
             std::string source = Str(r, "source");
             if (const auto p = source.find("(Clone)"); p != std::string::npos) source.erase(p);
             auto [it, fresh] = byName.try_emplace(source, weapons.size());

@@ -35,8 +35,8 @@ void VcSoundData::Initialize() {
     }
 }
 
-AudioSource* VcSoundData::Start(const platform::AudioClip* clip, platform::Vec2 position,
-                                bool randomPitch) {
+AudioSource* VcSoundData::StartClip(const platform::AudioClip* clip, platform::Vec2 position,
+                                    bool randomPitch) {
     AudioSource* s = CurrentAudioSource();
     if (!s) return nullptr;
     s->volume = 1.0f;
@@ -59,7 +59,7 @@ AudioSource* VcSoundData::PlaySound(std::string_view soundName, platform::Vec2 p
             chosen = c;
             break;
         }
-    AudioSource* s = Start(chosen, position, randomPitch);
+    AudioSource* s = StartClip(chosen, position, randomPitch);
     Advance();
     return s;
 }
@@ -73,8 +73,8 @@ AudioSource* VcSoundData::PlaySoundById(std::string_view soundName, platform::Ve
     record.hasBeenPlayed = true;
     const int count = static_cast<int>(record.audioClip.size());
     if (record.currentIndex < 0 || record.currentIndex >= count) record.currentIndex = 0;
-    AudioSource* s = Start(record.audioClip[static_cast<std::size_t>(record.currentIndex)],
-                           position, randomPitch);
+    AudioSource* s = StartClip(record.audioClip[static_cast<std::size_t>(record.currentIndex)],
+                               position, randomPitch);
     record.currentIndex = (record.currentIndex + 1) % count;
     Advance();
     return s;

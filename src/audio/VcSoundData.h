@@ -58,8 +58,8 @@ class VcSoundData : public platform::Component {
     platform::AudioSource* CurrentAudioSource() const {
         return audioSources_[static_cast<std::size_t>(currentSourceIndex)].Get();
     }
-    platform::AudioSource* Start(const platform::AudioClip* clip, platform::Vec2 position,
-                                 bool randomPitch);
+    platform::AudioSource* StartClip(const platform::AudioClip* clip, platform::Vec2 position,
+                                     bool randomPitch);
     void Advance();
 
     std::array<platform::Ref<platform::AudioSource>, kSourceCount> audioSources_{};

@@ -15,6 +15,7 @@ not a record
 {"f":31,"t":0.517,"ev":"sound","source":"Kestrel AR(Clone)","clip":"shot","pitch":1,"volume":1}
 {"f":40,"t":0.667,"ev":"sound","source":"Kestrel AR(Clone)","clip":"shot","pitch":1,"volume":1}
 {"f":41,"t":0.683,"ev":"vibrate","ms":40}
+{"f":45,"t":0.750,"ev":"sound","source":"Canary","clip":"Am/bass","pitch":1,"volume":0,"track":"Topaz"}
 {"f":50,"t":0.833,"ev":"sound","source":"Kestrel AR(Clone)","clip":"reload","pitch":1,"volume":1}
 {"f":60,"t":1.000,"ev":"click","object":"FireModeAuto"}
 {"f":70,"t":1.167,"ev":"log","level":"info","msg":"Plasma Gun prefab is missing."}

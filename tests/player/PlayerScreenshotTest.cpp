@@ -220,6 +220,26 @@ TEST_F(PlayerScreenshotTest, TheActivatedBladeGlowsInItsColourAndWidth) {
     EXPECT_GT(addedR, addedG);
 }
 
+TEST_F(PlayerScreenshotTest, TheFireButtonLooksPressedWhileFireIsHeld) {
+    // The script holds "Shoot" as a key would: the on-screen button shows it all the same.
+    const struct {
+        const char *released, *held;
+    } pairs[] = {{"rifle_ready", "rifle_firing"}, {"saber_idle", "saber_activated"}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.held);
+        const LabelBox* button = Find(Get(p.held).labels, "ShootButton");
+        ASSERT_NE(button, nullptr);
+        auto luma = [&](const Picture& pic) {
+            long sum = 0;
+            const SDL_Rect f = button->frame;
+            for (int y = f.y + 8; y < f.y + 24; ++y)
+                for (int x = f.x + 8; x < f.x + f.w - 8; ++x) sum += pic.At(x, y).luma();
+            return static_cast<double>(sum) / (16 * (f.w - 16));
+        };
+        EXPECT_LT(luma(Get(p.held).picture), luma(Get(p.released).picture) - 3);
+    }
+}
+
 TEST_F(PlayerScreenshotTest, AnAppSentToTheBackgroundIsShownPaused) {
     const LabelBox* sign = Find(Get("paused").labels, "(paused)");
     ASSERT_NE(sign, nullptr) << "a scripted pause left the window looking live";

@@ -342,6 +342,7 @@ SDL_FPoint SdlRenderer::ToScreen(Vec3 world) const {
 void SdlRenderer::Draw(Engine& engine, bool torchOn) {
     labels_.clear();
     fireLabel_.clear();
+    shootHeld_ = engine.input().GetButton("Shoot");
     SceneRenderer::Draw(engine, screen_, torchOn);
 }
 
@@ -421,7 +422,9 @@ void SdlRenderer::DrawButtonState(const UIButton& button, SDL_Rect r, Color tint
     // The chosen one of a group is the one the app tinted: its face lights up in that tint.
     if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha()});
     const bool hover = Hovered({r.x, r.y, r.w, r.h});
-    if (pressed_.Get() == &button && hover)
+    // The fire button looks pressed while fire is held, by the mouse, a key or a trigger.
+    const bool firing = shootHeld_ && button.buttonName == "Shoot";
+    if ((pressed_.Get() == &button && hover) || firing)
         FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha()});
     else if (hover && button.interactable)
         FillRoundRect(fr, radius, {1, 1, 1, 0.14f * alpha()});

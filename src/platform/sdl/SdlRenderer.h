@@ -128,6 +128,7 @@ class SdlRenderer : public render::SceneRenderer {
     std::vector<int> indices_;
     std::string fireLabel_;  // what the fire button says this frame
     Ref<UIButton> pressed_;
+    bool shootHeld_ = false;  // the app's "Shoot" button, as the frame drawn saw it
     int backKeyFrames_ = 0;
     bool focusLost_ = false;
     Screen screen_{*this};
