@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
 #include "platform/ui/Image.h"
@@ -674,23 +675,6 @@ void SdlRenderer::PaintOverlays(bool torchOn, bool paused) {
 // ---- the labels' sidecar --------------------------------------------------------------
 
 namespace {
-
-void AppendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (const char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned char>(c));
-            out += esc;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
 
 void AppendRect(std::string& out, const SDL_Rect& r) {
     char buf[64];
