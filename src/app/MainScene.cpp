@@ -615,7 +615,7 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     MenuView(menu, "WeaponSelection", true);
     auto& manager = menu.AddComponent<UI_WeaponSelectMenuManager>();
 
-    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.555f});
+    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.545f});
     auto& scrollRect = scroll.AddComponent<platform::ScrollRect>();
     GameObject& viewport = e.CreateObject("Viewport", &scroll);
     GameObject& content = e.CreateObject("Content", &viewport);
@@ -640,7 +640,7 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
     manager.weaponButtonPrefab = entry;
     manager.scrollRect = scrollRect;
     // What the letter on each entry is.
-    Text(Ui(e, "RankLegend", &menu, {0.02f, 0.825f, 0.18f, 0.035f}), "Rank: A < S < SS", 16, kGold);
+    Text(Ui(e, "RankLegend", &menu, {0.02f, 0.815f, 0.18f, 0.045f}), "Rank: A < S < SS", 16, kGold);
 
     const platform::Ref<GameObject> self(menu);
     Button(

@@ -13,6 +13,9 @@ class SideBarPlacement : public platform::Component {
     static constexpr float kReferenceWidth = 1280.0f;
 
   protected:
+    // Off the right edge until the first frame lays it out: the bar parks itself when it
+    // starts, and a frame drawn before that must not show it at its resting place.
+    void Awake() override { gameObject().transform().rect.x = 1.0f; }
     void Update() override {
         platform::Transform& t = gameObject().transform();
         t.rect.x = 1.0f - t.localPosition.x / kReferenceWidth;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -59,6 +60,8 @@ void PrintUsage(std::ostream& out) {
            "                     --shots DIR         where the script's 'screenshot NAME' go\n"
            "                     --size WxH          the window's size (1280x720)\n"
            "                     --trace             without a display: the full trace\n"
+           "                     --lang th|en        the app's language (default: from\n"
+           "                                         $LC_ALL, $LC_MESSAGES or $LANG)\n"
            "       weaponsim demo [OPTIONS]     the headless demo script, trace on stdout\n"
            "       weaponsim sim SCRIPT [OPTIONS]\n"
            "       weaponsim --help\n"
@@ -147,7 +150,8 @@ platform::SystemInfo::Language DesktopLanguage() {
 // A sim script through the window: fixed frames of 1/60 s as fast as they draw, screenshots
 // where the script asks. nullopt when no window could be opened.
 std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options,
-                                     const std::string& script, const std::string& shotDir) {
+                                     const std::string& script, const std::string& shotDir,
+                                     platform::SystemInfo::Language lang) {
     platform::sdl::DesktopWindow window;
     std::string error;
     if (!window.Open(options.window, error)) {
@@ -156,6 +160,7 @@ std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options
     }
     app::SimRunner::Options o;
     o.script = script;
+    o.lang = lang;
     platform::Engine* current = nullptr;
     o.afterStep = [&](platform::Engine& engine) {
         current = &engine;
@@ -178,7 +183,8 @@ std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options
 }
 
 // nullopt when no window could be opened.
-std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options) {
+std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
+                             platform::SystemInfo::Language lang) {
     const fs::path settingsFile = PlayerSettingsFile();
     std::error_code ec;
     fs::create_directories(settingsFile.parent_path(), ec);
@@ -192,7 +198,7 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options) {
     }
     settings.MakeCurrent();
     platform::Random::InitState(static_cast<int>(std::random_device{}()));
-    platform::SystemInfo::SetLanguage(DesktopLanguage());
+    platform::SystemInfo::SetLanguage(lang);
 
     const fs::path analyticsFile = PlayerAnalyticsFile();
     fs::create_directories(analyticsFile.parent_path(), ec);
@@ -253,6 +259,7 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
 #endif
     bool trace = false;
     std::string script, shotDir;
+    [[maybe_unused]] std::optional<platform::SystemInfo::Language> lang;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--seconds" && hasValue) {
@@ -279,6 +286,12 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
                 std::cerr << "weaponsim: --shots '" << shotDir << "' is not a folder\n";
                 return 1;
             }
+        } else if (args[i] == "--lang" && hasValue) {
+            lang = platform::SystemInfo::ParseLanguageCode(args[++i]);
+            if (!lang) {
+                std::cerr << "weaponsim: --lang takes th or en\n";
+                return 2;
+            }
         } else if (args[i] == "--size" && hasValue) {
             int w = 0, h = 0;
             char tail = 0;
@@ -291,7 +304,7 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
             options.window.height = h;
         } else {
             std::cerr << "weaponsim: 'play' takes --seconds S, --screenshot FILE, --stats, "
-                         "--script FILE, --shots DIR, --size WxH and --trace\n";
+                         "--script FILE, --shots DIR, --size WxH, --lang th|en and --trace\n";
             return 2;
         }
     }
@@ -301,13 +314,14 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
     }
 #if defined(WEAPONSIM_HAVE_PLAYER)
     if (HaveDisplay()) {
+        const platform::SystemInfo::Language language = lang ? *lang : DesktopLanguage();
         if (!script.empty()) {
             if (const std::optional<int> code =
-                    RunScriptInPlayer(options, script, shotDir.empty() ? "." : shotDir))
+                    RunScriptInPlayer(options, script, shotDir.empty() ? "." : shotDir, language))
                 return *code;
             return 1;
         }
-        if (const std::optional<int> code = RunPlayer(options)) return *code;
+        if (const std::optional<int> code = RunPlayer(options, language)) return *code;
         return RunDemoForAPerson(argv0, trace);
     }
     std::cerr << "no display ($DISPLAY or $WAYLAND_DISPLAY); playing the demo headless\n";

@@ -98,6 +98,8 @@ const LabelBox* Find(const std::vector<LabelBox>& labels, const std::string& obj
 const char* const kShots[] = {"style_choice", "weapon_list",     "rifle_ready",
                               "rifle_flash",  "rifle_firing",    "settings",
                               "saber_idle",   "saber_activated", "paused"};
+// The same app in Thai (thai.sim beside the session).
+const char* const kThaiShots[] = {"thai_list", "thai_dojo", "thai_settings"};
 
 class PlayerScreenshotTest : public ::testing::Test {
   protected:
@@ -110,15 +112,22 @@ class PlayerScreenshotTest : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir_, ec);
         fs::create_directories(dir_);
-        const std::string command =
-            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-            "1280x720x24' '" WEAPONSIM_EXE "' play --script '" WEAPONSIM_PLAYER_SESSION
-            "' --shots '" +
-            dir_.string() + "' > '" + (dir_ / "player.log").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        auto play = [](const std::string& lang, const fs::path& script, const char* log) {
+            const std::string command =
+                "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+                "1280x720x24' '" WEAPONSIM_EXE "' play --lang " +
+                lang + " --script '" + script.string() + "' --shots '" + dir_.string() + "' > '" +
+                (dir_ / log).string() + "' 2>&1";
+            const int status = std::system(command.c_str());
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        };
+        const fs::path session = WEAPONSIM_PLAYER_SESSION;
+        exit_ = play("en", session, "player.log");
+        if (exit_ == 0) exit_ = play("th", session.parent_path() / "thai.sim", "thai.log");
         IMG_Init(IMG_INIT_PNG);
-        for (const char* name : kShots) {
+        std::vector<const char*> all(std::begin(kShots), std::end(kShots));
+        all.insert(all.end(), std::begin(kThaiShots), std::end(kThaiShots));
+        for (const char* name : all) {
             auto& shot = shots_[name];
             shot.loaded = shot.picture.Load((dir_ / (std::string(name) + ".png")).string());
             if (shot.loaded)
@@ -129,8 +138,9 @@ class PlayerScreenshotTest : public ::testing::Test {
 
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_EQ(exit_, 0) << "see " << (dir_ / "player.log").string();
+        ASSERT_EQ(exit_, 0) << "see player.log and thai.log in " << dir_.string();
         for (const char* name : kShots) ASSERT_TRUE(shots_[name].loaded) << name;
+        for (const char* name : kThaiShots) ASSERT_TRUE(shots_[name].loaded) << name;
     }
 
     struct Shot {
@@ -259,6 +269,31 @@ TEST_F(PlayerScreenshotTest, TheFirstViewOffersTheStylesAndTheRankIsExplained) {
     const LabelBox* name = Find(list, "Name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text, "Kestrel AR");
+}
+
+// In Thai the app's own labels speak Thai and still fit their frames at a readable size.
+TEST_F(PlayerScreenshotTest, InThaiTheLabelsSpeakThaiAndFitTheirFrames) {
+    const struct {
+        const char *shot, *object, *text;
+    } thai[] = {{"thai_list", "RankLegend", "ระดับ: A < S < SS"},
+                {"thai_dojo", "Effect2", "หิ่งห้อย"},
+                {"thai_dojo", "Settings", "ตั้งค่า"},
+                {"thai_settings", "MusicToggle", "เพลง"}};
+    for (const auto& t : thai) {
+        SCOPED_TRACE(std::string(t.shot) + ": " + t.object);
+        const LabelBox* l = Find(Get(t.shot).labels, t.object);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text, t.text);
+    }
+    for (const char* name : kThaiShots)
+        for (const LabelBox& l : Get(name).labels) {
+            SCOPED_TRACE(std::string(name) + ": " + l.object + " '" + l.text + "'");
+            EXPECT_GE(l.px, 16);
+            EXPECT_GE(l.extent.x, l.frame.x);
+            EXPECT_GE(l.extent.y, l.frame.y);
+            EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
+            EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+        }
 }
 
 }  // namespace

@@ -37,10 +37,19 @@ bool SameRect(Rect a, Rect b) {
 
 }  // namespace
 
+float SceneRenderer::PixelsPerUnit() const {
+    return static_cast<float>(height_) / kWorldUnitsPerScreen;
+}
+
+Vec2 SceneRenderer::ScreenPoint(Vec3 world) const {
+    const float ppu = PixelsPerUnit();
+    return {width_ * kWorldCentreX + (world.x + shake_.x) * ppu,
+            height_ * kWorldCentreY - (world.y + shake_.y) * ppu};
+}
+
 Point SceneRenderer::ToScreen(Vec3 world) const {
-    const float ppu = static_cast<float>(height_) / kWorldUnitsPerScreen;
-    return {static_cast<int>(width_ * kWorldCentreX + (world.x + shake_.x) * ppu),
-            static_cast<int>(height_ * kWorldCentreY - (world.y + shake_.y) * ppu)};
+    const Vec2 p = ScreenPoint(world);
+    return {static_cast<int>(p.x), static_cast<int>(p.y)};
 }
 
 void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
@@ -59,13 +68,16 @@ void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
     clipping_ = false;
     for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
     out.SetClip(nullptr);
+    PaintOverlays(torchOn, engine.paused());
+    out_ = nullptr;
+}
 
+void SceneRenderer::PaintOverlays(bool torchOn, bool /*paused*/) {
     DrawToasts();
     const int lamp = std::max(12, height_ / 28);
     const Rect lampRect{width_ - lamp * 2, lamp / 2, lamp, lamp};
-    out.FillRect({lampRect.x - 3, lampRect.y - 3, lamp + 6, lamp + 6}, {0.2f, 0.2f, 0.2f, 1});
-    out.FillRect(lampRect, torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
-    out_ = nullptr;
+    out_->FillRect({lampRect.x - 3, lampRect.y - 3, lamp + 6, lamp + 6}, {0.2f, 0.2f, 0.2f, 1});
+    out_->FillRect(lampRect, torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
 }
 
 void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {
@@ -90,7 +102,7 @@ void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScal
             out_->SetClip(&clip_);
         }
     } else {
-        DrawWorld(o, world, scale);
+        PaintWorld(o, world, scale);
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
     alpha_ = outerAlpha;
@@ -103,16 +115,24 @@ void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScal
 
 void SceneRenderer::DrawUi(GameObject& o, Rect r) {
     auto* button = o.GetComponent<UIButton>();
+    // What a pointer here reaches: only the part inside any clipping panel.
     const Rect hit = clipping_ ? Intersect(r, clip_) : r;
+    if (const auto* img = o.GetComponent<Image>();
+        img && img->enabled() && img->raycastTarget && !button) {
+        UIButton* owner = nullptr;  // a picture inside a button is part of it
+        for (GameObject* p = o.parent(); p && !owner; p = p->parent())
+            owner = p->GetComponent<UIButton>();
+        hits_.push_back({hit, owner, nullptr, r});
+    }
+    if (button) hits_.push_back({hit, button, nullptr, r});
+    if (auto* picker = o.GetComponent<ColorPicker>()) hits_.push_back({hit, nullptr, picker, r});
+    PaintUi(o, r, button);
+}
+
+void SceneRenderer::PaintUi(GameObject& o, Rect r, UIButton* button) {
     if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
         Color c = img->color;
         c.a *= alpha_;
-        if (img->raycastTarget && !button) {
-            UIButton* owner = nullptr;  // a picture inside a button is part of it
-            for (GameObject* p = o.parent(); p && !owner; p = p->parent())
-                owner = p->GetComponent<UIButton>();
-            hits_.push_back({hit, owner, nullptr, r});
-        }
         if (button && !button->interactable) c.a *= 0.4f;
         if (img->sprite && img->sprite->width > 0 && img->sprite->height > 0)
             DrawImage(*img->sprite, r, c);
@@ -124,14 +144,8 @@ void SceneRenderer::DrawUi(GameObject& o, Rect r) {
         c.a *= alpha_;
         out_->FillRect(r, c);
     }
-    if (button) {
-        if (r.Contains(hoverX_, hoverY_)) out_->FillRect(r, {1, 1, 1, 0.12f * alpha_});
-        hits_.push_back({hit, button, nullptr, r});
-    }
-    if (auto* picker = o.GetComponent<ColorPicker>()) {
-        DrawPicker(*picker, r);
-        hits_.push_back({hit, nullptr, picker, r});
-    }
+    if (button && Hovered(r)) out_->FillRect(r, {1, 1, 1, 0.12f * alpha_});
+    if (const auto* picker = o.GetComponent<ColorPicker>()) DrawPicker(*picker, r);
     if (const auto* slider = o.GetComponent<Slider>()) {
         out_->FillRect(r, {0.1f, 0.1f, 0.12f, 0.9f * alpha_});
         const float span = slider->maxValue - slider->minValue;
@@ -148,8 +162,8 @@ void SceneRenderer::DrawUi(GameObject& o, Rect r) {
     }
 }
 
-void SceneRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
-    const float ppu = static_cast<float>(height_) / kWorldUnitsPerScreen;
+void SceneRenderer::PaintWorld(GameObject& o, Vec3 world, float scale) {
+    const float ppu = PixelsPerUnit();
     if (const auto* img = o.GetComponent<Image>();
         img && img->enabled() && img->sprite && img->sprite->width > 0) {
         const Point p = ToScreen(world);
@@ -206,7 +220,7 @@ void SceneRenderer::DrawImage(const Sprite& sprite, Rect r, Color c) {
         }
 }
 
-void SceneRenderer::DrawPicker(const ColorPicker& picker, Rect r) {
+const Sprite& SceneRenderer::PickerField() {
     if (field_.pixels.empty()) {
         constexpr int kW = 64, kH = 32;
         field_.name = "ui/colour-field";
@@ -221,7 +235,11 @@ void SceneRenderer::DrawPicker(const ColorPicker& picker, Rect r) {
                     (Byte(c.r) << 24) | (Byte(c.g) << 16) | (Byte(c.b) << 8) | 0xFFu;
             }
     }
-    out_->DrawSprite(field_, r, {1, 1, 1, alpha_});
+    return field_;
+}
+
+void SceneRenderer::DrawPicker(const ColorPicker& picker, Rect r) {
+    out_->DrawSprite(PickerField(), r, {1, 1, 1, alpha_});
     // The marker: a ring in the picked colour.
     const Vec2 m = picker.marker();
     const int cx = r.x + static_cast<int>(m.x * r.w), cy = r.y + static_cast<int>(m.y * r.h);

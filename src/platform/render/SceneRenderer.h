@@ -4,6 +4,10 @@
 // around the centre of the screen, displaced by the camera shake; then the toasts and the
 // phone's torch as a lamp in the corner. What was drawn last frame is kept for hit testing,
 // so that pointer input goes to what the user saw.
+//
+// The walk, the fades, the clipping and the hit testing are the same on every screen; how an
+// element looks is a hook (PaintUi, PaintWorld, PaintOverlays) whose plain default any
+// backend can show, and which a backend with richer shapes draws its own way.
 #pragma once
 
 #include <string>
@@ -32,6 +36,8 @@ class SceneRenderer {
         Rect field;  // the picker's whole field, also where clipped
     };
 
+    virtual ~SceneRenderer() = default;
+
     void Draw(Engine& engine, DrawBackend& out, bool torchOn);
 
     // The top-most button under a point in pixels, or null. A picture that catches the
@@ -48,12 +54,30 @@ class SceneRenderer {
         hoverY_ = py;
     }
 
+  protected:
+    // One UI object at `r`, its hits already taken; `button` is its own button, if any.
+    virtual void PaintUi(GameObject& o, Rect r, UIButton* button);
+    virtual void PaintWorld(GameObject& o, Vec3 world, float scale);
+    // Over the scene, unclipped: the toasts and the torch's lamp.
+    virtual void PaintOverlays(bool torchOn, bool paused);
+
+    // A picture stretched over `r`, nine-sliced where it has a border.
+    void DrawImage(const Sprite& sprite, Rect r, Color c);
+    // The picker's hue by saturation field, made once.
+    const Sprite& PickerField();
+    DrawBackend& out() const { return *out_; }
+    float alpha() const { return alpha_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool Hovered(Rect r) const { return r.Contains(hoverX_, hoverY_); }
+    float PixelsPerUnit() const;
+    // A world position in pixels, shaken with the camera.
+    Vec2 ScreenPoint(Vec3 world) const;
+
   private:
     const Hit* HitAt(int px, int py) const;
     void DrawObject(GameObject& o, Vec3 parentWorld, float parentScale);
     void DrawUi(GameObject& o, Rect r);
-    void DrawWorld(GameObject& o, Vec3 world, float scale);
-    void DrawImage(const Sprite& sprite, Rect r, Color c);
     void DrawPicker(const ColorPicker& picker, Rect r);
     void DrawToasts();
     Point ToScreen(Vec3 world) const;

@@ -6,20 +6,15 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
-#include "platform/devices/CameraShaker.h"
+#include "platform/core/Trace.h"
 #include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayoutGroup.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UIView.h"
 
 namespace platform::sdl {
 namespace {
@@ -32,11 +27,10 @@ SDL_Color ToSdl(Color c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
-// World units to pixels: the dojo is about 200 units tall whatever the window size.
-constexpr float kWorldUnitsPerScreen = 200.0f;
-// The weapon stands in the middle of what the side panels leave free.
-constexpr float kWorldCentreX = 0.525f;
-constexpr float kWorldCentreY = 0.55f;
+SDL_Rect ToSdl(render::Rect r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
 constexpr float kPi = 3.14159265f;
 
 bool Exists(const char* path) {
@@ -342,111 +336,101 @@ SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Co
 
 // ---- the frame ------------------------------------------------------------------------
 
-float SdlRenderer::PixelsPerUnit() const {
-    return static_cast<float>(height_) / kWorldUnitsPerScreen;
-}
-
 SDL_FPoint SdlRenderer::ToScreen(Vec3 world) const {
-    const float ppu = PixelsPerUnit();
-    return {width_ * kWorldCentreX + (world.x + shake_.x) * ppu,
-            height_ * kWorldCentreY - (world.y + shake_.y) * ppu};
+    const Vec2 p = ScreenPoint(world);
+    return {p.x, p.y};
 }
 
 void SdlRenderer::Draw(Engine& engine, bool torchOn) {
-    SDL_GetRendererOutputSize(r_, &width_, &height_);
-    SDL_SetRenderDrawColor(r_, 12, 12, 18, 255);
-    SDL_RenderClear(r_);
-    hits_.clear();
     labels_.clear();
     fireLabel_.clear();
     shootHeld_ = engine.input().GetButton("Shoot");
-    const CameraShaker* shaker = CameraShaker::Instance();
-    shake_ = shaker ? shaker->offset() : Vec3{};
-    // Folding panels and fitted lists move their children every frame.
-    for (Canvas* canvas : engine.FindObjectsOfType<Canvas>()) Layout::Rebuild(canvas->gameObject());
-
-    alpha_ = 1.0f;
-    clipping_ = false;
-    for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
-    SDL_RenderSetClipRect(r_, nullptr);
-    DrawOverlays(torchOn, engine.paused());
+    SceneRenderer::Draw(engine, screen_, torchOn);
 }
 
-void SdlRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {
-    if (!o.activeInHierarchy()) return;
-    const Transform& t = o.transform();
-    const Vec3 world = parentWorld + t.localPosition * parentScale;
-    const float scale = parentScale * t.localScale.x;
-    const float outerAlpha = alpha_;
-    const bool outerClipping = clipping_;
-    const SDL_Rect outerClip = clip_;
-    if (const auto* view = o.GetComponent<UIView>()) alpha_ *= view->alpha();
-    if (!t.rect.empty()) {
-        ScreenRect sr = t.rect;
-        if (const auto* anim = o.GetComponent<Animator>(); anim && !anim->currentState().empty())
-            sr.x += 0.01f * std::sin(anim->stateTime() * 18.0f);  // a playing hint wobbles
-        const SDL_Rect r{static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
-                         static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)};
-        DrawUi(o, r);
-        if (const auto* rt = o.GetComponent<RectTransform>(); rt && rt->clipChildren) {
-            SDL_Rect inside = r;
-            if (clipping_ && !SDL_IntersectRect(&clip_, &r, &inside)) inside = {r.x, r.y, 0, 0};
-            clip_ = inside;
-            clipping_ = true;
-            SDL_RenderSetClipRect(r_, &clip_);
-        }
-    } else {
-        DrawWorld(o, world, scale);
-    }
-    for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
-    alpha_ = outerAlpha;
-    if (clipping_ != outerClipping || clip_.x != outerClip.x || clip_.w != outerClip.w ||
-        clip_.y != outerClip.y || clip_.h != outerClip.h) {
-        clipping_ = outerClipping;
-        clip_ = outerClip;
-        SDL_RenderSetClipRect(r_, clipping_ ? &clip_ : nullptr);
-    }
+// ---- the shared walk's plain shapes ---------------------------------------------------
+
+void SdlRenderer::Screen::OutputSize(int& width, int& height) const {
+    SDL_GetRendererOutputSize(o_.r_, &width, &height);
 }
 
-void SdlRenderer::DrawImage(const Sprite& sprite, SDL_Rect r, Color c) {
-    SDL_Texture* tex = SpriteTexture(sprite);
+void SdlRenderer::Screen::Clear(Color c) {
+    SDL_SetRenderDrawColor(o_.r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderClear(o_.r_);
+}
+
+void SdlRenderer::Screen::SetBlend(render::Blend blend) {
+    SDL_SetRenderDrawBlendMode(
+        o_.r_, blend == render::Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::Screen::FillRect(render::Rect r, Color c) {
+    o_.FillRect(ToSdl(r), c);
+}
+
+void SdlRenderer::Screen::DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) {
+    SDL_Texture* tex = o_.SpriteTexture(sprite);
     if (!tex) return;
-    SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
-    SDL_SetTextureAlphaMod(tex, Byte(c.a));
-    const int b = sprite.border * sprite.density;
-    if (b <= 0 || sprite.width <= 2 * b || sprite.height <= 2 * b) {
-        SDL_RenderCopy(r_, tex, nullptr, &r);
+    SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(tex, Byte(tint.a));
+    const SDL_Rect d = ToSdl(dst);
+    SDL_RenderCopy(o_.r_, tex, nullptr, &d);
+}
+
+void SdlRenderer::Screen::DrawSpritePart(const Sprite& sprite, render::Rect src, render::Rect dst,
+                                         Color tint) {
+    SDL_Texture* tex = o_.SpriteTexture(sprite);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(tex, Byte(tint.a));
+    const SDL_Rect s = ToSdl(src), d = ToSdl(dst);
+    SDL_RenderCopy(o_.r_, tex, &s, &d);
+}
+
+void SdlRenderer::Screen::DrawText(const std::string& text, render::Rect box, int size, Color c) {
+    o_.DrawText(text, ToSdl(box), size, c);
+}
+
+void SdlRenderer::Screen::DrawLine(render::Point a, render::Point b, float width, Color c) {
+    const float dx = static_cast<float>(b.x - a.x), dy = static_cast<float>(b.y - a.y);
+    const float len = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
+    const float nx = -dy / len * width * 0.5f, ny = dx / len * width * 0.5f;
+    const SDL_Color col = ToSdl(c);
+    const float ax = static_cast<float>(a.x), ay = static_cast<float>(a.y);
+    const float bx = static_cast<float>(b.x), by = static_cast<float>(b.y);
+    const SDL_Vertex v[4] = {{{ax + nx, ay + ny}, col, {0, 0}},
+                             {{ax - nx, ay - ny}, col, {0, 0}},
+                             {{bx - nx, by - ny}, col, {0, 0}},
+                             {{bx + nx, by + ny}, col, {0, 0}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    o_.Triangles(v, 4, idx, 6, nullptr);
+}
+
+void SdlRenderer::Screen::SetClip(const render::Rect* r) {
+    if (!r) {
+        SDL_RenderSetClipRect(o_.r_, nullptr);
         return;
     }
-    // Nine slices: the corners keep their size, the edges and the middle stretch.
-    const int d = std::clamp(sprite.border * std::max(1, height_ / 240), 2, std::min(r.w, r.h) / 2);
-    const int sx[4] = {0, b, sprite.width - b, sprite.width};
-    const int sy[4] = {0, b, sprite.height - b, sprite.height};
-    const int dx[4] = {r.x, r.x + d, r.x + r.w - d, r.x + r.w};
-    const int dy[4] = {r.y, r.y + d, r.y + r.h - d, r.y + r.h};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-            const SDL_Rect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-            if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(r_, tex, &src, &dst);
-        }
+    const SDL_Rect c = ToSdl(*r);
+    SDL_RenderSetClipRect(o_.r_, &c);
 }
+
+// ---- the desktop's look -----------------------------------------------------------------
 
 void SdlRenderer::DrawButtonState(const UIButton& button, SDL_Rect r, Color tint) {
     const SDL_FRect fr{static_cast<float>(r.x) + 3, static_cast<float>(r.y) + 3,
                        static_cast<float>(r.w) - 6, static_cast<float>(r.h) - 6};
     const float radius = std::min(fr.w, fr.h) * 0.18f;
     // The chosen one of a group is the one the app tinted: its face lights up in that tint.
-    if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha_});
-    const bool hover =
-        hoverX_ >= r.x && hoverX_ < r.x + r.w && hoverY_ >= r.y && hoverY_ < r.y + r.h;
+    if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha()});
+    const bool hover = Hovered({r.x, r.y, r.w, r.h});
     // The fire button looks pressed while fire is held, by the mouse, a key or a trigger.
     const bool firing = shootHeld_ && button.buttonName == "Shoot";
     if ((pressed_.Get() == &button && hover) || firing)
-        FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha_});
+        FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha()});
     else if (hover && button.interactable)
-        FillRoundRect(fr, radius, {1, 1, 1, 0.14f * alpha_});
-    if (!button.interactable) FillRoundRect(fr, radius, {0.05f, 0.05f, 0.06f, 0.45f * alpha_});
+        FillRoundRect(fr, radius, {1, 1, 1, 0.14f * alpha()});
+    if (!button.interactable) FillRoundRect(fr, radius, {0.05f, 0.05f, 0.06f, 0.45f * alpha()});
 }
 
 void SdlRenderer::DrawSlider(float f, SDL_Rect r) {
@@ -469,9 +453,9 @@ void SdlRenderer::DrawSlider(float f, SDL_Rect r) {
 void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
     const auto* label = o.GetComponent<Label>();
     if (!label || !label->enabled() || label->text().empty()) return;
-    const int asked = label->fontSize * height_ / 720;
+    const int asked = label->fontSize * height() / 720;
     Color color = label->color;
-    color.a *= alpha_;
+    color.a *= alpha();
     // A rank is a badge: the letter on a gold disc, beside the name it ranks.
     if (o.name() == "Rank") {
         const float h = static_cast<float>(r.h) * 0.9f;
@@ -479,7 +463,7 @@ void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
             std::max(h, static_cast<float>(label->text().size()) * h * 0.62f + h * 0.3f);
         FillRoundRect({static_cast<float>(r.x), r.y + (r.h - h) / 2, w, h}, h / 2, color);
         r.w = static_cast<int>(w);
-        color = {0.12f, 0.09f, 0.03f, alpha_};
+        color = {0.12f, 0.09f, 0.03f, alpha()};
     }
     int px = 0;
     const std::string& text = label->text();
@@ -507,40 +491,25 @@ void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
     labels_.push_back({o.name(), label->text(), r, drawn, px});
 }
 
-void SdlRenderer::DrawUi(GameObject& o, SDL_Rect r) {
-    auto* button = o.GetComponent<UIButton>();
-    // What a pointer here reaches: only the part inside any clipping panel.
-    SDL_Rect hit = r;
-    if (clipping_ && !SDL_IntersectRect(&clip_, &r, &hit)) hit = {r.x, r.y, 0, 0};
+void SdlRenderer::PaintUi(GameObject& o, render::Rect box, UIButton* button) {
+    const SDL_Rect r = ToSdl(box);
     Color tint{1, 1, 1, 1};
     if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
         tint = img->color;
-        if (img->raycastTarget && !button) {
-            UIButton* owner = nullptr;  // a picture inside a button is part of it
-            for (GameObject* p = o.parent(); p && !owner; p = p->parent())
-                owner = p->GetComponent<UIButton>();
-            hits_.push_back({hit, owner, nullptr, r});
-        }
         Color c = tint;
-        c.a *= alpha_;
+        c.a *= alpha();
         if (img->sprite) {
-            DrawImage(*img->sprite, r, c);
+            DrawImage(*img->sprite, box, c);
         } else if (c.a > 0.0f) {
             FillRect(r, c);
         }
     } else if (button) {
         FillRoundRect({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
                        static_cast<float>(r.h)},
-                      std::min(r.w, r.h) * 0.18f, {0.1f, 0.11f, 0.15f, 0.9f * alpha_});
+                      std::min(r.w, r.h) * 0.18f, {0.1f, 0.11f, 0.15f, 0.9f * alpha()});
     }
-    if (button) {
-        DrawButtonState(*button, r, tint);
-        hits_.push_back({hit, button, nullptr, r});
-    }
-    if (auto* picker = o.GetComponent<ColorPicker>()) {
-        DrawPicker(*picker, r);
-        hits_.push_back({hit, nullptr, picker, r});
-    }
+    if (button) DrawButtonState(*button, r, tint);
+    if (const auto* picker = o.GetComponent<ColorPicker>()) DrawPicker(*picker, r);
     if (const auto* slider = o.GetComponent<Slider>()) {
         const float span = slider->maxValue - slider->minValue;
         DrawSlider(span > 0 ? (slider->value() - slider->minValue) / span : 0.0f, r);
@@ -567,24 +536,24 @@ void SdlRenderer::DrawPicker(const ColorPicker& picker, SDL_Rect r) {
         }
     }
     if (field_) {
-        SDL_SetTextureAlphaMod(field_, Byte(alpha_));
+        SDL_SetTextureAlphaMod(field_, Byte(alpha()));
         SDL_RenderCopy(r_, field_, nullptr, &r);
     }
     // The marker: a ring in the picked colour.
     const Vec2 m = picker.marker();
     const float cx = r.x + m.x * r.w, cy = r.y + m.y * r.h;
     const float k = std::max(6.0f, r.h / 8.0f);
-    FillRoundRect({cx - k, cy - k, 2 * k, 2 * k}, k, {0, 0, 0, alpha_});
+    FillRoundRect({cx - k, cy - k, 2 * k, 2 * k}, k, {0, 0, 0, alpha()});
     const Color c = picker.color();
-    FillRoundRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, k - 2, {c.r, c.g, c.b, alpha_});
+    FillRoundRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, k - 2, {c.r, c.g, c.b, alpha()});
 }
 
 void SdlRenderer::DrawToasts(int size) {
     // Newest at the bottom, as the phone stacks them.
     const auto& toasts = Toast::Current();
-    int y = height_ - size * 4;
+    int y = height() - size * 4;
     for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= size * 3) {
-        const SDL_Rect pill{width_ / 2 - size * 9, y, size * 18, size * 2 + size / 2};
+        const SDL_Rect pill{width() / 2 - size * 9, y, size * 18, size * 2 + size / 2};
         FillRoundRect({static_cast<float>(pill.x), static_cast<float>(pill.y),
                        static_cast<float>(pill.w), static_cast<float>(pill.h)},
                       pill.h / 2.0f, {0.1f, 0.1f, 0.12f, 0.88f});
@@ -595,7 +564,7 @@ void SdlRenderer::DrawToasts(int size) {
 
 // ---- the world ------------------------------------------------------------------------
 
-void SdlRenderer::DrawWorld(GameObject& o, Vec3 world, float scale) {
+void SdlRenderer::PaintWorld(GameObject& o, Vec3 world, float scale) {
     const float ppu = PixelsPerUnit();
     if (const auto* img = o.GetComponent<Image>(); img && img->enabled() && img->sprite) {
         if (SDL_Texture* tex = SpriteTexture(*img->sprite)) {
@@ -626,7 +595,7 @@ void SdlRenderer::DrawBlade(const GlowLine& line, Vec3 world, float scale) {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float len = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
     const float nx = -dy / len * core * 0.5f, ny = dx / len * core * 0.5f;
-    const SDL_Color white = ToSdl({1, 1, 1, c.a});
+    const SDL_Color white = ToSdl(Color{1, 1, 1, c.a});
     const SDL_Vertex v[4] = {{{a.x + nx, a.y + ny}, white, {0, 0}},
                              {{a.x - nx, a.y - ny}, white, {0, 0}},
                              {{b.x - nx, b.y - ny}, white, {0, 0}},
@@ -662,11 +631,11 @@ void SdlRenderer::DrawParticles(const ParticleSystem& ps, Vec3 world, float scal
 
 // ---- the desktop's own ----------------------------------------------------------------
 
-void SdlRenderer::DrawOverlays(bool torchOn, bool paused) {
-    const int size = std::max(kMinTextPixels, height_ / 40);
+void SdlRenderer::PaintOverlays(bool torchOn, bool paused) {
+    const int size = std::max(kMinTextPixels, height() / 40);
     // The phone's torch, as a lamp in the corner: lit, it glows.
-    const float lamp = std::max(12.0f, height_ / 28.0f);
-    const float lx = width_ - lamp * 1.5f, ly = lamp;
+    const float lamp = std::max(12.0f, height() / 28.0f);
+    const float lx = width() - lamp * 1.5f, ly = lamp;
     FillRoundRect({lx - lamp / 2 - 3, ly - lamp / 2 - 3, lamp + 6, lamp + 6}, lamp / 2 + 3,
                   {0.2f, 0.2f, 0.2f, 1});
     FillRoundRect({lx - lamp / 2, ly - lamp / 2, lamp, lamp}, lamp / 2,
@@ -679,7 +648,7 @@ void SdlRenderer::DrawOverlays(bool torchOn, bool paused) {
     const std::string hint =
         (fireLabel_.empty() ? std::string() : "Space: " + fireLabel_ + "      S: shake      ") +
         "Esc: back      F3: debug";
-    const SDL_Rect band{width_ / 2 - size * 15, height_ * 8 / 100, size * 30, size * 2};
+    const SDL_Rect band{width() / 2 - size * 15, height() * 8 / 100, size * 30, size * 2};
     FillRoundRect({static_cast<float>(band.x), static_cast<float>(band.y),
                    static_cast<float>(band.w), static_cast<float>(band.h)},
                   static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.55f});
@@ -688,7 +657,7 @@ void SdlRenderer::DrawOverlays(bool torchOn, bool paused) {
 
     if (backKeyFrames_ > 0) {
         --backKeyFrames_;
-        const SDL_Rect tag{width_ / 2 - size * 4, band.y + band.h + size / 2, size * 8, size * 2};
+        const SDL_Rect tag{width() / 2 - size * 4, band.y + band.h + size / 2, size * 8, size * 2};
         FillRoundRect({static_cast<float>(tag.x), static_cast<float>(tag.y),
                        static_cast<float>(tag.w), static_cast<float>(tag.h)},
                       static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
@@ -696,64 +665,17 @@ void SdlRenderer::DrawOverlays(bool torchOn, bool paused) {
     }
     // The app in the background, whoever sent it there: a scripted pause shows as one too.
     if (paused || focusLost_) {
-        FillRect({0, 0, width_, height_}, {0.0f, 0.0f, 0.0f, 0.55f});
+        FillRect({0, 0, width(), height()}, {0.0f, 0.0f, 0.0f, 0.55f});
         const std::string sign = focusLost_ ? "Paused: click the window to go on" : "Paused";
-        const SDL_Rect box{0, height_ / 2 - size * 2, width_, size * 4};
+        const SDL_Rect box{0, height() / 2 - size * 2, width(), size * 4};
         const SDL_Rect drawn = DrawText(sign, box, size * 2, {1, 1, 1, 1});
         labels_.push_back({"(paused)", sign, box, drawn, size * 2});
     }
 }
 
-const SdlRenderer::Hit* SdlRenderer::HitAt(int px, int py) const {
-    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-        const SDL_Rect& r = it->rect;
-        if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return &*it;
-    }
-    return nullptr;
-}
-
-UIButton* SdlRenderer::ButtonAt(int px, int py) const {
-    const Hit* hit = HitAt(px, py);
-    return hit ? hit->button.Get() : nullptr;
-}
-
-ColorPicker* SdlRenderer::PickerAt(int px, int py, float& u, float& v) const {
-    const Hit* hit = HitAt(px, py);
-    ColorPicker* picker = hit ? hit->picker.Get() : nullptr;
-    if (picker) PickerPlace(*picker, px, py, u, v);
-    return picker;
-}
-
-bool SdlRenderer::PickerPlace(const ColorPicker& picker, int px, int py, float& u, float& v) const {
-    for (const Hit& h : hits_) {
-        if (h.picker.Get() != &picker || h.field.w <= 0 || h.field.h <= 0) continue;
-        u = std::clamp(static_cast<float>(px - h.field.x) / h.field.w, 0.0f, 1.0f);
-        v = std::clamp(static_cast<float>(py - h.field.y) / h.field.h, 0.0f, 1.0f);
-        return true;
-    }
-    return false;
-}
-
 // ---- the labels' sidecar --------------------------------------------------------------
 
 namespace {
-
-void AppendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (const char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned char>(c));
-            out += esc;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
 
 void AppendRect(std::string& out, const SDL_Rect& r) {
     char buf[64];

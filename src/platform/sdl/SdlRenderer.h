@@ -1,12 +1,12 @@
-// Draws the scene tree with SDL's 2D renderer, in hierarchy order: UI objects (those with a
-// screen rectangle) as images (nine-sliced where the picture has a border), labels, sliders
-// and buttons; world objects as sprites, glowing lines and particles around the centre of the
-// free part of the screen, displaced by the camera shake. Everything it shows comes from the
+// The desktop's look of the shared scene walk, with SDL's 2D renderer: images nine-sliced
+// where the picture has a border, labels outlined and wrapped, rounded buttons and sliders;
+// world objects as sprites, glowing lines and particles. Everything it shows comes from the
 // objects: which button is chosen is the tint the app gave it, a blade's colour and width are
 // its line's. Shapes are triangles (SDL_RenderGeometry): rounded panels, soft glows added
 // onto what is below, particles that grow and fade over their lifetime.
 //
-// The buttons drawn last frame are kept for hit testing, the labels for LabelsJson.
+// The walk, fades, clipping and hit testing are SceneRenderer's; the labels drawn are kept
+// here for LabelsJson.
 #pragma once
 
 #include <SDL.h>
@@ -19,6 +19,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/UIButton.h"
 
@@ -32,7 +33,7 @@ struct Sprite;
 
 namespace platform::sdl {
 
-class SdlRenderer {
+class SdlRenderer : public render::SceneRenderer {
   public:
     // `fontPath` covers Thai; Latin text uses a narrower face where one is installed.
     SdlRenderer(SDL_Renderer* renderer, std::string fontPath);
@@ -41,18 +42,6 @@ class SdlRenderer {
     // Draws a frame into the back buffer; the caller presents it.
     void Draw(Engine& engine, bool torchOn);
 
-    // The top-most button under a point in pixels, or null. An image that catches the
-    // pointer (a panel, the blocker) hides what lies under it; one inside a button counts as
-    // the button.
-    UIButton* ButtonAt(int px, int py) const;
-    // The colour picker on top under a point, with the point's place in its field (0..1).
-    ColorPicker* PickerAt(int px, int py, float& u, float& v) const;
-    // The place of a point in a picker's field as last drawn, clamped: a drag may leave it.
-    bool PickerPlace(const ColorPicker& picker, int px, int py, float& u, float& v) const;
-    void SetHover(int px, int py) {
-        hoverX_ = px;
-        hoverY_ = py;
-    }
     void SetPressed(UIButton* button) { pressed_ = button; }
 
     // The desktop's own moments, drawn over the scene: the back key was pressed (a short
@@ -68,13 +57,28 @@ class SdlRenderer {
     static constexpr int kMinTextPixels = 16;
 
   private:
-    struct Hit {
-        SDL_Rect rect;
-        Ref<UIButton> button;  // the frame that ran since the draw may have destroyed it
-        Ref<ColorPicker> picker;
-        SDL_Rect field{};  // the picker's whole field, also where clipped
+    // The plain shapes of the shared walk, on this renderer.
+    class Screen final : public render::DrawBackend {
+      public:
+        explicit Screen(SdlRenderer& owner) : o_(owner) {}
+        void OutputSize(int& width, int& height) const override;
+        void Clear(Color c) override;
+        void SetBlend(render::Blend blend) override;
+        void FillRect(render::Rect r, Color c) override;
+        void DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) override;
+        void DrawSpritePart(const Sprite& sprite, render::Rect src, render::Rect dst,
+                            Color tint) override;
+        void DrawText(const std::string& text, render::Rect box, int size, Color c) override;
+        void DrawLine(render::Point a, render::Point b, float width, Color c) override;
+        void SetClip(const render::Rect* r) override;
+
+      private:
+        SdlRenderer& o_;
     };
-    const Hit* HitAt(int px, int py) const;
+
+    void PaintUi(GameObject& o, render::Rect r, UIButton* button) override;
+    void PaintWorld(GameObject& o, Vec3 world, float scale) override;
+    void PaintOverlays(bool torchOn, bool paused) override;
     void DrawPicker(const ColorPicker& picker, SDL_Rect r);
     void DrawToasts(int size);
     struct DrawnLabel {
@@ -85,16 +89,11 @@ class SdlRenderer {
         int pixels;  // the font size the text was drawn at
     };
 
-    void DrawObject(GameObject& o, Vec3 parentWorld, float parentScale);
-    void DrawUi(GameObject& o, SDL_Rect r);
-    void DrawImage(const Sprite& sprite, SDL_Rect r, Color tint);
     void DrawButtonState(const UIButton& button, SDL_Rect r, Color tint);
     void DrawSlider(float fraction, SDL_Rect r);
     void DrawLabel(GameObject& o, SDL_Rect r, bool onButton);
-    void DrawWorld(GameObject& o, Vec3 world, float scale);
     void DrawBlade(const GlowLine& line, Vec3 world, float scale);
     void DrawParticles(const ParticleSystem& ps, Vec3 world, float scale);
-    void DrawOverlays(bool torchOn, bool paused);
 
     // Text: centred in `r` with a dark outline, at `size` or smaller down to the minimum, on
     // two lines when one will not fit; returns the drawn extent and the size used.
@@ -114,7 +113,6 @@ class SdlRenderer {
     SDL_Texture* SpriteTexture(const Sprite& s);
     TTF_Font* Font(int size, bool thai, bool plain = false);
     SDL_FPoint ToScreen(Vec3 world) const;
-    float PixelsPerUnit() const;
 
     SDL_Renderer* r_;
     std::string fontPath_;
@@ -125,23 +123,15 @@ class SdlRenderer {
     std::unordered_map<std::string, SDL_Texture*> texts_;
     SDL_Texture* soft_ = nullptr;   // a round blob, white, alpha falling off to the rim
     SDL_Texture* field_ = nullptr;  // the colour picker's hue by saturation field
-    float alpha_ = 1.0f;            // the fade of the views around the object being drawn
-    bool clipping_ = false;
-    SDL_Rect clip_{};
-    std::vector<Hit> hits_;
     std::vector<DrawnLabel> labels_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
-    int width_ = 0;
-    int height_ = 0;
-    Vec3 shake_;
     std::string fireLabel_;  // what the fire button says this frame
-    int hoverX_ = -1;
-    int hoverY_ = -1;
     Ref<UIButton> pressed_;
     bool shootHeld_ = false;  // the app's "Shoot" button, as the frame drawn saw it
     int backKeyFrames_ = 0;
     bool focusLost_ = false;
+    Screen screen_{*this};
 };
 
 }  // namespace platform::sdl

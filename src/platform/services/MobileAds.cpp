@@ -145,7 +145,8 @@ class SimulatedMobileAds::Ad final : public FullScreenAd, public std::enable_sha
         root->AddComponent<Label>().SetText(format_ == Format::Interstitial ? "Advertisement"
                                                                             : "Welcome back - Ad");
         GameObject& close = root->engine().CreateObject("AdClose", root);
-        close.transform().rect = {0.92f, 0.02f, 0.06f, 0.08f};
+        // Below the corner: the desktop player draws the torch lamp over the top right.
+        close.transform().rect = {0.92f, 0.10f, 0.06f, 0.08f};
         close.AddComponent<Image>().color = {0.8f, 0.8f, 0.8f, 1.0f};
         close.AddComponent<Label>().SetText("X");
         close.AddComponent<UIButton>().onClick.push_back([self = weak_from_this()] {

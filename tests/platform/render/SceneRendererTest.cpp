@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/MobileAds.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
@@ -202,6 +203,81 @@ TEST_F(SceneRendererTest, ButtonsClearTheBannerStripAndTheStatusClearsLabelsAndL
         engine_.input().QueueBackKey();  // the settings go
         Frames(30);
     }
+}
+
+// The promo side bar parks itself off-screen when it starts; the frame drawn as the main
+// scene opens, before anything has started, must not flash it at its resting place.
+TEST_F(SceneRendererTest, ThePromoSideBarNeverShowsBeforeItIsParked) {
+    ASSERT_TRUE(engine_.LoadSceneNow(app::kMainScene));
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const GameObject* bar = engine_.FindObject("SideBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GE(bar->transform().rect.x, 1.0f);
+        renderer_.Draw(engine_, screen_, false);
+        for (const auto& c : screen_.calls)
+            EXPECT_FALSE(c.kind == "sprite" && c.rect.x >= 1100 && c.rect.x < 1280)
+                << c.what << " drawn at the right edge";
+        Frames(1);
+    }
+}
+
+// A full-screen ad's close button is fully visible and reached by a pointer: not under the
+// torch lamp in the corner, at the desktop sizes and the smallest window.
+TEST(SceneRendererAdTest, TheAdsCloseButtonClearsTheTorchLamp) {
+    MobileAds* const previous = MobileAds::Current();
+    Engine engine;
+    SimulatedMobileAds ads;
+    ads.MakeCurrent();
+    ads.latency = 0.0f;
+    ads.autoCloseSeconds = 0.0f;
+    std::shared_ptr<FullScreenAd> ad;
+    ads.Load(MobileAds::Format::Interstitial, "ca-app-pub-1234567890123456/1111111111", {},
+             [&](std::shared_ptr<FullScreenAd> loaded, const AdError*) { ad = std::move(loaded); });
+    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60.0f);
+    ASSERT_NE(ad, nullptr);
+    ad->Show();
+    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60.0f);
+    const GameObject* close = engine.FindObject("AdClose");
+    ASSERT_NE(close, nullptr);
+
+    class Sized final : public DrawBackend {
+      public:
+        Sized(int w, int h) : w_(w), h_(h) {}
+        void OutputSize(int& width, int& height) const override {
+            width = w_;
+            height = h_;
+        }
+        void Clear(Color) override { fills.clear(); }
+        void SetBlend(Blend) override {}
+        void FillRect(Rect r, Color) override { fills.push_back(r); }
+        void DrawSprite(const Sprite&, Rect, Color) override {}
+        void DrawText(const std::string&, Rect, int, Color) override {}
+        void SetClip(const Rect*) override {}
+        void DrawSpritePart(const Sprite&, Rect, Rect, Color) override {}
+        void DrawLine(Point, Point, float, Color) override {}
+        std::vector<Rect> fills;
+
+      private:
+        int w_, h_;
+    };
+    for (const auto& [w, h] : {std::pair{1280, 720}, {1920, 1080}, {720, 1280}, {320, 240}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Sized screen(w, h);
+        SceneRenderer renderer;
+        renderer.Draw(engine, screen, false);
+        ASSERT_GE(screen.fills.size(), 2u);
+        const Rect lamp = screen.fills[screen.fills.size() - 2];  // its rim
+        const ScreenRect c = close->transform().rect;
+        const Rect box{static_cast<int>(c.x * w), static_cast<int>(c.y * h),
+                       static_cast<int>(c.w * w), static_cast<int>(c.h * h)};
+        EXPECT_EQ(Intersect(box, lamp).w, 0) << "under the torch lamp";
+        EXPECT_LE(box.x + box.w, w);
+        const UIButton* hit = renderer.ButtonAt(box.x + box.w / 2, box.y + box.h / 2);
+        EXPECT_TRUE(hit && hit->gameObject().name() == "AdClose");
+    }
+    ad->Destroy();
+    if (previous) previous->MakeCurrent();
 }
 
 // A pointer reaches what the user sees: only the part of a button inside a clipping panel,
