@@ -1,33 +1,22 @@
 // Runs the real binary the way a person or CI would, through the shell.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "app/RunCommand.h"
+
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-};
+using Result = CommandResult;
 
 // stderr is dropped so that stdout alone must be the trace.
 Result RunExe(const std::string& args) {
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY '" WEAPONSIM_EXE "' " + args + " 2>/dev/null";
-    Result r;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(command);
 }
 
 // Every line a flat JSON object that starts with the frame, the time and the event kind.

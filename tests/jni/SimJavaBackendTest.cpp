@@ -1,30 +1,19 @@
 // `weaponsim sim` with the torch's Java side in a JVM traces what it traces with the desktop
 // bridge.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+
+#include "app/RunCommand.h"
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-};
+using Result = CommandResult;
 
 // `env` is a prefix such as "WEAPONSIM_JAVA=jni".
 Result RunExe(const std::string& args, const std::string& env = "") {
     const std::string command = "env " + env + " '" WEAPONSIM_EXE "' " + args + " 2>/dev/null";
-    Result r;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(command);
 }
 
 // A rifle's shots switch the torch; a held saber asks for it every frame.

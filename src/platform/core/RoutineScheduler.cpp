@@ -213,39 +213,35 @@ void RoutineScheduler::StopAll() {
     StopWhere([](const Slot&) { return true; });
 }
 
-void RoutineScheduler::WaitFrame(std::uint32_t slot) {
+RoutineScheduler::Slot& RoutineScheduler::BeginWait(std::uint32_t slot, Wait wait) {
     Slot& s = slots_[slot];
-    s.wait = Wait::Frame;
+    s.wait = wait;
     s.startFrame = frame_;
+    return s;
+}
+
+void RoutineScheduler::WaitFrame(std::uint32_t slot) {
+    BeginWait(slot, Wait::Frame);
 }
 
 void RoutineScheduler::WaitGame(std::uint32_t slot, float seconds) {
-    Slot& s = slots_[slot];
-    s.wait = Wait::GameTime;
-    s.startFrame = frame_;
+    Slot& s = BeginWait(slot, Wait::GameTime);
     s.until = gameTime_ + static_cast<double>(seconds);
     s.slack = EndTolerance(seconds);
 }
 
 void RoutineScheduler::WaitReal(std::uint32_t slot, float seconds) {
-    Slot& s = slots_[slot];
-    s.wait = Wait::RealTime;
-    s.startFrame = frame_;
+    Slot& s = BeginWait(slot, Wait::RealTime);
     s.until = realTime_ + static_cast<double>(seconds);
     s.slack = EndTolerance(seconds);
 }
 
 void RoutineScheduler::WaitTween(std::uint32_t slot, TweenHandle tween) {
-    Slot& s = slots_[slot];
-    s.wait = Wait::Tween;
-    s.startFrame = frame_;
-    s.tween = tween;
+    BeginWait(slot, Wait::Tween).tween = tween;
 }
 
 void RoutineScheduler::WaitRoutine(std::uint32_t slot, RoutineHandle other) {
-    Slot& s = slots_[slot];
-    s.wait = Wait::Routine;
-    s.startFrame = frame_;
+    Slot& s = BeginWait(slot, Wait::Routine);
     s.waitee = other.slot();
     s.waiteeGeneration = other.generation();
     if (IsRunning(other)) ++slots_[other.slot()].waiters;

@@ -88,6 +88,8 @@ class RoutineScheduler {
     };
 
     std::uint32_t Allocate();
+    // Marks the slot as waiting from this frame on; the caller adds what it waits for.
+    Slot& BeginWait(std::uint32_t slot, Wait wait);
     bool IsReady(const Slot& s) const;
     void Resume(std::uint32_t index);
     void Finish(std::uint32_t index);
