@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/SimRunner.h"
 #include "platform/core/Engine.h"
+#include "sim/SimRunner.h"
 
 namespace bench {
 

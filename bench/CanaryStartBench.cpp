@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
-#include "app/CanaryAssets.h"
+#include "app/art/CanaryAssets.h"
 #include "audio/VoCanary.h"
 #include "framework/VoTime.h"
 #include "platform/core/Engine.h"
@@ -26,7 +26,7 @@ BENCHMARK(BM_CanaryStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
-#include "app/MusicSynth.h"
+#include "app/art/MusicSynth.h"
 
 namespace {
 

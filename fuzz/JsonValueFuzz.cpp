@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/JsonValue.h"
+#include "platform/core/JsonValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    app::JsonValue value;
-    app::JsonValue::ParseError error;
-    app::JsonValue::Parse(std::string_view(reinterpret_cast<const char*>(data), size), value,
-                          error);
+    platform::JsonValue value;
+    platform::JsonValue::ParseError error;
+    platform::JsonValue::Parse(std::string_view(reinterpret_cast<const char*>(data), size), value,
+                               error);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RemoteDefaults.h"
+#include "app/data/RemoteDefaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> problems;

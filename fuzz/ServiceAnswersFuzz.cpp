@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SimScript.h"
 #include "platform/services/ServiceAnswers.h"
+#include "sim/SimScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view word(reinterpret_cast<const char*>(data), size);

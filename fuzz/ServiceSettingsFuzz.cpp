@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ServiceSettings.h"
+#include "app/data/ServiceSettings.h"
 #include "platform/services/ServiceIds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SimScript.h"
+#include "sim/SimScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<app::SimScript::Error> errors;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/AppServices.h"
-#include "app/SimRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/java/TorchDevice.h"
+#include "sim/SimRunner.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 // the notification permission and the notification keeper.
 #pragma once
 
-#include "app/ServiceSettings.h"
+#include "app/data/ServiceSettings.h"
 #include "platform/core/Engine.h"
 
 namespace app {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/JsonValue.h"
+#include "platform/core/JsonValue.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct LabelBox {
     int px = 0;
 };
 
-SDL_Rect RectOf(const app::JsonValue& v) {
+SDL_Rect RectOf(const platform::JsonValue& v) {
     const auto& n = v.items();
     return {static_cast<int>(n[0].number()), static_cast<int>(n[1].number()),
             static_cast<int>(n[2].number()), static_cast<int>(n[3].number())};
@@ -78,11 +78,12 @@ std::vector<LabelBox> LoadLabels(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    app::JsonValue doc;
-    app::JsonValue::ParseError error;
+    platform::JsonValue doc;
+    platform::JsonValue::ParseError error;
     std::vector<LabelBox> out;
-    EXPECT_TRUE(app::JsonValue::Parse(text.str(), doc, error)) << path << ": " << error.message;
-    for (const app::JsonValue& item : doc.items())
+    EXPECT_TRUE(platform::JsonValue::Parse(text.str(), doc, error))
+        << path << ": " << error.message;
+    for (const platform::JsonValue& item : doc.items())
         out.push_back({item.Find("object")->string(), item.Find("text")->string(),
                        RectOf(*item.Find("frame")), RectOf(*item.Find("extent")),
                        static_cast<int>(item.Find("px")->number())});

@@ -1,7 +1,7 @@
 #include "screens/UI_LoadingScreenManager.h"
 
 #include "ads/AdsFixture.h"
-#include "app/LoadingScene.h"
+#include "app/scenes/LoadingScene.h"
 #include "platform/ui/UIButton.h"
 #include "services/NRemoteConfig.h"
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/CatalogueLoader.h"
-#include "app/SoundSynth.h"
+#include "app/art/SoundSynth.h"
+#include "app/data/CatalogueLoader.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -1,0 +1,413 @@
+#include "app/art/SoundSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+
+namespace app {
+namespace {
+
+using platform::AudioClip;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kRate = static_cast<float>(SoundSynth::kSampleRate);
+
+// Our own generator, seeded per weapon and clip: the game's shared random stream must not be
+// consumed by start-up synthesis.
+class Noise {
+  public:
+    Noise(std::string_view weapon, std::string_view kind) {
+        std::uint32_t h = 2166136261u;
+        for (char c : weapon) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        h = (h ^ '/') * 16777619u;
+        for (char c : kind) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        state_ = h ? h : 1u;
+    }
+    float Next() {  // -1..1
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_ & 0xFFFFFF) / static_cast<float>(0x7FFFFF) - 1.0f;
+    }
+
+  private:
+    std::uint32_t state_;
+};
+
+AudioClip MakeClip(std::string_view kind, float seconds) {
+    AudioClip clip;
+    clip.name = std::string(kind);
+    clip.channels = 1;
+    clip.frequency = SoundSynth::kSampleRate;
+    const int frames = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(seconds) * SoundSynth::kSampleRate)));
+    clip.samples.assign(static_cast<std::size_t>(frames), 0.0f);
+    return clip;
+}
+
+void Normalize(AudioClip& clip, float peak) {
+    float m = 0.0f;
+    for (float s : clip.samples) m = std::max(m, std::abs(s));
+    if (m <= 0.0f) return;
+    const float k = peak / m;
+    for (float& s : clip.samples) s *= k;
+}
+
+// A few milliseconds of fade at both ends so no clip starts or stops with a click.
+void Edges(AudioClip& clip, float attack, float release) {
+    const auto n = clip.samples.size();
+    const auto a = std::min(n, static_cast<std::size_t>(attack * kRate));
+    const auto r = std::min(n, static_cast<std::size_t>(release * kRate));
+    for (std::size_t i = 0; i < a; ++i)
+        clip.samples[i] *= static_cast<float>(i) / static_cast<float>(a);
+    for (std::size_t i = 0; i < r; ++i)
+        clip.samples[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(r);
+}
+
+// A short mechanical click at `at` seconds: a noise tick ringing at `ring` Hz.
+void AddClick(AudioClip& clip, Noise& noise, float at, float ring, float gain, float decay) {
+    const int start = static_cast<int>(at * kRate);
+    const int len = static_cast<int>(decay * 6.0f * kRate);
+    float lp = 0.0f;
+    for (int i = 0; i < len; ++i) {
+        const int j = start + i;
+        if (j < 0 || j >= static_cast<int>(clip.samples.size())) break;
+        const float t = static_cast<float>(i) / kRate;
+        const float env = std::exp(-t / decay);
+        lp += 0.5f * (noise.Next() - lp);
+        clip.samples[static_cast<std::size_t>(j)] +=
+            gain * env * (0.6f * lp + 0.4f * std::sin(kTwoPi * ring * t));
+    }
+}
+
+// A metallic ring: inharmonic partials that die quickly, the higher ones first.
+void AddTink(AudioClip& clip, float at, float base, float gain) {
+    static constexpr float kPartials[] = {1.0f, 1.47f, 2.09f, 2.76f};
+    const int start = static_cast<int>(at * kRate);
+    for (std::size_t i = static_cast<std::size_t>(std::max(0, start)); i < clip.samples.size();
+         ++i) {
+        const float t = static_cast<float>(i - static_cast<std::size_t>(start)) / kRate;
+        float v = 0.0f;
+        for (int p = 0; p < 4; ++p) {
+            const float f = base * kPartials[p];
+            if (f >= kRate * 0.45f) continue;
+            v += std::sin(kTwoPi * f * t) * std::exp(-t * (25.0f + 18.0f * p)) / (1.0f + p);
+        }
+        clip.samples[i] += gain * v;
+    }
+}
+
+// A tone whose frequency glides from f0 to f1 (exponentially), with a few harmonics.
+void AddSweep(AudioClip& clip, float from, float to, float f0, float f1, float gain,
+              float harmonics, bool fadeIn) {
+    const int a = static_cast<int>(from * kRate);
+    const int b = std::min(static_cast<int>(to * kRate), static_cast<int>(clip.samples.size()));
+    float phase = 0.0f;
+    for (int i = std::max(0, a); i < b; ++i) {
+        const float u = static_cast<float>(i - a) / static_cast<float>(std::max(1, b - a));
+        const float f = f0 * std::pow(f1 / f0, u);
+        phase += kTwoPi * f / kRate;
+        if (phase > kTwoPi) phase -= kTwoPi;
+        const float env = fadeIn ? u : 1.0f - u;
+        const float v = std::sin(phase) + harmonics * 0.5f * std::sin(2.0f * phase) +
+                        harmonics * 0.25f * std::sin(3.0f * phase);
+        clip.samples[static_cast<std::size_t>(i)] += gain * env * v;
+    }
+}
+
+// The saber's voice at frequency f: a fundamental with a buzzy second and third harmonic.
+float SaberVoice(float phase) {
+    return std::sin(phase) + 0.45f * std::sin(2.0f * phase + 0.3f) +
+           0.2f * std::sin(3.0f * phase + 0.7f);
+}
+
+}  // namespace
+
+std::string SoundSynth::Key(std::string_view weapon, std::string_view kind) {
+    std::string key(weapon);
+    key += '/';
+    key += kind;
+    return key;
+}
+
+AudioClip SoundSynth::Shot(const Catalogue::Gun& gun, Catalogue::Family family) {
+    const auto& s = gun.sound;
+    AudioClip clip = MakeClip("shot", s.shot);
+    Noise noise(gun.name, "shot");
+    const float len = s.shot;
+    float lp = 0.0f;
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / len;
+        float v = 0.0f;
+        if (family == Catalogue::Family::Scifi) {
+            // A laser-like zap: the pitch falls fast from twice the base, ringing harmonics.
+            const float f = s.baseFrequency * (0.35f + 1.65f * std::exp(-u * 5.0f));
+            phase += kTwoPi * f / kRate;
+            const float tone =
+                std::sin(phase) + 0.35f * std::sin(3.0f * phase) + 0.15f * std::sin(5.0f * phase);
+            lp += 0.3f * (noise.Next() - lp);
+            v = (1.0f - s.noise) * tone * std::exp(-u * 3.5f) + s.noise * lp * std::exp(-u * 12.0f);
+        } else {
+            // A crack of filtered noise over a low body that drops in pitch.
+            const float f = s.baseFrequency * (1.0f - 0.4f * u);
+            phase += kTwoPi * f / kRate;
+            lp += 0.55f * (noise.Next() - lp);
+            v = s.noise * lp * std::exp(-u * 9.0f) +
+                (1.0f - s.noise) * std::sin(phase) * std::exp(-u * 5.0f);
+        }
+        clip.samples[i] = v;
+    }
+    Edges(clip, 0.001f, 0.01f);
+    Normalize(clip, 0.9f);
+    return clip;
+}
+
+AudioClip SoundSynth::Reload(const Catalogue::Gun& gun, Catalogue::Family family) {
+    const float len = gun.sound.reload;
+    AudioClip clip = MakeClip("reload", len);
+    Noise noise(gun.name, "reload");
+    const float ring = std::min(3000.0f, gun.sound.baseFrequency * 12.0f);
+    if (family == Catalogue::Family::Scifi) {
+        // Cell out, a charging whine that rises over the clip, cell in with a ready chirp.
+        AddClick(clip, noise, 0.08f * len, ring, 0.6f, 0.006f);
+        AddSweep(clip, 0.2f * len, 0.85f * len, gun.sound.baseFrequency * 0.5f,
+                 gun.sound.baseFrequency * 2.0f, 0.35f, 0.3f, true);
+        AddClick(clip, noise, 0.86f * len, ring * 1.3f, 0.8f, 0.005f);
+        AddSweep(clip, 0.88f * len, 0.96f * len, gun.sound.baseFrequency * 2.0f,
+                 gun.sound.baseFrequency * 2.6f, 0.3f, 0.0f, false);
+    } else {
+        // Magazine out, magazine in, bolt back, bolt forward.
+        AddClick(clip, noise, 0.10f * len, ring * 0.8f, 0.7f, 0.008f);
+        AddClick(clip, noise, 0.52f * len, ring, 0.9f, 0.006f);
+        AddClick(clip, noise, 0.56f * len, ring * 1.1f, 0.5f, 0.004f);
+        AddClick(clip, noise, 0.78f * len, ring * 0.9f, 0.8f, 0.007f);
+        AddClick(clip, noise, 0.90f * len, ring * 1.2f, 1.0f, 0.006f);
+    }
+    Edges(clip, 0.002f, 0.02f);
+    Normalize(clip, 0.8f);
+    return clip;
+}
+
+AudioClip SoundSynth::Refill(const Catalogue::Gun& gun, Catalogue::Family family) {
+    const float len = gun.sound.refill;
+    AudioClip clip = MakeClip("refill", len);
+    Noise noise(gun.name, "refill");
+    if (family == Catalogue::Family::Scifi) {
+        AddSweep(clip, 0.0f, len, gun.sound.baseFrequency, gun.sound.baseFrequency * 1.8f, 0.5f,
+                 0.2f, false);
+    } else {
+        const float ring = std::min(3200.0f, gun.sound.baseFrequency * 14.0f);
+        AddClick(clip, noise, 0.05f * len, ring, 0.8f, 0.005f);
+        AddClick(clip, noise, 0.45f * len, ring * 1.15f, 0.6f, 0.004f);
+    }
+    Edges(clip, 0.002f, 0.01f);
+    Normalize(clip, 0.6f);
+    return clip;
+}
+
+AudioClip SoundSynth::BulletDrop(const Catalogue::Gun& gun) {
+    const float len = gun.sound.drop;
+    AudioClip clip = MakeClip("drop", len);
+    // Brass on a hard floor: a tink and a smaller bounce.
+    const float base = 2600.0f + std::fmod(gun.sound.baseFrequency * 7.0f, 1400.0f);
+    AddTink(clip, 0.0f, base, 1.0f);
+    AddTink(clip, 0.45f * len, base * 1.03f, 0.4f);
+    Edges(clip, 0.0005f, 0.01f);
+    Normalize(clip, 0.7f);
+    return clip;
+}
+
+AudioClip SoundSynth::ChargeUp(const Catalogue::Saber& saber) {
+    const float len = saber.sound.chargeUp;
+    AudioClip clip = MakeClip("charge_up", len);
+    Noise noise(saber.name, "charge_up");
+    const float f1 = saber.sound.baseFrequency;
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(clip.samples.size());
+        const float f = f1 * (0.35f + 0.65f * u);
+        phase += kTwoPi * f / kRate;
+        // The blade ignites: noise first, the hum rising out of it.
+        const float ignite = 0.5f * noise.Next() * std::exp(-u * 8.0f);
+        clip.samples[i] = (0.3f + 0.7f * u) * SaberVoice(phase) + ignite;
+    }
+    Edges(clip, 0.003f, 0.005f);
+    Normalize(clip, 0.8f);
+    return clip;
+}
+
+AudioClip SoundSynth::Hum(const Catalogue::Saber& saber) {
+    AudioClip clip = MakeClip("hum", saber.sound.hum);
+    const auto n = clip.samples.size();
+    const float seconds = static_cast<float>(n) / kRate;
+    // Whole cycles over the loop: the fundamental, a slow swell and a faint beat.
+    const float cycles = std::max(1.0f, std::round(saber.sound.baseFrequency * seconds));
+    const float beatCycles = cycles + std::max(1.0f, std::round(seconds * 3.0f));
+    const float swellCycles = std::max(1.0f, std::round(seconds * 2.0f));
+    for (std::size_t i = 0; i < n; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(n);
+        const float swell = 0.8f + 0.2f * std::sin(kTwoPi * swellCycles * u);
+        clip.samples[i] =
+            swell * (SaberVoice(kTwoPi * cycles * u) + 0.25f * std::sin(kTwoPi * beatCycles * u));
+    }
+    Normalize(clip, 0.6f);
+    return clip;
+}
+
+AudioClip SoundSynth::ChargeDown(const Catalogue::Saber& saber) {
+    const float len = saber.sound.chargeDown;
+    AudioClip clip = MakeClip("charge_down", len);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(clip.samples.size());
+        const float f = saber.sound.baseFrequency * (1.0f - 0.6f * u);
+        phase += kTwoPi * f / kRate;
+        clip.samples[i] = (1.0f - u) * (1.0f - u) * SaberVoice(phase);
+    }
+    Edges(clip, 0.003f, 0.01f);
+    Normalize(clip, 0.7f);
+    return clip;
+}
+
+AudioClip SoundSynth::Activation(const Catalogue::Saber& saber) {
+    const float len = saber.sound.activation;
+    AudioClip clip = MakeClip("activation", len);
+    Noise noise(saber.name, "activation");
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / len;
+        // A crack of white noise, sparks of crackle, and a low thump under them.
+        const float crack = noise.Next() * std::exp(-t * 60.0f);
+        const float spark = (noise.Next() > 0.96f ? 1.0f : 0.0f) * std::exp(-u * 4.0f);
+        phase += kTwoPi * saber.sound.baseFrequency * 0.5f * (1.0f - 0.5f * u) / kRate;
+        clip.samples[i] = crack + 0.6f * spark + 0.7f * std::sin(phase) * std::exp(-u * 5.0f);
+    }
+    Edges(clip, 0.0005f, 0.01f);
+    Normalize(clip, 0.95f);
+    return clip;
+}
+
+AudioClip SoundSynth::Recharge(const Catalogue::Saber& saber) {
+    const float len = saber.sound.recharge;
+    AudioClip clip = MakeClip("recharge", len);
+    const float f0 = saber.sound.baseFrequency * 0.5f;
+    const float f1 = saber.sound.baseFrequency * 4.0f;
+    float phase = 0.0f;
+    float tremolo = 0.0f;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(clip.samples.size());
+        phase += kTwoPi * f0 * std::pow(f1 / f0, u) / kRate;
+        // The pulse quickens as the cell fills.
+        tremolo += kTwoPi * (2.0f + 10.0f * u) / kRate;
+        const float level = 0.4f + 0.6f * u;
+        clip.samples[i] = level * (0.75f + 0.25f * std::sin(tremolo)) * SaberVoice(phase);
+    }
+    Edges(clip, 0.05f, 0.05f);
+    Normalize(clip, 0.6f);
+    return clip;
+}
+
+AudioClip SoundSynth::ViewCue() {
+    AudioClip clip = MakeClip("view", 0.28f);
+    Noise noise("ui", "view");
+    float lp = 0.0f;
+    const auto n = clip.samples.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float x = static_cast<float>(i) / static_cast<float>(n);
+        // Filtered noise that opens and closes, over a gliding tone.
+        const float k = 0.05f + 0.25f * std::sin(std::numbers::pi_v<float> * x);
+        lp += k * (noise.Next() - lp);
+        const float tone = std::sin(kTwoPi * (520.0f + 380.0f * x) * t);
+        clip.samples[i] = std::sin(std::numbers::pi_v<float> * x) * (0.7f * lp + 0.3f * tone);
+    }
+    Normalize(clip, 0.45f);
+    Edges(clip, 0.005f, 0.02f);
+    return clip;
+}
+
+AudioClip SoundSynth::ButtonClick() {
+    AudioClip clip = MakeClip("click", 0.06f);
+    Noise noise("ui", "click");
+    AddClick(clip, noise, 0.0f, 2400.0f, 1.0f, 0.006f);
+    Normalize(clip, 0.5f);
+    Edges(clip, 0.001f, 0.01f);
+    return clip;
+}
+
+AudioClip SoundSynth::Music() {
+    // Four two-second chords; every frequency is a whole number of eighths of a hertz, so each
+    // completes whole cycles over the eight-second loop.
+    constexpr float kChordSeconds = 2.0f;
+    constexpr float kChords[4][3] = {{220.0f, 261.625f, 329.625f},
+                                     {174.625f, 220.0f, 261.625f},
+                                     {130.875f, 196.0f, 261.625f},
+                                     {196.0f, 246.875f, 293.625f}};
+    AudioClip clip = MakeClip("music", 4 * kChordSeconds);
+    const auto per = static_cast<std::size_t>(kChordSeconds * kRate);
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const std::size_t chord = std::min<std::size_t>(i / per, 3);
+        const float x = static_cast<float>(i % per) / static_cast<float>(per);
+        // Each chord swells in and out, so the changes carry no click.
+        const float env = std::sin(std::numbers::pi_v<float> * x);
+        float v = 0.0f;
+        for (float f : kChords[chord])
+            v += std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 2.0f * f * t);
+        // A slow bass pulse under it, one per half second.
+        const float beat = std::fmod(t, 0.5f) / 0.5f;
+        v += 0.8f * std::exp(-beat * 6.0f) * std::sin(kTwoPi * kChords[chord][0] * 0.5f * t);
+        clip.samples[i] = env * v;
+    }
+    Normalize(clip, 0.3f);
+    return clip;
+}
+
+void SoundSynth::AddUi(platform::Resources& resources) {
+    for (AudioClip clip : {ViewCue(), ButtonClick(), Music()}) {
+        const std::string key = Key("ui", clip.name);
+        resources.Add(key, std::make_shared<AudioClip>(std::move(clip)));
+    }
+}
+
+namespace {
+
+// The clip under the weapon's key for `kind`, made by `make` when it is not there yet.
+template <typename Make>
+const AudioClip* Ensure(platform::Resources& resources, std::string_view weapon,
+                        std::string_view kind, Make&& make) {
+    const std::string key = SoundSynth::Key(weapon, kind);
+    if (const AudioClip* clip = resources.Get<AudioClip>(key)) return clip;
+    return &resources.Add(key, std::make_shared<AudioClip>(make()));
+}
+
+}  // namespace
+
+SoundSynth::GunClips SoundSynth::GunSounds(const Catalogue::Gun& gun, Catalogue::Family family,
+                                           platform::Resources& resources) {
+    return {Ensure(resources, gun.name, "shot", [&] { return Shot(gun, family); }),
+            Ensure(resources, gun.name, "reload", [&] { return Reload(gun, family); }),
+            Ensure(resources, gun.name, "refill", [&] { return Refill(gun, family); }),
+            Ensure(resources, gun.name, "drop", [&] { return BulletDrop(gun); })};
+}
+
+SoundSynth::SaberClips SoundSynth::SaberSounds(const Catalogue::Saber& saber,
+                                               platform::Resources& resources) {
+    return {Ensure(resources, saber.name, "charge_up", [&] { return ChargeUp(saber); }),
+            Ensure(resources, saber.name, "hum", [&] { return Hum(saber); }),
+            Ensure(resources, saber.name, "charge_down", [&] { return ChargeDown(saber); }),
+            Ensure(resources, saber.name, "activation", [&] { return Activation(saber); }),
+            Ensure(resources, saber.name, "recharge", [&] { return Recharge(saber); })};
+}
+
+void SoundSynth::AddAll(const Catalogue& catalogue, platform::Resources& resources) {
+    for (const auto& g : catalogue.rifles) GunSounds(g, Catalogue::Family::Rifle, resources);
+    for (const auto& g : catalogue.scifi) GunSounds(g, Catalogue::Family::Scifi, resources);
+    for (const auto& s : catalogue.sabers) SaberSounds(s, resources);
+}
+
+}  // namespace app

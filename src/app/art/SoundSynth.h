@@ -1,0 +1,70 @@
+// The weapons' sounds, made from the catalogue's sound parameters instead of shipped
+// recordings, when a weapon is first placed (start-up pays only for what it shows). Each family has
+// its own voice (rifles crack, sci-fi guns sweep, sabers hum) and every weapon's numbers shape it.
+// Mono, 22050 Hz, and deterministic: the same record always gives the same samples, so runs and
+// traces repeat.
+//
+// A clip's `name` is the short kind ("shot", "hum", ...), which is what the trace shows; the
+// resource registry keys it per weapon as "<weapon>/<kind>".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/data/Catalogue.h"
+#include "platform/core/Resources.h"
+#include "platform/devices/AudioClip.h"
+
+namespace app {
+
+class SoundSynth {
+  public:
+    static constexpr int kSampleRate = 22050;
+
+    // Gun family is Rifle or Scifi.
+    static platform::AudioClip Shot(const Catalogue::Gun& gun, Catalogue::Family family);
+    // Exactly `sound.reload` seconds long: the reload lasts as long as its clip.
+    static platform::AudioClip Reload(const Catalogue::Gun& gun, Catalogue::Family family);
+    static platform::AudioClip Refill(const Catalogue::Gun& gun, Catalogue::Family family);
+    static platform::AudioClip BulletDrop(const Catalogue::Gun& gun);
+
+    static platform::AudioClip ChargeUp(const Catalogue::Saber& saber);
+    // Loops without a click: every component completes whole cycles over the clip.
+    static platform::AudioClip Hum(const Catalogue::Saber& saber);
+    static platform::AudioClip ChargeDown(const Catalogue::Saber& saber);
+    static platform::AudioClip Activation(const Catalogue::Saber& saber);
+    // Exactly `sound.recharge` seconds long: the recharge lasts as long as its clip.
+    static platform::AudioClip Recharge(const Catalogue::Saber& saber);
+
+    // The UI's: a soft whoosh for a view that shows or hides, a short click, and the
+    // background music, which loops without a seam.
+    static platform::AudioClip ViewCue();
+    static platform::AudioClip ButtonClick();
+    static platform::AudioClip Music();
+    // Registers the three under Key("ui", kind).
+    static void AddUi(platform::Resources& resources);
+    // A weapon's clips from `resources`, synthesised and registered there on first use.
+    struct GunClips {
+        const platform::AudioClip* shot;
+        const platform::AudioClip* reload;
+        const platform::AudioClip* refill;
+        const platform::AudioClip* drop;
+    };
+    struct SaberClips {
+        const platform::AudioClip* chargeUp;
+        const platform::AudioClip* hum;
+        const platform::AudioClip* chargeDown;
+        const platform::AudioClip* activation;
+        const platform::AudioClip* recharge;
+    };
+    static GunClips GunSounds(const Catalogue::Gun& gun, Catalogue::Family family,
+                              platform::Resources& resources);
+    static SaberClips SaberSounds(const Catalogue::Saber& saber, platform::Resources& resources);
+
+    // Registers every weapon's clips, also those of weapons without a model.
+    static void AddAll(const Catalogue& catalogue, platform::Resources& resources);
+
+    static std::string Key(std::string_view weapon, std::string_view kind);
+};
+
+}  // namespace app

@@ -1,0 +1,784 @@
+#include "app/scenes/MainScene.h"
+
+#include <algorithm>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ads/NIsRemoveAds.h"
+#include "ads/NNewGame.h"
+#include "app/AppServices.h"
+#include "app/art/SoundSynth.h"
+#include "app/art/SpriteArt.h"
+#include "app/scenes/FrameworkAssets.h"
+#include "app/scenes/LocalizedLabels.h"
+#include "app/scenes/MenuViews.h"
+#include "app/scenes/RateUsDialog.h"
+#include "app/scenes/SelectionHighlight.h"
+#include "app/scenes/SideBarPlacement.h"
+#include "app/scenes/UiParts.h"
+#include "platform/core/Camera.h"
+#include "platform/devices/AudioSource.h"
+#include "platform/devices/CameraShaker.h"
+#include "platform/devices/GlowLine.h"
+#include "platform/devices/ParticleSystem.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIView.h"
+#include "screens/UI_DojoManager.h"
+#include "screens/UI_SaberDojoManager.h"
+#include "screens/UI_ShootingDojoManager.h"
+#include "screens/UI_WeaponButtonReferenceHolder.h"
+#include "screens/UI_WeaponSelectMenuManager.h"
+#include "ui/AdjustGridLayoutCellSize.h"
+#include "ui/DelayedCallManager.h"
+#include "ui/UI_ActivatorManager.h"
+#include "ui/UI_Collapsible.h"
+#include "ui/UI_HideOnEscape.h"
+#include "ui/UI_LayoutRebuilder.h"
+#include "weapons/FlashlightPlugin.h"
+#include "weapons/GameManager.h"
+#include "weapons/SaberController.h"
+#include "weapons/ShakeDetector.h"
+#include "weapons/WeaponController.h"
+#include "weapons/WeaponData.h"
+#include "widgets/NButton.h"
+#include "widgets/NButtonAnimation.h"
+#include "widgets/NCheckOSDisable.h"
+#include "widgets/NFPS.h"
+#include "widgets/NPopup.h"
+
+namespace app {
+namespace {
+
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::MinMaxGradient;
+using platform::Prefab;
+using platform::Resources;
+using platform::ScreenRect;
+using platform::Sprite;
+using platform::Vec3;
+
+constexpr std::string_view kCatalogueKey = "catalogue";
+
+// The bottom 8 % of the screen is the ad banner's strip: the lowest row of controls sits
+// above it, so that a banner never covers a button.
+constexpr float kBottomRowY = 0.84f;
+constexpr float kBottomRowHeight = 0.065f;
+// Wide enough for "Bamboo" and "Fireflies" with room to spare inside the border.
+constexpr float kChoiceWidth = 0.075f;
+constexpr float kChoiceStep = 0.08f;
+
+std::string WeaponKey(std::string_view name) {
+    return "weapon/" + std::string(name);
+}
+std::string ModelKey(std::string_view name) {
+    return "model/" + std::string(name);
+}
+std::string EffectKey(std::string_view name, std::string_view effect) {
+    return "effect/" + std::string(name) + "/" + std::string(effect);
+}
+
+struct ParticleLook {
+    MinMaxGradient color;
+    float lifetime = 0.4f;
+    float speed = 3.0f;
+    float size = 0.5f;
+    int burst = 8;
+    float rate = 0.0f;
+    float duration = 0.1f;
+    bool looping = false;
+    Vec3 direction{0, 1, 0};
+    float spread = 0.5f;
+    Vec3 box{0, 0, 0};  // born anywhere in a box this size
+};
+
+platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& look) {
+    auto& ps = object.AddComponent<platform::ParticleSystem>();
+    ps.startColor = look.color;
+    ps.startLifetime = look.lifetime;
+    ps.startSpeed = look.speed;
+    ps.startSize = look.size;
+    ps.burstCount = look.burst;
+    ps.emissionRate = look.rate;
+    ps.duration = look.duration;
+    ps.looping = look.looping;
+    ps.direction = look.direction;
+    ps.spread = look.spread;
+    ps.shapeBox = look.box;
+    return ps;
+}
+
+// ---- weapon templates ------------------------------------------------------------------
+
+void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
+    const bool scifi = family == Catalogue::Family::Scifi;
+    const ParticleLook projectile{.color = g.projectileColor,
+                                  .lifetime = scifi ? 0.35f : 0.22f,
+                                  .speed = scifi ? 220.0f : 340.0f,
+                                  .size = scifi ? 1.1f : 0.55f,
+                                  .burst = scifi ? 3 : 1,
+                                  .duration = 0.05f,
+                                  .direction = {1, 0, 0},
+                                  .spread = scifi ? 0.05f : 0.01f};
+    const ParticleLook flash{.color = g.muzzleFlashColor,
+                             .lifetime = 0.06f,
+                             .speed = 45.0f,
+                             .size = 1.3f,
+                             .burst = 10,
+                             .duration = 0.05f,
+                             .direction = {1, 0, 0},
+                             .spread = 0.7f};
+    const ParticleLook sparks{.color = g.muzzleFlashColor,
+                              .lifetime = 0.15f,
+                              .speed = 90.0f,
+                              .size = 0.4f,
+                              .burst = 6,
+                              .duration = 0.05f,
+                              .direction = {1, 0.2f, 0},
+                              .spread = 1.0f};
+    // Rifles throw a brass case; sci-fi guns vent a puff of coolant instead.
+    const ParticleLook shell = scifi
+                                   ? ParticleLook{.color = MinMaxGradient::FromColor(g.shellColor),
+                                                  .lifetime = 0.5f,
+                                                  .speed = 14.0f,
+                                                  .size = 0.9f,
+                                                  .burst = 5,
+                                                  .duration = 0.05f,
+                                                  .direction = {0, 1, 0},
+                                                  .spread = 0.6f}
+                                   : ParticleLook{.color = MinMaxGradient::FromColor(g.shellColor),
+                                                  .lifetime = 0.6f,
+                                                  .speed = 38.0f,
+                                                  .size = 0.5f,
+                                                  .burst = 1,
+                                                  .duration = 0.05f,
+                                                  .direction = {-0.35f, 1, 0},
+                                                  .spread = 0.25f};
+
+    r.Add(EffectKey(g.name, "projectile"),
+          std::make_shared<Prefab>(
+              "Projectile", [projectile](GameObject& root) { AddParticles(root, projectile); }));
+    r.Add(EffectKey(g.name, "muzzle_flash"),
+          std::make_shared<Prefab>("MuzzleFlash", [flash, sparks](GameObject& root) {
+              AddParticles(root, flash);
+              AddParticles(root.engine().CreateObject("Sparks", &root), sparks);
+          }));
+    r.Add(EffectKey(g.name, "shell"),
+          std::make_shared<Prefab>("ShellEjection",
+                                   [shell](GameObject& root) { AddParticles(root, shell); }));
+}
+
+Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
+    const Sprite* icon = r.Get<Sprite>(SpriteArt::IconKey(g.name));
+    const Prefab* projectile = r.Get<Prefab>(EffectKey(g.name, "projectile"));
+    const Prefab* muzzleFlash = r.Get<Prefab>(EffectKey(g.name, "muzzle_flash"));
+    const Prefab* shell = r.Get<Prefab>(EffectKey(g.name, "shell"));
+    return Prefab(g.name, [=](GameObject& root) {
+        Engine& e = root.engine();
+        // Made when the gun is first placed; later copies find them registered.
+        const SoundSynth::GunClips clips = SoundSynth::GunSounds(g, family, e.resources());
+        root.transform().localPosition = {0, -5, 0};
+        // Large in the middle of the dojo: about two fifths of a 16:9 screen's width.
+        root.transform().localScale = {2.2f, 2.2f, 2.2f};
+        root.AddComponent<platform::AudioSource>();
+
+        // The icon is the gun's side view, four times its size in pixels in the gun's space.
+        GameObject& body = e.CreateObject("Body", &root);
+        body.transform().localScale = {4, 4, 4};
+        body.AddComponent<platform::Image>().sprite = icon;
+        GameObject& muzzle = e.CreateObject("Muzzle", &root);
+        muzzle.transform().localPosition = {31, 3.5f, 0};
+        GameObject& ejector = e.CreateObject("ShellEjector", &root);
+        ejector.transform().localPosition = {6, 4, 0};
+
+        auto& gun = root.AddComponent<WeaponController>();
+        gun.projectilePrefab = projectile;
+        gun.muzzleFlashPrefab = muzzleFlash;
+        gun.shellEjectionPrefab = shell;
+        gun.fireLocation = muzzle;
+        gun.muzzleLocation = muzzle;
+        gun.shellEjectorLocation = ejector;
+        gun.shootSound = clips.shot;
+        gun.reloadSound = clips.reload;
+        gun.refillSound = clips.refill;
+        gun.bulletDropSound = clips.drop;
+        gun.cameraShakeData = g.shake;
+        gun.bulletCapacity = g.capacity;
+        gun.fireRate = g.fireRate;
+        gun.flashScreen = g.flashScreen;
+        gun.pitchVariation = g.pitchVariation;
+    });
+}
+
+Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
+    const Sprite* hilt = r.Get<Sprite>(SpriteArt::kHiltKey);
+    return Prefab(s.name, [=](GameObject& root) {
+        Engine& e = root.engine();
+        const SoundSynth::SaberClips clips = SoundSynth::SaberSounds(s, e.resources());
+        root.transform().localPosition = {0, -35, 0};
+        root.transform().localScale = {1.6f, 1.6f, 1.6f};  // the blade spans most of the height
+        root.AddComponent<platform::AudioSource>().loop = true;  // the hum
+
+        GameObject& grip = e.CreateObject("Hilt", &root);
+        grip.transform().localPosition = {0, -7, 0};
+        grip.transform().localScale = {2, 2, 2};
+        grip.AddComponent<platform::Image>().sprite = hilt;
+
+        auto& saber = root.AddComponent<SaberController>();
+        for (std::size_t i = 0; i < s.blades.size(); ++i) {
+            GameObject& blade =
+                e.CreateObject(i == 0 ? "Blade" : "Blade " + std::to_string(i + 1), &root);
+            auto& line = blade.AddComponent<platform::GlowLine>();
+            line.startPosition = s.blades[i].start;
+            line.endPosition = {0, 0, 0};
+            line.width = s.blades[i].width;
+            line.color = s.blades[i].color;
+            saber.saberLines.emplace_back(line);
+        }
+        // Sparks shed along the blade and a slow aura around it, while activated.
+        GameObject& sparks = e.CreateObject("Sparks", &root);
+        sparks.transform().localPosition = {0, 30, 0};
+        saber.saberEffects.emplace_back(AddParticles(sparks, {.color = s.effectColor,
+                                                              .lifetime = 0.5f,
+                                                              .speed = 25.0f,
+                                                              .size = 0.5f,
+                                                              .burst = 6,
+                                                              .rate = 30.0f,
+                                                              .looping = true,
+                                                              .spread = 3.1f}));
+        GameObject& aura = e.CreateObject("Aura", &root);
+        aura.transform().localPosition = {0, 20, 0};
+        saber.saberEffects.emplace_back(AddParticles(aura, {.color = s.effectColor,
+                                                            .lifetime = 1.0f,
+                                                            .speed = 6.0f,
+                                                            .size = 1.6f,
+                                                            .burst = 4,
+                                                            .rate = 16.0f,
+                                                            .looping = true,
+                                                            .spread = 3.1f}));
+
+        saber.chargeUpSound = clips.chargeUp;
+        saber.humSound = clips.hum;
+        saber.chargeDownSound = clips.chargeDown;
+        saber.reloadSound = clips.recharge;
+        saber.activationSound = clips.activation;
+        saber.normalCameraShakeData = s.normalShake;
+        saber.activatedCameraShakeData = s.activatedShake;
+        saber.batteryCapacity = s.batteryCapacity;
+        saber.speed = s.speed;
+        saber.activationTime = s.activationTime;
+        saber.isColorChanging = s.isColorChanging;
+    });
+}
+
+// Records, templates, clips and pictures, made once per engine: WeaponData and the dojos'
+// copies point into them, and a reload of the scene must not pull them away.
+void AddAssets(Engine& engine, const Catalogue& catalogue) {
+    Resources& r = engine.resources();
+    if (r.Get<Catalogue>(kCatalogueKey)) return;  // made by an earlier load of the scene
+    r.Add(std::string(kCatalogueKey), std::make_shared<Catalogue>(catalogue));
+    SoundSynth::AddUi(r);
+    SpriteArt::AddAll(catalogue, r);
+
+    auto record = [&](const std::string& name, WeaponStyle style) {
+        auto data = std::make_shared<WeaponData>();
+        data->weaponName = name;
+        data->weaponImage = r.Get<Sprite>(SpriteArt::IconKey(name));
+        data->weaponType = style;
+        data->weaponPrefab = r.Get<Prefab>(ModelKey(name));  // none without a model
+        r.Add(WeaponKey(name), std::move(data));
+    };
+    auto guns = [&](const std::vector<Catalogue::Gun>& list, Catalogue::Family family,
+                    WeaponStyle style) {
+        for (const auto& g : list) {
+            if (g.hasModel) {
+                AddGunEffects(r, g, family);
+                r.Add(ModelKey(g.name), std::make_shared<Prefab>(GunModel(r, g, family)));
+            }
+            record(g.name, style);
+        }
+    };
+    guns(catalogue.rifles, Catalogue::Family::Rifle, WeaponStyle::Rifle);
+    guns(catalogue.scifi, Catalogue::Family::Scifi, WeaponStyle::Scifi);
+    for (const auto& s : catalogue.sabers) {
+        if (s.hasModel) r.Add(ModelKey(s.name), std::make_shared<Prefab>(SaberModel(r, s)));
+        record(s.name, WeaponStyle::Saber);
+    }
+}
+
+// ---- UI pieces ---------------------------------------------------------------------------
+
+// Calls the scene's GameManager at the moment of the click, as the scene's bindings do.
+std::function<void()> OnManager(std::function<void(GameManager&)> call) {
+    return [call = std::move(call)] {
+        if (GameManager* gm = GameManager::instance()) call(*gm);
+    };
+}
+
+// The backdrop: a full-screen picture, three ambient effects (only the selected one active)
+// and the buttons that switch them.
+UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
+    const Resources& r = e.resources();
+    GameObject& backdrop = Ui(e, "Backdrop", &dojo, {0, 0, 1, 1});
+    auto& image = backdrop.AddComponent<platform::Image>();
+    image.raycastTarget = false;
+    auto& manager = backdrop.AddComponent<UI_DojoManager>();
+    manager.backgroundImage = image;
+    for (int i = 0; i < SpriteArt::kBackdropCount; ++i)
+        manager.backgroundSprites.push_back(r.Get<Sprite>(SpriteArt::BackdropKey(i)));
+    image.sprite = manager.backgroundSprites[static_cast<std::size_t>(picture)];
+
+    // Each fills the scene: dust drifts everywhere, embers rise from the floor, fireflies
+    // wander in the air.
+    struct Ambient {
+        const char* name;
+        ParticleLook look;
+        Vec3 at;
+    };
+    const Ambient ambients[] = {
+        {"Dust",
+         {.color =
+              MinMaxGradient::FromTwoColors({0.9f, 0.85f, 0.75f, 0.35f}, {0.7f, 0.65f, 0.6f, 0.2f}),
+          .lifetime = 4.0f,
+          .speed = 4.0f,
+          .size = 0.4f,
+          .burst = 10,
+          .rate = 6.0f,
+          .looping = true,
+          .direction = {1, 0.2f, 0},
+          .spread = 1.2f,
+          .box = {380, 190, 0}},
+         {0, 10, 0}},
+        {"Embers",
+         {.color =
+              MinMaxGradient::FromTwoColors({1.0f, 0.55f, 0.1f, 0.9f}, {1.0f, 0.25f, 0.05f, 0.7f}),
+          .lifetime = 2.5f,
+          .speed = 30.0f,
+          .size = 0.5f,
+          .burst = 6,
+          .rate = 14.0f,
+          .looping = true,
+          .direction = {0, 1, 0},
+          .spread = 0.5f,
+          .box = {380, 30, 0}},
+         {0, -75, 0}},
+        {"Fireflies",
+         {.color =
+              MinMaxGradient::FromTwoColors({0.8f, 1.0f, 0.3f, 0.9f}, {0.5f, 0.9f, 0.2f, 0.6f}),
+          .lifetime = 3.0f,
+          .speed = 6.0f,
+          .size = 0.6f,
+          .burst = 8,
+          .rate = 5.0f,
+          .looping = true,
+          .direction = {0, 1, 0},
+          .spread = 3.1f,
+          .box = {360, 150, 0}},
+         {0, 10, 0}},
+    };
+    for (const Ambient& a : ambients) {
+        GameObject& effect = e.CreateObject(a.name, &backdrop);
+        effect.transform().localPosition = a.at;
+        AddParticles(effect, a.look);
+        effect.SetActive(false);  // the backdrop shows the selected one when enabled
+        manager.Effects.emplace_back(effect);
+    }
+
+    const char* pictures[] = {"Hall", "Bamboo", "Range"};
+    const platform::Ref<UI_DojoManager> ref(manager);
+    // The picture and the effect that are on show as chosen, like the other groups.
+    auto& pictureChoice = backdrop.AddComponent<SelectionHighlight>();
+    pictureChoice.current = [ref] {
+        const UI_DojoManager* m = ref.Get();
+        const platform::Image* shown = m ? m->backgroundImage.Get() : nullptr;
+        if (!shown) return -1;
+        const auto& all = m->backgroundSprites;
+        const auto it = std::find(all.begin(), all.end(), shown->sprite);
+        return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+    };
+    auto& effectChoice = backdrop.AddComponent<SelectionHighlight>();
+    effectChoice.current = [ref] {
+        const UI_DojoManager* m = ref.Get();
+        return m ? m->selectedEffect : -1;
+    };
+    for (int i = 0; i < SpriteArt::kBackdropCount; ++i) {
+        const float x = 0.25f + kChoiceStep * static_cast<float>(i);
+        platform::UIButton& button =
+            Button(e, "Background" + std::to_string(i), &dojo,
+                   {x, kBottomRowY, kChoiceWidth, kBottomRowHeight}, pictures[i], [ref, i] {
+                       if (UI_DojoManager* m = ref.Get()) m->ChangeBackground(i);
+                   });
+        pictureChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
+    }
+    for (int i = 0; i < static_cast<int>(std::size(ambients)); ++i) {
+        const float x = 0.51f + kChoiceStep * static_cast<float>(i);
+        platform::UIButton& button =
+            Button(e, "Effect" + std::to_string(i), &dojo,
+                   {x, kBottomRowY, kChoiceWidth, kBottomRowHeight}, ambients[i].name, [ref, i] {
+                       UI_DojoManager* m = ref.Get();
+                       if (!m) return;
+                       m->ChangeEffects(i);
+                       // A newly shown effect starts at once rather than on the next visit.
+                       if (GameObject* shown = m->Effects[static_cast<std::size_t>(i)].Get())
+                           if (auto* ps = shown->GetComponent<platform::ParticleSystem>())
+                               ps->Play();
+                   });
+        effectChoice.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), i);
+    }
+    return manager;
+}
+
+void ShootButton(Engine& e, GameObject& dojo, std::string_view caption) {
+    // The player holds "Shoot" while the pointer is down on a button of that name.
+    Button(e, "ShootButton", &dojo, {0.84f, 0.72f, 0.14f, 0.18f}, caption, nullptr, {}, "Shoot");
+}
+
+// The fire modes fold away under their header: a vertical stack of the header button and the
+// list of modes, clipped to its own length.
+void FireModePanel(Engine& e, GameObject& dojo, UI_ShootingDojoManager& screen) {
+    constexpr float kWidth = 180.0f, kPad = 6.0f, kGap = 6.0f, kRow = 50.0f;
+    platform::RectTransform& panel =
+        RectUi(e, "FireModes", &dojo, {0.84f * 1280.0f, 0.16f * 720.0f}, {kWidth, 100});
+    panel.clipChildren = true;
+    GameObject& p = panel.gameObject();
+    auto& stack = p.AddComponent<platform::VerticalLayoutGroup>();
+    stack.padding = {kPad, kPad, kPad, kPad};
+    stack.spacing = kGap;
+    p.AddComponent<platform::ContentSizeFitter>();
+    platform::UIButton& header =
+        RectButton(e, "FireModeToggle", &p, {kWidth - 2 * kPad, 40}, "Fire mode", {});
+
+    const struct {
+        const char* name;
+        const char* caption;
+        FireMode mode;
+    } fireModes[] = {{"FireModeAuto", "Auto", FireMode::Auto},
+                     {"FireModeBurst", "Burst", FireMode::Burst},
+                     {"FireModeSingle", "Single", FireMode::Single},
+                     {"FireModeShake", "Shake", FireMode::Shake}};
+    const float listLength = 4 * kRow + 3 * kGap;
+    platform::RectTransform& list =
+        RectUi(e, "FireModeList", &p, {0, 0}, {kWidth - 2 * kPad, listLength});
+    GameObject& modes = list.gameObject();
+    modes.AddComponent<platform::VerticalLayoutGroup>().spacing = kGap;
+    screen.fireModeToggleGroup = modes.AddComponent<platform::ToggleGroup>();
+    auto& highlight = modes.AddComponent<SelectionHighlight>();
+    highlight.current = [] { return static_cast<int>(GameManager::selectedFireMode); };
+    for (const auto& m : fireModes) {
+        const int mode = static_cast<int>(m.mode);
+        platform::UIButton& button =
+            RectButton(e, m.name, &modes, {kWidth - 2 * kPad, kRow}, m.caption,
+                       OnManager([mode](GameManager& gm) { gm.SetFireMode(mode); }));
+        button.gameObject().AddComponent<NButtonAnimation>();
+        highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), mode);
+    }
+
+    // Fields first, then wake: the panel finds its parts when it is created.
+    p.SetActive(false);
+    auto& fold = p.AddComponent<UI_Collapsible>();
+    fold.toggleButton = header;
+    fold.contentRectTransform = list;
+    fold.axis = platform::RectTransform::Axis::Vertical;
+    fold.isCollapsed = false;
+    fold.animationTime = 0.35f;
+    fold.collapseOnDisable = false;  // the choice outlives a visit to the other dojo
+    p.SetActive(true);
+}
+
+GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
+    GameObject& dojo = e.CreateObject("ShootingDojo", &canvas);
+    auto& screen = dojo.AddComponent<UI_ShootingDojoManager>();
+    Backdrop(e, dojo, 2);
+    screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
+    // Short of the torch lamp in the corner, also for "xReloading...".
+    screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.78f, 0.03f, 0.17f, 0.08f}), "", 40);
+
+    FireModePanel(e, dojo, screen);
+    ShootButton(e, dojo, "FIRE");
+
+    GameObject& hint = Ui(e, "ShakeGesture", &dojo, {0.35f, 0.18f, 0.3f, 0.1f});
+    screen.shakeGestureAnimator = hint.AddComponent<platform::Animator>();
+    // The player says which key shakes; the hint itself fits a phone and a desktop alike.
+    Text(hint, "Shake to fire!", 32, kGold);
+    hint.SetActive(false);
+
+    // Last, so that the flash covers everything of the dojo.
+    GameObject& flash = Ui(e, "ScreenFlash", &dojo, {0, 0, 1, 1});
+    auto& overlay = flash.AddComponent<platform::Image>();
+    overlay.color = screen.transparentColor;
+    overlay.raycastTarget = false;
+    screen.screenFlashImage = overlay;
+    return dojo;
+}
+
+GameObject& SaberDojo(Engine& e, GameObject& canvas) {
+    GameObject& dojo = e.CreateObject("SaberDojo", &canvas);
+    auto& screen = dojo.AddComponent<UI_SaberDojoManager>();
+    Backdrop(e, dojo, 1);
+    screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
+    // Where the gun's counter sits: the top middle belongs to the frame-rate overlay.
+    GameObject& battery = Ui(e, "Battery", &dojo, {0.79f, 0.04f, 0.16f, 0.04f});
+    screen.batterySlider = battery.AddComponent<platform::Slider>();
+    ShootButton(e, dojo, "HOLD");
+    return dojo;
+}
+
+void StyleSelection(Engine& e, GameObject& canvas) {
+    GameObject& panel = Ui(e, "StyleSelection", &canvas, {0.01f, 0.02f, 0.2f, 0.22f});
+    panel.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    MenuView(panel, "StyleSelection", false);  // the root of the app: never closed
+    const struct {
+        const char* name;
+        const char* caption;
+        WeaponStyle style;
+    } styles[] = {{"StyleRifle", "Rifles", WeaponStyle::Rifle},
+                  {"StyleSaber", "Sabers", WeaponStyle::Saber},
+                  {"StyleScifi", "Sci-fi", WeaponStyle::Scifi}};
+    auto& highlight = panel.AddComponent<SelectionHighlight>();
+    highlight.current = [] { return static_cast<int>(GameManager::selectedWeaponStyle); };
+    float y = 0.03f;
+    for (const auto& s : styles) {
+        const int style = static_cast<int>(s.style);
+        platform::UIButton& button = Button(
+            e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
+            // The list wakes with its view: shown first, it is there to be filled.
+            [style] {
+                ShowView(CurrentViews().weaponSelection);
+                if (GameManager* gm = GameManager::instance()) gm->SetSelectedWeaponStyle(style);
+            },
+            "Menu", "StyleSelect");
+        button.gameObject().AddComponent<NButton>();
+        highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), style);
+        y += 0.07f;
+    }
+}
+
+// One entry of the pick list, laid out for the first row; the list's layout moves each
+// entry to its own row.
+// A part of a list entry, spread over a box of the entry given by its anchors.
+GameObject& Part(Engine& e, const char* name, GameObject& entry, platform::Vec2 min,
+                 platform::Vec2 max) {
+    GameObject& o = e.CreateObject(name, &entry);
+    auto& rt = o.AddComponent<platform::RectTransform>();
+    rt.anchorMin = min;
+    rt.anchorMax = max;
+    rt.sizeDelta = {0, 0};
+    return o;
+}
+
+// One entry of the pick list; the list's grid gives it its place and size.
+Prefab WeaponButtonTemplate(const Sprite* panel) {
+    return Prefab("WeaponButton", [panel](GameObject& root) {
+        Engine& e = root.engine();
+        root.AddComponent<platform::RectTransform>().pivot = {0, 0};
+        root.AddComponent<platform::Image>().sprite = panel;
+        auto& button = root.AddComponent<platform::UIButton>();
+        button.category = "Menu";
+        button.buttonName = "WeaponSelect";
+        // Moving on to the dojo is the entry's own binding; placing the weapon is the menu's.
+        button.onClick.push_back([] { ShowView(CurrentViews().dojo); });
+        auto& holder = root.AddComponent<UI_WeaponButtonReferenceHolder>();
+        holder.button = button;
+        holder.weaponImage =
+            Part(e, "Icon", root, {0.03f, 0.1f}, {0.4f, 0.9f}).AddComponent<platform::Image>();
+        holder.weaponNameText = Text(Part(e, "Name", root, {0.44f, 0.1f}, {0.98f, 0.55f}), "", 18);
+        holder.weaponRankText =
+            Text(Part(e, "Rank", root, {0.44f, 0.55f}, {0.7f, 0.92f}), "", 18, kGold);
+    });
+}
+
+void WeaponSelectMenu(Engine& e, GameObject& canvas) {
+    Resources& r = e.resources();
+    const Prefab* entry = r.Get<Prefab>("ui/WeaponButton");
+    if (!entry)
+        entry = &r.Add(
+            "ui/WeaponButton",
+            std::make_shared<Prefab>(WeaponButtonTemplate(r.Get<Sprite>(SpriteArt::kPanelKey))));
+
+    GameObject& menu = Ui(e, "WeaponSelectMenu", &canvas, {0.01f, 0.26f, 0.2f, 0.655f});
+    menu.AddComponent<platform::Image>().sprite = r.Get<Sprite>(SpriteArt::kPanelKey);
+    MenuView(menu, "WeaponSelection", true);
+    auto& manager = menu.AddComponent<UI_WeaponSelectMenuManager>();
+
+    GameObject& scroll = Ui(e, "Scroll View", &menu, {0.01f, 0.27f, 0.2f, 0.545f});
+    auto& scrollRect = scroll.AddComponent<platform::ScrollRect>();
+    GameObject& viewport = e.CreateObject("Viewport", &scroll);
+    GameObject& content = e.CreateObject("Content", &viewport);
+    auto& rect = content.AddComponent<platform::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 0};
+    rect.pivot = {0.5f, 0};
+    rect.sizeDelta = {0, 0};
+    auto& grid = content.AddComponent<platform::GridLayoutGroup>();
+    grid.constraint = platform::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+    grid.padding = {8, 8, 6, 6};
+    grid.spacing = {0, 8};
+    content.AddComponent<platform::ContentSizeFitter>();
+    auto& cells = content.AddComponent<AdjustGridLayoutCellSize>();
+    cells.expand = AdjustGridLayoutCellSize::Axis::X;
+    cells.ratioMode = AdjustGridLayoutCellSize::RatioMode::Fixed;
+    cells.cellRatio = 0.3f;
+    scrollRect.content = &content;
+
+    manager.weaponButtonsContainer = content;
+    manager.weaponButtonPrefab = entry;
+    manager.scrollRect = scrollRect;
+    // What the letter on each entry is.
+    Text(Ui(e, "RankLegend", &menu, {0.02f, 0.815f, 0.18f, 0.045f}), "Rank: A < S < SS", 16, kGold);
+
+    const platform::Ref<GameObject> self(menu);
+    Button(
+        e, "WeaponSelectBack", &menu, {0.02f, 0.86f, 0.18f, 0.05f}, "Back",
+        [self] { HideView(self); }, "Navigation", "Back");
+    menu.GetComponent<platform::UIView>()->StartHidden();
+    CurrentViews().weaponSelection = menu;
+}
+
+// The pieces around the simulator: the info popup (a view: the back key closes it, and its
+// opening asks for the banner), the promo side bar (parked off-screen), the iOS-only restore
+// button and the frame-rate meter. Returns the popup's view for the blocker.
+platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
+    GameObject& popup = Ui(e, "InfoPopup", &canvas, {0.3f, 0.25f, 0.4f, 0.4f});
+    popup.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    auto& view = popup.AddComponent<platform::UIView>();
+    view.SetCategory("Popup");
+    view.SetViewName("Info");
+    popup.AddComponent<UI_HideOnEscape>();
+    auto& info = popup.AddComponent<NPopup>();
+    info.animator = popup.AddComponent<platform::Animator>();
+    Text(Ui(e, "InfoText", &popup, {0.32f, 0.3f, 0.36f, 0.2f}),
+         "Pick a style, pick a weapon, hold FIRE.", 26);
+    const platform::Ref<NPopup> ref(info);
+    const platform::Ref<GameObject> popupObject(popup);
+    info.popupOpen = [popupObject] { ShowView(popupObject); };
+    Button(
+        e, "InfoClose", &popup, {0.45f, 0.55f, 0.1f, 0.07f}, "OK",
+        [ref, popupObject] {
+            if (NPopup* p = ref.Get()) p->Hide();
+            HideView(popupObject);
+        },
+        "Navigation", "Ok")
+        .gameObject()
+        .AddComponent<NButton>();
+    view.StartHidden();
+    Button(e, "InfoButton", &canvas, {0.77f, kBottomRowY, 0.05f, kBottomRowHeight}, "?",
+           [ref] {
+               if (NPopup* p = ref.Get()) p->Show();
+           })
+        .gameObject()
+        .AddComponent<NButton>();
+
+    // Resting at x = 120; it parks itself at -240 when it starts. Hidden without ads.
+    GameObject& bar = Ui(e, "SideBar", &canvas, {0.9f, 0.3f, 0.09f, 0.3f});
+    bar.transform().localPosition = {120.0f, 0.0f, 0.0f};
+    bar.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    bar.AddComponent<NNewGame>();
+    bar.AddComponent<NIsRemoveAds>();
+    bar.AddComponent<SideBarPlacement>();
+
+    // Restoring purchases is an iOS store feature; the app runs as on Android.
+    Button(e, "RestorePurchases", &canvas, {0.23f, 0.09f, 0.06f, 0.06f}, "Restore", nullptr)
+        .gameObject()
+        .AddComponent<NCheckOSDisable>()
+        .isDisableAndriod = true;
+
+    if (!showFps) return view;
+    GameObject& meter = Ui(e, "FPS", &canvas, {0.30f, 0.02f, 0.12f, 0.03f});
+    auto& fps = meter.AddComponent<NFPS>();
+    fps.t_fps = Text(meter, "", 18);
+    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.30f, 0.05f, 0.12f, 0.03f}), "", 18);
+    return view;
+}
+
+std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
+    std::vector<const WeaponData*> out;
+    for (const auto& w : list) out.push_back(r.Get<WeaponData>(WeaponKey(w.name)));
+    return out;
+}
+
+}  // namespace
+
+void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
+    AddAssets(engine, catalogue);
+    const Resources& r = engine.resources();
+
+    AddFrameworkStart(engine);
+
+    GameObject& camera = engine.CreateObject("Main Camera");
+    camera.AddComponent<platform::Camera>();
+    camera.AddComponent<platform::CameraShaker>();
+
+    auto& gm = engine.CreateObject("GameManager").AddComponent<GameManager>();
+    gm.riflesList = Records(r, catalogue.rifles);
+    gm.sabersList = Records(r, catalogue.sabers);
+    gm.scifiWeaponsList = Records(r, catalogue.scifi);
+
+    engine.CreateObject("DelayedCallManager").AddComponent<DelayedCallManager>();
+    engine.CreateObject("UI_ActivatorManager").AddComponent<UI_ActivatorManager>();
+    auto& torch = engine.CreateObject("FlashlightPlugin").AddComponent<FlashlightPlugin>();
+    torch.hostActivityClassName = std::string(AppServices::kHostActivityClass);
+    torch.torchPluginClassName = std::string(AppServices::kTorchClass);
+    engine.CreateObject("ShakeDetector").AddComponent<ShakeDetector>();
+
+    BuildAudio(engine);
+
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    canvas.AddComponent<UI_LayoutRebuilder>();
+    Text(Ui(engine, "Welcome", &canvas, {0.3f, 0.4f, 0.6f, 0.1f}), "Choose a weapon style", 36,
+         kGold);
+    // Both dojos sit in one view; closing it leaves the menus.
+    GameObject& dojoView = engine.CreateObject("Dojo", &canvas);
+    MenuView(dojoView, "Dojo", true);
+    ShootingDojo(engine, dojoView);
+    GameObject& saberDojo = SaberDojo(engine, dojoView);
+    const platform::Ref<GameObject> dojoRef(dojoView);
+    Button(
+        engine, "DojoBack", &dojoView, {0.25f, 0.02f, 0.08f, 0.06f}, "Back",
+        [dojoRef] { HideView(dojoRef); }, "Navigation", "Back");
+    Button(
+        engine, "Settings", &dojoView, {0.34f, 0.02f, 0.1f, 0.06f}, "Settings",
+        [] { ShowView(CurrentViews().settings); }, "Navigation", "Next");
+    CurrentViews().dojo = dojoView;
+    // Menus after the dojos: drawn over them.
+    StyleSelection(engine, canvas);
+    WeaponSelectMenu(engine, canvas);
+    const platform::Ref<platform::UIView> popup = AppWidgets(engine, canvas, showFps);
+    GameObject& settings = BuildSettings(engine, canvas);
+    BuildBlocker(engine, canvas,
+                 {dojoView.GetComponent<platform::UIView>(),
+                  CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
+                  settings.GetComponent<platform::UIView>(), popup});
+    BuildRateUsDialog(engine, canvas);
+    LocalizeLabels(canvas);
+
+    // The dojos must wake once, so that GameManager can reach them through their singletons
+    // when a style is chosen: their view starts active and is put away as soon as the scene
+    // has loaded, with the saber dojo switched off (a fresh start has the rifle style).
+    auto token = std::make_shared<int>(0);
+    *token =
+        engine.SubscribeSceneLoaded([&engine, token, dojo = platform::Ref<GameObject>(saberDojo),
+                                     dojoRef](const std::string&, int) {
+            engine.UnsubscribeSceneLoaded(*token);
+            if (GameObject* g = dojo.Get()) g->SetActive(false);
+            if (GameObject* v = dojoRef.Get()) v->GetComponent<platform::UIView>()->StartHidden();
+        });
+}
+
+}  // namespace app

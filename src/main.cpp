@@ -1,0 +1,426 @@
+// weaponsim: the desktop player, the headless demo and the sim runner.
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/App.h"
+#include "sim/SimRunner.h"
+#include "sim/TraceAccount.h"
+
+#if defined(WEAPONSIM_HAVE_JNI)
+#include "platform/java/InProcessJvm.h"
+#include "platform/java/JniTorchLamp.h"
+#endif
+
+#if defined(WEAPONSIM_HAVE_SDL) && __has_include("platform/sdl/DesktopPlayer.h")
+#include <memory>
+#include <optional>
+#include <random>
+#include <string_view>
+
+#include <fstream>
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/SystemInfo.h"
+#include "platform/java/TorchDevice.h"
+#include "platform/sdl/DesktopPlayer.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/SdlMixer.h"
+#include "platform/sdl/SystemClock.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/DesktopNotifier.h"
+#include "platform/services/LocalNotifications.h"
+#define WEAPONSIM_HAVE_PLAYER 1
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void PrintUsage(std::ostream& out) {
+    out << "usage: weaponsim [play [OPTIONS]]  the desktop player; without a display the demo\n"
+           "                                    plays headless and a short account is printed\n"
+           "       play options: --seconds S         stop after S seconds\n"
+           "                     --screenshot FILE   the last frame as PNG (and FILE's .json:\n"
+           "                                         the labels drawn)\n"
+           "                     --stats             frame-time percentiles at exit\n"
+           "                     --script FILE       play a sim script at 1/60 s a frame\n"
+           "                     --shots DIR         where the script's 'screenshot NAME' go\n"
+           "                     --size WxH          the window's size (1280x720)\n"
+           "                     --trace             without a display: the full trace\n"
+           "                     --lang th|en        the app's language (default: from\n"
+           "                                         $LC_ALL, $LC_MESSAGES or $LANG)\n"
+           "       weaponsim demo [OPTIONS]     the headless demo script, trace on stdout\n"
+           "       weaponsim sim SCRIPT [OPTIONS]\n"
+           "       weaponsim --help\n"
+           "Every command takes --java desktop|jni (default $WEAPONSIM_JAVA, else desktop):\n"
+           "the torch's Java side in process, or in a JVM over JNI.\n\n";
+    app::SimRunner::PrintUsage(out);
+}
+
+fs::path ExecutableDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    return exe.parent_path();
+}
+
+// The data folder: $WEAPONSIM_DATA_DIR, then the source tree's, then one beside the binary.
+fs::path FindDemoScript(const char* argv0) {
+    std::vector<fs::path> dirs;
+    if (const char* env = std::getenv("WEAPONSIM_DATA_DIR"); env && *env) dirs.emplace_back(env);
+#ifdef WEAPONSIM_DATA_DIR
+    dirs.emplace_back(WEAPONSIM_DATA_DIR);
+#endif
+    dirs.push_back(ExecutableDir(argv0) / "data");
+    std::error_code ec;
+    for (const fs::path& d : dirs)
+        if (fs::is_regular_file(d / "demo.sim", ec)) return d / "demo.sim";
+    return dirs.back() / "demo.sim";  // so that the error names a real place to put it
+}
+
+int RunDemo(const char* argv0, std::vector<std::string> options) {
+    options.insert(options.begin(), FindDemoScript(argv0).string());
+    app::SimRunner runner;
+    runner.SetProgram(app::SimRunner::kDemoProgram);
+    return runner.Main(options, std::cout, std::cerr);
+}
+
+// The demo without a window, told as a short account; the trace itself with --trace.
+int RunDemoForAPerson(const char* argv0, bool trace) {
+    if (trace) return RunDemo(argv0, {});
+    const fs::path script = FindDemoScript(argv0);
+    std::stringstream records;
+    const int code = app::SimRunner().Main({script.string()}, records, std::cerr);
+    std::cout << "weaponsim: the demo (" << script.string() << ") played without a window.\n"
+              << app::TraceAccount::FromTrace(records)
+              << "The full trace: weaponsim play --trace\n";
+    return code;
+}
+
+bool CheckWritableFolder(const std::string& path, std::string_view what) {
+    const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : ".";
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    std::cerr << "weaponsim: " << what << " '" << path << "': no folder '" << folder.string()
+              << "'\n";
+    return false;
+}
+
+#if defined(WEAPONSIM_HAVE_PLAYER)
+fs::path PlayerSettingsFile() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        return fs::path(x) / "weaponsim" / "settings.txt";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return fs::path(h) / ".config" / "weaponsim" / "settings.txt";
+    return "weaponsim-settings.txt";
+}
+
+// Analytics events are appended here, one JSON object a line.
+fs::path PlayerAnalyticsFile() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return fs::path(x) / "weaponsim" / "analytics.jsonl";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return fs::path(h) / ".local" / "share" / "weaponsim" / "analytics.jsonl";
+    return "weaponsim-analytics.jsonl";
+}
+
+platform::SystemInfo::Language DesktopLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* v = std::getenv(name); v && *v) {
+            return std::string_view(v).starts_with("th") ? platform::SystemInfo::Language::Thai
+                                                         : platform::SystemInfo::Language::English;
+        }
+    }
+    return platform::SystemInfo::Language::English;
+}
+
+// A sim script through the window: fixed frames of 1/60 s as fast as they draw, screenshots
+// where the script asks. nullopt when no window could be opened.
+std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options,
+                                     const std::string& script, const std::string& shotDir,
+                                     platform::SystemInfo::Language lang) {
+    platform::sdl::DesktopWindow window;
+    std::string error;
+    if (!window.Open(options.window, error)) {
+        std::cerr << "cannot open the desktop player (" << error << ")\n";
+        return std::nullopt;
+    }
+    app::SimRunner::Options o;
+    o.script = script;
+    o.lang = lang;
+    platform::Engine* current = nullptr;
+    o.afterStep = [&](platform::Engine& engine) {
+        current = &engine;
+        platform::sdl::DrawScriptedFrame(window, engine, app::AppTorch(), static_cast<float>(o.dt));
+    };
+    // The sound stops before the engine that owns its clips goes.
+    o.atEnd = [&](platform::Engine&) {
+        window.mixer().Close();
+        current = nullptr;
+    };
+    o.extraHooks = [&](app::SimRunner::Hooks& hooks) {
+        hooks.screenshot = [&](const std::string& name, std::string& why) {
+            const std::string path = (fs::path(shotDir) / (name + ".png")).string();
+            if (current) window.Draw(*current, app::AppTorch() && app::AppTorch()->isOn());
+            return window.SaveScreenshot(path, why);
+        };
+    };
+    std::ofstream sink("/dev/null");
+    return app::SimRunner().Run(o, sink, std::cerr);
+}
+
+// nullopt when no window could be opened.
+std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
+                             platform::SystemInfo::Language lang) {
+    const fs::path settingsFile = PlayerSettingsFile();
+    std::error_code ec;
+    fs::create_directories(settingsFile.parent_path(), ec);
+    platform::Log::SetEcho(true);
+    platform::SettingsStore settings(settingsFile);
+    settings.Load();
+    if (!settings.FileProblem().empty()) {
+        std::cerr << "weaponsim: cannot use the settings file " << settings.FileProblem()
+                  << "; settings are kept in memory only\n";
+        settings.ForgetFile();
+    }
+    settings.MakeCurrent();
+    platform::Random::InitState(static_cast<int>(std::random_device{}()));
+    platform::SystemInfo::SetLanguage(lang);
+
+    const fs::path analyticsFile = PlayerAnalyticsFile();
+    fs::create_directories(analyticsFile.parent_path(), ec);
+    platform::AnalyticsFileSink analytics(analyticsFile.string());
+    platform::Analytics::SetSink(&analytics);
+    struct Unset {
+        ~Unset() { platform::Analytics::SetSink(nullptr); }
+    } unset;
+
+    platform::Engine engine;
+    engine.SetClock(std::make_unique<platform::sdl::SystemClock>());
+    if (!app::RegisterApp(engine, {.player = true})) {
+        std::cerr << "weaponsim: the app could not start\n";
+        return 1;
+    }
+    // Local notifications reach the desktop's notification service when the session has one.
+    platform::DesktopNotifier notifier = platform::DesktopNotifier::FromEnvironment();
+    platform::LocalNotifications* notifications = platform::LocalNotifications::Current();
+    if (notifications) notifications->SetSink(&notifier);
+    struct UnsetNotifier {
+        platform::LocalNotifications* n;
+        ~UnsetNotifier() {
+            if (n) n->SetSink(nullptr);
+        }
+    } unsetNotifier{notifications};
+    app::StartApp(engine);
+    std::string error;
+    const int code = platform::sdl::RunDesktopPlayer(engine, app::AppTorch(), options, error);
+    if (!error.empty()) {
+        std::cerr << "cannot open the desktop player (" << error
+                  << "); running the headless demo\n";
+        return std::nullopt;
+    }
+    return code;
+}
+#endif
+
+[[maybe_unused]] bool HaveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+// `play [OPTIONS]`: the options let a smoke test open the window, play for a while or a
+// script, and keep frames.
+int Play(const char* argv0, const std::vector<std::string>& args) {
+#if defined(WEAPONSIM_HAVE_PLAYER)
+    platform::sdl::PlayerOptions options;
+#else
+    struct {
+        float runSeconds = 0.0f;
+        std::string screenshotPath;
+        bool stats = false;
+        struct {
+            int width = 1280, height = 720;
+        } window;
+    } options;
+#endif
+    bool trace = false;
+    std::string script, shotDir;
+    [[maybe_unused]] std::optional<platform::SystemInfo::Language> lang;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--seconds" && hasValue) {
+            char* end = nullptr;
+            options.runSeconds = std::strtof(args[++i].c_str(), &end);
+            if (*end != '\0' || !(options.runSeconds > 0.0f)) {
+                std::cerr << "weaponsim: --seconds takes a positive number\n";
+                return 2;
+            }
+        } else if (args[i] == "--screenshot" && hasValue) {
+            options.screenshotPath = args[++i];
+            if (!CheckWritableFolder(options.screenshotPath, "cannot write the screenshot"))
+                return 1;
+        } else if (args[i] == "--stats") {
+            options.stats = true;
+        } else if (args[i] == "--trace") {
+            trace = true;
+        } else if (args[i] == "--script" && hasValue) {
+            script = args[++i];
+        } else if (args[i] == "--shots" && hasValue) {
+            shotDir = args[++i];
+            std::error_code ec;
+            if (!fs::is_directory(shotDir, ec)) {
+                std::cerr << "weaponsim: --shots '" << shotDir << "' is not a folder\n";
+                return 1;
+            }
+        } else if (args[i] == "--lang" && hasValue) {
+            lang = platform::SystemInfo::ParseLanguageCode(args[++i]);
+            if (!lang) {
+                std::cerr << "weaponsim: --lang takes th or en\n";
+                return 2;
+            }
+        } else if (args[i] == "--size" && hasValue) {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(args[++i].c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 ||
+                h < 240 || w > 7680 || h > 4320) {
+                std::cerr << "weaponsim: --size takes WxH, from 320x240 to 7680x4320\n";
+                return 2;
+            }
+            options.window.width = w;
+            options.window.height = h;
+        } else {
+            std::cerr << "weaponsim: 'play' takes --seconds S, --screenshot FILE, --stats, "
+                         "--script FILE, --shots DIR, --size WxH, --lang th|en and --trace\n";
+            return 2;
+        }
+    }
+    if (!shotDir.empty() && script.empty()) {
+        std::cerr << "weaponsim: --shots goes with --script\n";
+        return 2;
+    }
+#if defined(WEAPONSIM_HAVE_PLAYER)
+    if (HaveDisplay()) {
+        const platform::SystemInfo::Language language = lang ? *lang : DesktopLanguage();
+        if (!script.empty()) {
+            if (const std::optional<int> code =
+                    RunScriptInPlayer(options, script, shotDir.empty() ? "." : shotDir, language))
+                return *code;
+            return 1;
+        }
+        if (const std::optional<int> code = RunPlayer(options, language)) return *code;
+        return RunDemoForAPerson(argv0, trace);
+    }
+    std::cerr << "no display ($DISPLAY or $WAYLAND_DISPLAY); playing the demo headless\n";
+#else
+    std::cerr << "desktop player not built (SDL2 missing); playing the demo headless\n";
+#endif
+    if (!script.empty()) {
+        std::cerr << "weaponsim: --script needs a display\n";
+        return 1;
+    }
+    return RunDemoForAPerson(argv0, trace);
+}
+
+// Takes `--java desktop|jni` out of the arguments; $WEAPONSIM_JAVA is the default. False,
+// with `error` set, for a bad value.
+bool TakeJavaOption(std::vector<std::string>& args, std::string& java, std::string& error) {
+    if (const char* env = std::getenv("WEAPONSIM_JAVA"); env && *env) java = env;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--java") continue;
+        if (i + 1 >= args.size()) {
+            error = "--java takes desktop or jni";
+            return false;
+        }
+        java = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        --i;
+    }
+    if (java != "desktop" && java != "jni") {
+        error = "the Java side is desktop or jni, not '" + java + "'";
+        return false;
+    }
+    return true;
+}
+
+// Exit code 0 when the app's Java side is ready.
+int UseJava(const std::string& java) {
+    if (java == "desktop") return 0;
+#if defined(WEAPONSIM_HAVE_JNI)
+    std::string error;
+    platform::InProcessJvm* jvm =
+        platform::InProcessJvm::Start(platform::InProcessJvm::Defaults(), error);
+    if (!jvm) {
+        std::cerr << "weaponsim: no JVM: " << error << "\n";
+        return 1;
+    }
+    app::SetJavaBackend([env = jvm->env()](platform::TorchDevice& torch) {
+        return std::make_unique<platform::JniLampBridge>(env, app::AppServices::kTorchClass, torch);
+    });
+    return 0;
+#else
+    std::cerr << "weaponsim: built without JNI (no JDK was found when it was configured)\n";
+    return 2;
+#endif
+}
+
+int RunCommand(const char* argv0, const std::vector<std::string>& args) {
+    const std::string command = args.empty() ? "play" : args[0];
+    const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+    const bool wantsHelp = std::any_of(
+        rest.begin(), rest.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+    if (command == "play" && wantsHelp) {
+        PrintUsage(std::cout);
+        return 0;
+    }
+
+    if (command == "--help" || command == "-h" || command == "help") {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    if (command == "play") return Play(argv0, rest);
+    if (command == "demo") return RunDemo(argv0, rest);
+    if (command == "sim") return app::SimRunner().Main(rest, std::cout, std::cerr);
+
+    std::cerr << "weaponsim: unknown command '" << command << "'\n";
+    PrintUsage(std::cerr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string java = "desktop";
+    if (std::string error; !TakeJavaOption(args, java, error)) {
+        std::cerr << "weaponsim: " << error << "\n";
+        return 2;
+    }
+    if (const int code = UseJava(java); code != 0) return code;
+    const int code = RunCommand(argv[0], args);
+#if defined(WEAPONSIM_HAVE_JNI)
+    // A process with a JVM ends here: the JVM's threads still run, and the leak checker of
+    // the sanitizer build cannot scan a process with a JVM.
+    if (platform::InProcessJvm::Running()) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(code);
+    }
+#endif
+    return code;
+}

@@ -1,0 +1,579 @@
+#include "sim/SimRunner.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+#include "app/App.h"
+#include "platform/core/CharConv.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/Trace.h"
+#include "sim/SimScript.h"
+#include "sim/SimSoak.h"
+
+namespace app {
+namespace {
+
+using Op = SimScript::Op;
+using platform::DateTime;
+using platform::SettingsStore;
+using platform::Trace;
+using platform::TraceEvent;
+using platform::Vec3;
+
+bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char buf[8192];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (failed) error = std::strerror(err);
+    return !failed;
+}
+
+std::optional<double> ParseReal(std::string_view s) {
+    double v = 0.0;
+    const auto [p, ec] = platform::FromChars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> ParseInt(std::string_view s) {
+    int v = 0;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// The offset a --clock value was written in becomes the local time of the run. The text has
+// already passed DateTime::ParseIso8601.
+std::optional<int> ClockOffsetSeconds(std::string_view text) {
+    if (text.size() < 6) return 0;
+    const std::string_view tail = text.substr(text.size() - 6);
+    if ((tail[0] != '+' && tail[0] != '-') || tail[3] != ':') return 0;
+    const auto h = ParseInt(tail.substr(1, 2));
+    const auto m = ParseInt(tail.substr(4, 2));
+    if (!h || !m || *h > 14 || *m > 59) return std::nullopt;
+    return (*h * 3600 + *m * 60) * (tail[0] == '-' ? -1 : 1);
+}
+
+std::string FormatClock(DateTime utc, int offsetSeconds) {
+    if (offsetSeconds == 0) return utc.ToIso8601();
+    std::string local = DateTime{utc.ticks + offsetSeconds * DateTime::kTicksPerSecond}.ToIso8601();
+    local.pop_back();  // the Z
+    const int a = offsetSeconds < 0 ? -offsetSeconds : offsetSeconds;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', a / 3600,
+                  a / 60 % 60);
+    return local + buf;
+}
+
+bool HookAvailable(const SimRunner::Hooks& h, Op op) {
+    switch (op) {
+        case Op::Click:
+            return static_cast<bool>(h.click);
+        case Op::Pick:
+            return static_cast<bool>(h.pick);
+        case Op::Color:
+            return static_cast<bool>(h.color);
+        case Op::AdsFill:
+            return static_cast<bool>(h.adsFill);
+        case Op::AdsLatency:
+            return static_cast<bool>(h.adsLatency);
+        case Op::AdsShowFail:
+            return static_cast<bool>(h.adsShowFail);
+        case Op::Remote:
+            return static_cast<bool>(h.remote);
+        case Op::RemoteFail:
+            return static_cast<bool>(h.remoteFail);
+        case Op::RemoteThrottle:
+            return static_cast<bool>(h.remoteThrottle);
+        case Op::Permission:
+            return static_cast<bool>(h.permission);
+        case Op::Consent:
+            return static_cast<bool>(h.consent);
+        default:
+            return true;
+    }
+}
+
+// Swallows what is written to it: a soak without --trace.
+class NullStream : public std::ostream {
+  public:
+    NullStream() : std::ostream(&buf_) {}
+
+  private:
+    struct Buf : std::streambuf {
+        int overflow(int c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    } buf_;
+};
+
+// Puts back the process-wide trace and settings store that a run replaced.
+class RestoreCurrent {
+  public:
+    RestoreCurrent() : trace_(Trace::Active()), store_(SettingsStore::Current()) {}
+    RestoreCurrent(const RestoreCurrent&) = delete;
+    RestoreCurrent& operator=(const RestoreCurrent&) = delete;
+    ~RestoreCurrent() {
+        if (trace_) trace_->Attach();
+        if (store_) store_->MakeCurrent();
+    }
+
+  private:
+    Trace* trace_;
+    SettingsStore* store_;
+};
+
+void EmitInput(const std::string& button, bool down) {
+    TraceEvent("input").Str("button", button).Bool("down", down);
+}
+
+void EmitAccel(Vec3 g) {
+    TraceEvent("accel").Num("x", g.x).Num("y", g.y).Num("z", g.z);
+}
+
+}  // namespace
+
+SimRunner::App SimRunner::RealApp() {
+    return {[](platform::Engine& engine, Hooks& hooks) {
+                if (!RegisterApp(engine)) return false;
+                ConnectSimHooks(engine, hooks);
+                return true;
+            },
+            [](platform::Engine& engine) { StartApp(engine); }};
+}
+
+SimRunner::SimRunner(App app) : app_(std::move(app)) {}
+
+void SimRunner::PrintUsage(std::ostream& out, std::string_view program) {
+    const bool demo = program == kDemoProgram;
+    out << "usage: " << program << (demo ? "" : " SCRIPT")
+        << " [--trace FILE] [--prefs FILE] [--dt SECONDS] [--seed N]\n"
+           "       [--clock ISO8601] [--lang th|en]\n";
+    if (!demo) out << "       " << program << " --soak FRAMES [--seed N] [OPTIONS]\n";
+    out << (demo ? "Runs the demo script" : "Runs SCRIPT")
+        << " headless and writes the trace as JSON Lines to stdout.\n"
+           "  --trace FILE     write the trace to FILE instead\n"
+           "  --prefs FILE     load settings from FILE; saved on pause and quit (default: in "
+           "memory)\n"
+           "  --dt SECONDS     frame time, from 0.0001 to 1 (default 1/60)\n"
+           "  --seed N         random seed (default 1)\n"
+           "  --clock ISO8601  wall clock at the start, e.g. 2026-12-22T08:00:00+07:00\n"
+           "                   (default 2026-01-01T12:00:00Z)\n"
+           "  --lang th|en     system language (default en)\n";
+    if (!demo)
+        out << "  --soak FRAMES    FRAMES frames of random input instead of a script, checking\n"
+               "                   every 10000 frames that objects, tweens, timers, routines\n"
+               "                   and memory stay flat (exit 1 if not); no trace unless --trace\n";
+    out << "A command may run at most " << kMaxFramesPerCommand << " frames, a script "
+        << kMaxFramesPerRun << ".\n";
+}
+
+std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std::string>& args,
+                                                          std::string& error) {
+    Options o;
+    bool haveScript = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!a.starts_with("-") || a == "-") {
+            if (haveScript) {
+                error = "unexpected argument '" + a + "'";
+                return std::nullopt;
+            }
+            o.script = a;
+            haveScript = true;
+            continue;
+        }
+        const std::size_t eq = a.find('=');
+        const std::string name = a.substr(0, eq);
+        std::string value;
+        if (name != "--trace" && name != "--prefs" && name != "--dt" && name != "--seed" &&
+            name != "--clock" && name != "--lang" && name != "--soak") {
+            error = "unknown option '" + name + "'";
+            return std::nullopt;
+        }
+        if (eq != std::string::npos) {
+            value = a.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "option '" + a + "' needs a value";
+            return std::nullopt;
+        }
+        auto bad = [&](std::string_view what) {
+            error = "option '" + name + "' needs " + std::string(what) + ", got '" + value + "'";
+            return std::nullopt;
+        };
+        if (name == "--trace") {
+            if (value.empty()) return bad("a file name");
+            o.traceFile = value;
+        } else if (name == "--prefs") {
+            if (value.empty()) return bad("a file name");
+            o.prefsFile = value;
+        } else if (name == "--dt") {
+            const auto dt = ParseReal(value);
+            // Frame times are floats in the engine: a dt that rounds to zero would never move.
+            if (!dt || !(*dt >= kMinDt && *dt <= kMaxDt))
+                return bad("a number of seconds from 0.0001 to 1");
+            o.dt = *dt;
+        } else if (name == "--soak") {
+            std::int64_t frames = 0;
+            const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (ec != std::errc() || p != value.data() + value.size() || frames <= 0 ||
+                frames > kMaxSoakFrames)
+                return bad("a number of frames from 1 to 1000000000");
+            o.soakFrames = frames;
+        } else if (name == "--seed") {
+            const auto seed = ParseInt(value);
+            if (!seed) return bad("a whole number");
+            o.seed = *seed;
+        } else if (name == "--clock") {
+            const auto when = DateTime::ParseIso8601(value);
+            const auto offset = when ? ClockOffsetSeconds(value) : std::nullopt;
+            if (!offset) return bad("a time such as 2026-12-22T08:00:00Z");
+            o.clock = *when;
+            o.clockOffsetSeconds = *offset;
+        } else {
+            const auto lang = platform::SystemInfo::ParseLanguageCode(value);
+            if (!lang) return bad("th or en");
+            o.lang = *lang;
+        }
+    }
+    if (haveScript && o.soakFrames > 0) {
+        error = "a soak plays random input, not a script: drop '" + o.script + "' or --soak";
+        return std::nullopt;
+    }
+    if (!haveScript && o.soakFrames == 0) {
+        error = "missing SCRIPT";
+        return std::nullopt;
+    }
+    return o;
+}
+
+int SimRunner::Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            PrintUsage(out, program_);
+            return 0;
+        }
+    }
+    std::string error;
+    const std::optional<Options> options = ParseOptions(args, error);
+    if (!options) {
+        err << program_ << ": " << SimScript::Printable(error) << "\n";
+        PrintUsage(err, program_);
+        return 2;
+    }
+    return Run(*options, out, err);
+}
+
+static std::string FormatFrames(double frames) {
+    if (frames < 1e15) return std::to_string(static_cast<std::int64_t>(frames));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", frames);
+    return buf;
+}
+
+// Frames each command runs, refused above the bounds before anything runs.
+bool SimRunner::CheckFrames(const Options& o, const SimScript& script, std::ostream& err) const {
+    const std::string file = SimScript::Printable(o.script);
+    double total = 0.0;
+    bool ok = true;
+    for (const SimScript::Command& c : script.commands()) {
+        double frames = 0.0;
+        switch (c.op) {
+            case Op::Frames:
+                frames = static_cast<double>(c.count);
+                break;
+            case Op::Wait:
+                frames = std::ceil(c.number / o.dt - 1e-6);
+                break;
+            case Op::Tap:
+            case Op::Back:
+                frames = 1.0;
+                break;
+            case Op::Shake:
+                frames = 2.0;
+                break;
+            default:
+                break;
+        }
+        total += frames;
+        if (frames > static_cast<double>(kMaxFramesPerCommand)) {
+            err << file << ":" << c.line << ": '" << SimScript::Name(c.op) << "' would run "
+                << FormatFrames(frames) << " frames at dt " << o.dt
+                << "; a command may run at most " << kMaxFramesPerCommand << "\n";
+            ok = false;
+        }
+    }
+    if (ok && total > static_cast<double>(kMaxFramesPerRun)) {
+        err << file << ": the script would run " << FormatFrames(total) << " frames at dt " << o.dt
+            << "; a run may have at most " << kMaxFramesPerRun << " (a long random run: --soak)\n";
+        ok = false;
+    }
+    return ok;
+}
+
+int SimRunner::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.soakFrames > 0) {
+        // The report goes to stdout; the trace only where --trace says.
+        NullStream none;
+        if (options.traceFile.empty()) return Play(options, SimScript{}, none, err, &out);
+        std::ofstream trace(options.traceFile, std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            err << program_ << ": cannot write trace '" << SimScript::Printable(options.traceFile)
+                << "': " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        return Play(options, SimScript{}, trace, err, &out);
+    }
+    std::string text;
+    std::string error;
+    const std::string file = SimScript::Printable(options.script);
+    if (!ReadFile(options.script, text, error)) {
+        err << program_ << ": cannot read script '" << file << "': " << error << "\n";
+        return 1;
+    }
+    std::vector<SimScript::Error> errors;
+    const SimScript script = SimScript::Parse(text, errors);
+    if (!errors.empty()) {
+        for (const auto& e : errors)
+            err << file << ":" << e.line << ": " << SimScript::Printable(e.message) << "\n";
+        return 2;
+    }
+    if (!CheckFrames(options, script, err)) return 2;
+    if (options.traceFile.empty()) return Play(options, script, out, err);
+
+    std::ofstream trace(options.traceFile, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+        err << program_ << ": cannot write trace '" << SimScript::Printable(options.traceFile)
+            << "': " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    return Play(options, script, trace, err);
+}
+
+int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out, std::ostream& err,
+                    std::ostream* report) {
+    const RestoreCurrent restore;
+    platform::Random::InitState(o.seed);
+    platform::SystemInfo::SetLanguage(o.lang);
+    platform::Log::SetEcho(false);
+
+    // What set-up says (a damaged settings file, say) is held until the "sim" record is out.
+    Trace early;
+    early.Attach();
+
+    SettingsStore store(o.prefsFile);
+    store.SetErrorSink([this, &err](const std::string& msg) {
+        err << program_ << ": " << SimScript::Printable(msg) << "\n";
+    });
+    store.Load();
+    if (!store.FileProblem().empty()) {
+        err << program_ << ": cannot use the settings file "
+            << SimScript::Printable(store.FileProblem()) << "\n";
+        return 1;
+    }
+    store.MakeCurrent();
+
+    std::optional<Trace> trace;
+    platform::Engine engine;
+    engine.SetClock(std::make_unique<platform::ManualClock>(o.clock, o.clockOffsetSeconds));
+    struct AtEnd {
+        const std::function<void(platform::Engine&)>& hook;
+        platform::Engine& engine;
+        ~AtEnd() {
+            if (hook) hook(engine);
+        }
+    } atEnd{o.atEnd, engine};
+    Hooks hooks;
+    const bool started = !app_.setup || app_.setup(engine, hooks);
+    if (o.extraHooks) o.extraHooks(hooks);
+
+    bool available = true;
+    for (const auto& c : script.commands()) {
+        if (!started || HookAvailable(hooks, c.op)) continue;
+        err << SimScript::Printable(o.script) << ":" << c.line << ": '" << SimScript::Name(c.op)
+            << "' is not available yet\n";
+        available = false;
+    }
+    if (!available) return 2;
+
+    trace.emplace(&out);
+    trace->SetKeepRecords(false);
+    trace->Attach();
+    TraceEvent("sim")
+        .Num("dt", o.dt)
+        .Int("seed", o.seed)
+        .Str("clock", FormatClock(o.clock, o.clockOffsetSeconds))
+        .Str("lang", platform::SystemInfo::LanguageCode(o.lang));
+    for (const auto& r : early.Records()) trace->Append(r);
+    if (!started) {
+        err << program_ << ": the app could not start\n";
+        for (const auto* r : early.Select("log", {{"level", "error"}}))
+            err << "  " << r->Str("msg") << "\n";
+        return 1;
+    }
+    early.Clear();
+
+    if (app_.start) app_.start(engine);
+
+    const float dt = static_cast<float>(o.dt);
+    auto step = [&](std::int64_t frames) {
+        for (std::int64_t i = 0; i < frames; ++i) {
+            engine.Step(dt);
+            if (o.afterStep) o.afterStep(engine);
+        }
+    };
+    platform::InputState& input = engine.input();
+    Vec3 resting = input.acceleration();
+
+    if (o.soakFrames > 0) {
+        SimSoak soak(engine, hooks, static_cast<std::uint64_t>(o.seed));
+        if (soak.Run(o.soakFrames, dt, report ? *report : err, err) != 0) return 1;
+    }
+
+    for (const SimScript::Command& c : script.commands()) {
+        std::string hookError;
+        bool hookOk = true;
+        switch (c.op) {
+            case Op::Frames:
+                step(c.count);
+                break;
+            case Op::Wait:
+                // The epsilon keeps 31 s at 1/60 s from becoming 1861 frames through rounding.
+                step(static_cast<std::int64_t>(std::ceil(c.number / o.dt - 1e-6)));
+                break;
+            case Op::Hold:
+            case Op::Release:
+                input.QueueButton(c.name, c.op == Op::Hold);
+                EmitInput(c.name, c.op == Op::Hold);
+                break;
+            case Op::Tap:
+                input.QueueButton(c.name, true);
+                EmitInput(c.name, true);
+                step(1);
+                input.QueueButton(c.name, false);
+                EmitInput(c.name, false);
+                break;
+            case Op::Back:
+                input.QueueBackKey();
+                TraceEvent("back");
+                step(1);
+                break;
+            case Op::Accel:
+                resting = {c.xyz[0], c.xyz[1], c.xyz[2]};
+                input.QueueAcceleration(resting);
+                EmitAccel(resting);
+                break;
+            case Op::Shake:
+                for (const Vec3 jolt : {Vec3{3.0f, 0.0f, 0.0f}, Vec3{-3.0f, 0.0f, 0.0f}}) {
+                    input.QueueAcceleration(jolt);
+                    EmitAccel(jolt);
+                    step(1);
+                }
+                input.QueueAcceleration(resting);
+                EmitAccel(resting);
+                break;
+            case Op::Pause:
+                engine.SetPaused(true);
+                break;
+            case Op::Resume:
+                engine.SetPaused(false);
+                break;
+            case Op::PrefsSet: {
+                // The app may have made a store of its own current.
+                SettingsStore& prefs = SettingsStore::Current() ? *SettingsStore::Current() : store;
+                switch (c.prefsType) {
+                    case SimScript::PrefsType::Int:
+                        prefs.SetInt(c.name, static_cast<int>(c.count));
+                        break;
+                    case SimScript::PrefsType::Float:
+                        prefs.SetFloat(c.name, static_cast<float>(c.number));
+                        break;
+                    case SimScript::PrefsType::String:
+                        prefs.SetString(c.name, c.text);
+                        break;
+                }
+                break;
+            }
+            case Op::Click:
+                hookOk = hooks.click(c.name, hookError);
+                break;
+            case Op::Pick:
+                hookOk = hooks.pick(static_cast<int>(c.count), hookError);
+                break;
+            case Op::Color:
+                hookOk = hooks.color({c.xyz[0], c.xyz[1], c.xyz[2], 1.0f}, hookError);
+                break;
+            case Op::AdsFill:
+                hookOk = hooks.adsFill(c.on, hookError);
+                break;
+            case Op::AdsLatency:
+                hookOk = hooks.adsLatency(c.number, hookError);
+                break;
+            case Op::AdsShowFail:
+                hookOk = hooks.adsShowFail(c.on, hookError);
+                break;
+            case Op::Remote:
+                hookOk = hooks.remote(c.name, c.text, hookError);
+                break;
+            case Op::RemoteFail:
+                hookOk = hooks.remoteFail(hookError);
+                break;
+            case Op::RemoteThrottle:
+                hookOk = hooks.remoteThrottle(hookError);
+                break;
+            case Op::Permission:
+                hookOk = hooks.permission(c.on, hookError);
+                break;
+            case Op::Consent:
+                hookOk = hooks.consent(c.text, hookError);
+                break;
+            case Op::Screenshot:
+                if (hooks.screenshot) hookOk = hooks.screenshot(c.name, hookError);
+                break;
+        }
+        if (!hookOk) {
+            const std::string what = "'" + std::string(SimScript::Name(c.op)) + "' failed" +
+                                     (hookError.empty() ? "" : ": " + hookError);
+            platform::Log::Error("line " + std::to_string(c.line) + ": " + what);
+            err << SimScript::Printable(o.script) << ":" << c.line << ": "
+                << SimScript::Printable(what) << "\n";
+            return 1;
+        }
+    }
+
+    engine.Quit();
+    out.flush();
+    if (!out) {
+        err << program_ << ": writing the trace failed\n";
+        return 1;
+    }
+    // The app may have made a store of its own current.
+    const SettingsStore* last = SettingsStore::Current() ? SettingsStore::Current() : &store;
+    if (last->LastSaveFailed()) {
+        err << program_ << ": the settings could not be saved\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app
