@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "platform/core/Engine.h"
-#include "sim/SimRunner.h"
+#include "sim/AppHooks.h"
 
 namespace bench {
 
@@ -46,7 +46,7 @@ class AppDriver {
 
   private:
     platform::Engine& engine_;
-    app::SimRunner::Hooks hooks_;
+    app::SimHooks hooks_;
 };
 
 }  // namespace bench

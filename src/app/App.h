@@ -7,7 +7,6 @@
 #include "app/AppServices.h"
 #include "platform/core/Engine.h"
 #include "platform/java/TorchDevice.h"
-#include "sim/SimRunner.h"
 
 namespace app {
 
@@ -35,11 +34,11 @@ void StartApp(platform::Engine& engine);
 // Names of the scenes.
 inline constexpr const char* kMainScene = "Main";
 
-// Serves the sim commands that act on the app (click, ads, remote config, ...).
-void ConnectSimHooks(platform::Engine& engine, SimRunner::Hooks& hooks);
-
 // The torch of the app last registered, for the desktop player's lamp; null before.
 const platform::TorchDevice* AppTorch();
+// The simulated services of the app last registered, for the tools that script it; null
+// before.
+AppServices* CurrentAppServices();
 
 // $WEAPONSIM_DATA_DIR/catalogue.json, else the source tree's.
 std::string CataloguePath();

@@ -18,6 +18,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Trace.h"
+#include "sim/AppHooks.h"
 #include "sim/SimScript.h"
 #include "sim/SimSoak.h"
 

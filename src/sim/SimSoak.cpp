@@ -62,7 +62,7 @@ double SimSoak::HeapBytes() {
 #endif
 }
 
-SimSoak::SimSoak(platform::Engine& engine, SimRunner::Hooks& hooks, std::uint64_t seed)
+SimSoak::SimSoak(platform::Engine& engine, SimHooks& hooks, std::uint64_t seed)
     : engine_(engine), hooks_(hooks), rng_(seed) {
     auto held = std::make_shared<bool>(false);
     auto paused = std::make_shared<bool>(false);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimRunner.h"
+#include "sim/SimHooks.h"
 
 namespace platform {
 class Engine;
@@ -29,7 +29,7 @@ class SimSoak {
     // What an action gets to act with. `Later` runs a step after `frames` more frames.
     struct Context {
         platform::Engine& engine;
-        SimRunner::Hooks& hooks;
+        SimHooks& hooks;
         std::mt19937_64& rng;
         std::function<void(std::int64_t frames, std::function<void()> step)> later;
         int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -52,7 +52,7 @@ class SimSoak {
     };
 
     // The built-in actions and gauges; the hooks the app serves add theirs.
-    SimSoak(platform::Engine& engine, SimRunner::Hooks& hooks, std::uint64_t seed);
+    SimSoak(platform::Engine& engine, SimHooks& hooks, std::uint64_t seed);
 
     // Extension points: a new kind of input or a new thing that must stay bounded.
     void AddAction(Action action);
@@ -77,7 +77,7 @@ class SimSoak {
     void ActOnce(Context& context);
 
     platform::Engine& engine_;
-    SimRunner::Hooks& hooks_;
+    SimHooks& hooks_;
     std::mt19937_64 rng_;
     std::vector<Action> actions_;
     std::vector<Gauge> gauges_;

@@ -21,7 +21,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 TEST(SimSoakTest, ReportsEveryCheckAndStopsWhenAGaugeOutgrowsItsBound) {
     platform::Engine engine;
-    SimRunner::Hooks hooks;
+    SimHooks hooks;
     {
         SimSoak soak(engine, hooks, 1);
         std::ostringstream report, err;
@@ -45,7 +45,7 @@ TEST(SimSoakTest, ReportsEveryCheckAndStopsWhenAGaugeOutgrowsItsBound) {
 
 TEST(SimSoakTest, LaterStepsRunOnTheirFrameBeforeItsStep) {
     platform::Engine engine;
-    SimRunner::Hooks hooks;
+    SimHooks hooks;
     SimSoak soak(engine, hooks, 3);
     std::vector<int> seen;
     bool scheduled = false;
