@@ -449,7 +449,11 @@ void VoTime::AddFlash(TimeSpaceType type, const VoidDelegate& on, const VoidDele
         flashes_.map.Insert(on, pair);
     }
     pair->Initialize(*space, on, off, origin, gap, times, complete);
+    // The toggle goes on using the pair after flashOn returns, and flashOn may remove it:
+    // counting the call as a walk keeps a rebuild from handing the pair to a new flash.
+    flashes_.walking.push_back(nullptr);
     pair->Flash();
+    flashes_.EndWalk();
 }
 
 void VoTime::Remove(VoidDelegate d) {

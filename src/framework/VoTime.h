@@ -192,7 +192,8 @@ class VoTime : public platform::Component {
         using List = std::vector<Entry*>;
         SlotMap<VoidDelegate, Pair*> map;
         List* snapshot = nullptr;
-        std::vector<const List*> walking;          // lists being walked, outermost first
+        std::vector<const List*> walking;  // lists being walked, outermost first; null for a
+                                           // toggle run by a registration
         std::vector<std::unique_ptr<List>> lists;  // every list object, owned
         std::vector<List*> spareLists;
         std::vector<List*> retired;  // replaced while being walked

@@ -212,6 +212,24 @@ TEST_F(VoTimeTest, FlashesOnOffThenCompleteAndADoubleOff) {
     EXPECT_TRUE(Take().empty());
 }
 
+// The new flash's first toggle must not be counted twice: the pair of the flash whose on
+// callback is running is removed and the bulk removal's rebuild would free it for reuse.
+TEST_F(VoTimeTest, AFlashRegisteredInsideAnotherFlashsOnGetsAPairOfItsOwn) {
+    Probe& p = NewProbe("p");
+    Probe& q = NewProbe("q");
+    p.onOn = [&] {
+        VoTime::Remove(ON_OF(p));
+        Take();
+        VoTime::RemoveGameTimers();
+        VoTime::Flash(ON_OF(q), OFF_OF(q), 0.5f, 2, DONE_OF(q));
+    };
+    VoTime::Flash(ON_OF(p), OFF_OF(p), 0.5f, 0, VoidDelegate());
+    EXPECT_EQ(Take(), (Lines{"q.on@0"}));
+    Step(1 + 30 * 3);
+    EXPECT_EQ(Take(), (Lines{"q.off@31", "q.on@61", "q.off@91", "q.done@91", "q.off@91"}));
+    EXPECT_EQ(VoTime::Singleton().FlashCount(), 0u);
+}
+
 TEST_F(VoTimeTest, APausedSpaceStandsStillButKeepsItsDelta) {
     Probe& p = NewProbe("p");
     VoTime::Add(A_OF(p), 0.5f, 0);
