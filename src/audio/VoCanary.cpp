@@ -74,7 +74,10 @@ void VoCanary::_Initialize() {
     bgAmbientTrack_->SetTraceName("BGAmbientTrack");
     fadeOutList.clear();
     if (!Sets().empty()) {
-        currentSet = VoDice::TrueRandomMemberOf(_Sets, false);
+        candidates_.clear();
+        for (const auto& set : _Sets)
+            if (VcSet* s = set.Get()) candidates_.push_back(s);
+        currentSet = VoDice::TrueRandomMemberOf(candidates_, false);
         ExecuteNextBar();
     }
     Mute();
@@ -100,12 +103,12 @@ VcSoundData* VoCanary::SoundEffectData() {
     if (!_SoundEffectDataFirstGet) {
         _SoundEffectDataFirstGet = true;
         _SoundEffectData = gameObject().GetComponent<VcSoundData>();
-        if (_SoundEffectData) _SoundEffectData->Initialize();
+        if (VcSoundData* bank = _SoundEffectData.Get()) bank->Initialize();
     }
-    return _SoundEffectData;
+    return _SoundEffectData.Get();
 }
 
-const std::vector<VcSet*>& VoCanary::Sets() {
+const std::vector<platform::Ref<VcSet>>& VoCanary::Sets() {
     if (!setsCollected_) {
         setsCollected_ = true;
         const platform::GameObject& o = gameObject();
@@ -131,8 +134,8 @@ const std::vector<std::unique_ptr<VcTrack>>& VoCanary::Tracks() {
 }
 
 VcSet* VoCanary::SetOf(SetType type) {
-    for (VcSet* s : Sets())
-        if (s->type == type) return s;
+    for (const auto& set : Sets())
+        if (VcSet* s = set.Get(); s && s->type == type) return s;
     return nullptr;
 }
 
@@ -159,37 +162,40 @@ void VoCanary::SetPosition(platform::Vec3 position) {
 
 void VoCanary::ExecuteNextBar() {
     AutoChangeToNewSet();
-    if (!currentSet) return;
+    VcSet* set = currentSet.Get();
+    if (!set) return;
     for (const auto& track : Tracks())
-        if (const VcMiniClip* clip = currentSet->RandomClipForTrack(track->type))
+        if (const VcMiniClip* clip = set->RandomClipForTrack(track->type))
             track->SetAndPlayClip(clip->audioClip, false, 0.0f);
+    // With VoTime's own object as origin: no removal by object stops the bars.
     VoTime::Add(VoTime::TimeSpaceType::System, VoidDelegate::Bind<&VoCanary::ExecuteNextBar>(*this),
-                &gameObject(), currentSet->lengthInSeconds, 0);
+                set->lengthInSeconds, 0);
 }
 
 void VoCanary::AutoChangeToNewSet() {
-    if (!currentSet) return;
+    const VcSet* current = currentSet.Get();
+    if (!current) return;
     candidates_.clear();
     // A type that no set has is left out, and a set with nowhere to go stays: the bars go on.
     auto add = [this](SetType type) {
         if (VcSet* s = SetOf(type)) candidates_.push_back(s);
     };
-    if (currentSet->canGoToAllSets)
+    if (current->canGoToAllSets)
         for (int t = 0; t < kSetTypeCount; ++t) add(static_cast<SetType>(t));
     else
-        for (SetType t : currentSet->setsToGoTo) add(t);
+        for (SetType t : current->setsToGoTo) add(t);
     if (!candidates_.empty()) currentSet = VoDice::TrueRandomMemberOf(candidates_, false);
 }
 
 void VoCanary::RecalibrateTimers() {
     VcTrack* ruby = TrackOf(TrackType::Ruby);
-    if (!currentSet || !ruby) return;
+    const VcSet* set = currentSet.Get();
+    if (!set || !ruby) return;
     const AudioSource* s = ruby->CurrentAudioSource();
-    const float remaining = currentSet->lengthInSeconds - (s ? s->time() : 0.0f);
+    const float remaining = set->lengthInSeconds - (s ? s->time() : 0.0f);
     if (remaining > 0.0f)
         VoTime::Add(VoTime::TimeSpaceType::System,
-                    VoidDelegate::Bind<&VoCanary::ExecuteNextBar>(*this), &gameObject(), remaining,
-                    0);
+                    VoidDelegate::Bind<&VoCanary::ExecuteNextBar>(*this), remaining, 0);
 }
 
 // ---- layer mixes

@@ -59,7 +59,8 @@ class VoCanary : public platform::Component {
     static constexpr std::string_view tSound = "tSound";
     static constexpr std::string_view tMusic = "tMusic";
 
-    VcSet* currentSet = nullptr;
+    // A destroyed set reads as none here and in every lookup below.
+    platform::Ref<VcSet> currentSet;
     std::vector<std::string> mapMusics{"Overworld1", "Overworld2"};
     int bgMusicId = -1;
     std::string currentRenderTrackId;
@@ -84,7 +85,7 @@ class VoCanary : public platform::Component {
     static void SetIsMusicEnabled(bool on);
 
     VcSoundData* SoundEffectData();  // looked up (and initialised) once
-    const std::vector<VcSet*>& Sets();
+    const std::vector<platform::Ref<VcSet>>& Sets();
     const std::vector<std::unique_ptr<VcTrack>>& Tracks();
     VcSet* SetOf(SetType type);
     VcTrack* TrackOf(TrackType type);
@@ -141,9 +142,9 @@ class VoCanary : public platform::Component {
     bool _IsSoundEnabled = false;
     bool _IsMusicEnabled = false;
     bool _SoundEffectDataFirstGet = false;
-    VcSoundData* _SoundEffectData = nullptr;
+    platform::Ref<VcSoundData> _SoundEffectData;
     bool setsCollected_ = false;
-    std::vector<VcSet*> _Sets;
+    std::vector<platform::Ref<VcSet>> _Sets;
     std::vector<std::unique_ptr<VcTrack>> _Tracks;
     std::unique_ptr<VcTrack> renderedTrack1_;
     std::unique_ptr<VcTrack> renderedTrack2_;

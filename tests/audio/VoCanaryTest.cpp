@@ -131,6 +131,49 @@ TEST_F(VoCanaryTest, ASetOfLengthZeroPlaysBarsOfTheDefaultLength) {
     EXPECT_EQ(Played("Ruby").size(), 3u) << "re-armed with the full length";
 }
 
+// No operation stops the bar clock, also when it was re-armed by a realignment.
+TEST_F(VoCanaryTest, RemovingTheCanarysTimersLeavesTheBarClockRunning) {
+    Template({{ST::Set1, {ST::Set1}, false, 0.5f, 1}});
+    VoCanary& c = Director();
+    Step(2);
+    VoTime::RemoveFromObject(&c.gameObject());
+    auto before = Played("Ruby").size();
+    Step(8);
+    EXPECT_EQ(Played("Ruby").size(), before + 4);
+
+    c.RecalibrateTimers();
+    Step();
+    VoTime::RemoveFromObject(&c.gameObject());
+    before = Played("Ruby").size();
+    Step(8);
+    EXPECT_GE(Played("Ruby").size(), before + 3);
+}
+
+// A set or bank destroyed on the template's object reads as none, as if it had never been.
+TEST_F(VoCanaryTest, ADestroyedSetOrBankIsNone) {
+    // Set2 comes first, so that every lookup of Set1 passes it.
+    Template({{ST::Set2, {ST::Set1}, false, 0.25f, 1}, {ST::Set1, {ST::Set1}, false, 0.25f, 1}});
+    VoCanary& c = Director();
+    Step(2);
+    engine.Destroy(c.SetOf(ST::Set2));
+    engine.Destroy(c.SoundEffectData());
+    Step();
+    EXPECT_EQ(c.SetOf(ST::Set2), nullptr);
+    EXPECT_EQ(c.SoundEffectData(), nullptr);
+    EXPECT_EQ(VoCanary::PlaySoundClips("step", false), nullptr);
+    auto before = Played("Ruby").size();
+    Step(4);
+    EXPECT_EQ(Played("Ruby").size(), before + 4);
+
+    // The running set itself: the bars find none and play nothing.
+    engine.Destroy(c.SetOf(ST::Set1));
+    Step();
+    EXPECT_EQ(c.currentSet, nullptr);
+    before = Played("Ruby").size();
+    Step(4);
+    EXPECT_EQ(Played("Ruby").size(), before);
+}
+
 TEST_F(VoCanaryTest, LayerClipsRingIntoTheNextBarAndTheThirdCutsTheFirst) {
     Template({{ST::Set1, {ST::Set1}, false, 0.25f, 1}});
     VcTrack& ruby = Layer(TT::Ruby);
