@@ -103,8 +103,12 @@ void VcTrack::RunVolumeChange() {
 
 void VcTrack::EndVolumeChange() {
     SetVolume(volumeTarget);
-    if (onChangeComplete) onChangeComplete();
+    // Both timers go before the callback, so that a ramp it starts on this track registers
+    // afresh; re-armed, the end timer would be removed as the one-shot it was.
     VoTime::Remove(VoidDelegate::Bind<&VcTrack::RunVolumeChange>(*this));
+    VoTime::Remove(VoidDelegate::Bind<&VcTrack::EndVolumeChange>(*this));
+    const VoidDelegate complete = onChangeComplete;
+    if (complete) complete();
 }
 
 void VcTrack::SetTraceName(std::string_view name) {

@@ -9,6 +9,9 @@ namespace {
 class VcTrackTest : public AudioTest {
   public:
     void Done() { ++completions; }
+    void RampBackDown() {
+        track.SetVolumeTarget(0.0f, 1.0f, VoidDelegate::Bind<&VcTrackTest::Done>(*this));
+    }
 
   protected:
     VcTrackTest() { VoTime::Singleton(); }
@@ -133,6 +136,20 @@ TEST_F(VcTrackTest, TimedRampsEndExactlyAndCallBack) {
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(VoTime::Singleton().TimerCount(), 0u) << "both timers are gone";
     }
+}
+
+TEST_F(VcTrackTest, ARampStartedByARampsCallbackRuns) {
+    track.SetVolume(0.0f);
+    track.SetVolumeTarget(1.0f, 0.5f, VoidDelegate::Bind<&VcTrackTest::RampBackDown>(*this));
+    Step(3);
+    EXPECT_EQ(track.Volume(), 1.0f);
+    Step(2);
+    EXPECT_GT(track.Volume(), 0.0f);
+    EXPECT_LT(track.Volume(), 1.0f) << "the second ramp steps";
+    Step(3);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(track.Volume(), 0.0f);
+    EXPECT_EQ(VoTime::Singleton().TimerCount(), 0u);
 }
 
 TEST_F(VcTrackTest, ARampReplacedByAChangeAtOnceNeverCallsBack) {
