@@ -81,6 +81,8 @@ void VoSequencer::Execute() {
         const CommandPtr current = commandList.front();
         if (current->lockSequence) {
             state = State::Locked;
+            DropLockHolder();
+            lockHolder_ = current;
             current->SetUnlockSequence(VoidDelegate::Bind<&VoSequencer::Unlock>(*this));
             VoTime::Remove(ExecuteDelegate());
         }
@@ -92,6 +94,8 @@ void VoSequencer::Execute() {
         isMidExecution = false;
     }
     if (commandList.empty()) {
+        // A lock taken by the last command ends here; its command unlocks nothing later.
+        if (state == State::Locked) DropLockHolder();
         state = State::Ready;
         VoTime::Remove(ExecuteDelegate());
         return;
@@ -103,11 +107,20 @@ void VoSequencer::Execute() {
 }
 
 void VoSequencer::Unlock() {
+    lockHolder_.reset();
     state = State::Ready;
     Resolve();
 }
 
+void VoSequencer::DropLockHolder() {
+    if (const CommandPtr holder = lockHolder_.lock())
+        if (holder->onUnlock == VoidDelegate::Bind<&VoSequencer::Unlock>(*this))
+            holder->onUnlock = nullptr;
+    lockHolder_.reset();
+}
+
 void VoSequencer::Clear() {
+    DropLockHolder();
     VoTime::Remove(ExecuteDelegate());
     state = State::Ready;
     commandList.clear();

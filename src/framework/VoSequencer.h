@@ -1,7 +1,9 @@
 // Runs commands one after another in priority order, each after its own delay of Game time,
 // and lets a command hold the queue until it is unlocked. Element 0 of the queue is the
 // current command. Delays are VoTime timers, so they stop while Game is paused and go with
-// the Game timers at a scene switch.
+// the Game timers at a scene switch. Only the command that holds the lock releases it: one
+// whose lock ended otherwise (it was the last command, or the queue was cleared) unlocks
+// nothing later.
 #pragma once
 
 #include <memory>
@@ -48,6 +50,8 @@ class VoSequencer : public platform::Object {
     CommandPtr InjectAt(CommandPtr command, int index);
     void Execute();
     void Unlock();
+    // Takes back the unlock of the command whose lock ended without it.
+    void DropLockHolder();
     VoidDelegate ExecuteDelegate() { return VoidDelegate::Bind<&VoSequencer::Execute>(*this); }
 
     std::string name;
@@ -56,6 +60,7 @@ class VoSequencer : public platform::Object {
     bool autoStart = true;
     bool forceStartFirst = true;
     bool isMidExecution = false;
+    std::weak_ptr<VoSequenceCommand> lockHolder_;
 };
 
 }  // namespace Vo

@@ -104,6 +104,29 @@ TEST_F(VoSequencerTest, AnUnlockFromTheReleasedCommandDoesNothing) {
     EXPECT_EQ(sequencer.GetState(), VoSequencer::State::Ready);
 }
 
+// A lock that ended without its unlock (last in the queue, or cleared) leaves its command
+// holding nothing: that command's late Unlock must not release a lock taken since.
+TEST_F(VoSequencerTest, AStaleUnlockLeavesTheLockOfALaterCommand) {
+    for (bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared);
+        auto stale = sequencer.Add(Command("stale", 0.0f, 1, true));
+        if (cleared) {
+            sequencer.Add(Command("dropped", 0.0f));
+            sequencer.Clear();
+        }
+        auto holder = sequencer.Add(Command("holder", 0.5f, 1, true));
+        sequencer.Add(Command("after", 0.0f));
+        Step(31);
+        Take();
+        ASSERT_EQ(sequencer.GetState(), VoSequencer::State::Locked);
+        stale->Unlock();
+        EXPECT_TRUE(Take().empty());
+        EXPECT_EQ(sequencer.GetState(), VoSequencer::State::Locked);
+        holder->Unlock();
+        EXPECT_EQ(Take(), (Lines{AtFrame("after")}));
+    }
+}
+
 TEST_F(VoSequencerTest, PausingGameHoldsTheDelayAndClearCancelsIt) {
     sequencer.Add(Command("held", 0.5f));
     Step(10);
