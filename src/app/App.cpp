@@ -17,6 +17,7 @@
 #include "app/scenes/MainScene.h"
 #include "platform/core/Log.h"
 #include "platform/devices/AudioBus.h"
+#include "platform/devices/AudioRoom.h"
 #include "platform/services/AppLinks.h"
 #include "platform/ui/Toast.h"
 #include "services/NReview.h"
@@ -91,6 +92,7 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     };
     platform::Toast::Clear();       // a new run's clock starts again at 0
     platform::AudioBuses::Reset();  // and its switches are read again from the store
+    platform::AudioRooms::Reset();
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     AddFrameworkAssets(engine);
     AddCanaryAssets(engine);

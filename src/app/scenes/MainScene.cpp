@@ -14,6 +14,7 @@
 #include "app/AppServices.h"
 #include "app/art/SoundSynth.h"
 #include "app/art/SpriteArt.h"
+#include "app/scenes/DojoRoom.h"
 #include "app/scenes/FrameworkAssets.h"
 #include "app/scenes/LocalizedLabels.h"
 #include "app/scenes/MenuViews.h"
@@ -411,6 +412,10 @@ UI_DojoManager& Backdrop(Engine& e, GameObject& dojo, int picture) {
         const auto it = std::find(all.begin(), all.end(), shown->sprite);
         return it == all.end() ? -1 : static_cast<int>(it - all.begin());
     };
+    auto& room = backdrop.AddComponent<DojoRoom>();
+    room.picture = pictureChoice.current;
+    room.rooms = {platform::AudioRoom::Hall, platform::AudioRoom::Bamboo,
+                  platform::AudioRoom::Range};
     auto& effectChoice = backdrop.AddComponent<SelectionHighlight>();
     effectChoice.current = [ref] {
         const UI_DojoManager* m = ref.Get();

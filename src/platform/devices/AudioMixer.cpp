@@ -22,7 +22,9 @@ std::uint32_t GenerationOf(AudioMixer::Handle h) {
 }  // namespace
 
 AudioMixer::AudioMixer(int sampleRate, int leadFrames)
-    : sampleRate_(std::max(8000, sampleRate)), lead_(std::clamp(leadFrames, 0, 1 << 15)) {
+    : sampleRate_(std::max(8000, sampleRate)),
+      lead_(std::clamp(leadFrames, 0, 1 << 15)),
+      reverb_(sampleRate_) {
     busGain_.fill(1.0f);
     for (auto& e : ended_) e.store(0, std::memory_order_relaxed);
     const std::size_t capacity = static_cast<std::size_t>(lead_ + kChunkFrames + 2 * kBlockFrames);
@@ -62,6 +64,7 @@ AudioMixer::Handle AudioMixer::Start(const AudioClip& clip, float pitch, bool lo
     c.bus = bus;
     c.loop = loop;
     c.generation = gen;
+    clip.Realize();  // a clip made on first play is made now, before the device sees it
     c.samples = clip.samples.data();
     c.frames = frames;
     c.channels = clip.channels;
@@ -104,6 +107,13 @@ void AudioMixer::SetBusGain(AudioBus bus, float gain) {
     Send(c);
 }
 
+void AudioMixer::SetRoom(const RoomShape& room) {
+    Command c;
+    c.op = Op::Room;
+    c.room = room;
+    Send(c);
+}
+
 bool AudioMixer::IsPlaying(Handle voice) const {
     const std::uint8_t slot = SlotOf(voice);
     if (voice == 0 || slot >= kMaxVoices) return false;
@@ -127,6 +137,10 @@ void AudioMixer::Gains(const Mix& m, float bus, float& left, float& right) {
 void AudioMixer::Apply(const Command& c) {
     if (c.op == Op::BusGain) {
         busGain_[static_cast<std::size_t>(c.bus) % kAudioBusCount] = c.busGain;
+        return;
+    }
+    if (c.op == Op::Room) {
+        reverb_.SetShape(c.room);
         return;
     }
     Voice& v = voices_[c.slot];
@@ -155,6 +169,7 @@ void AudioMixer::Apply(const Command& c) {
             }
             break;
         case Op::BusGain:
+        case Op::Room:
             break;
     }
 }
@@ -241,23 +256,30 @@ void AudioMixer::MixBlock(float* block) {
     Command c;
     while (commands_.Pop(c)) Apply(c);
 
+    // The effects gather apart, so that the room hears them and not the music.
+    float effects[2 * kBlockFrames];
     std::memset(block, 0, sizeof(float) * 2 * kBlockFrames);
+    std::memset(effects, 0, sizeof(effects));
     int active = 0;
     for (int slot = 0; slot < kMaxVoices; ++slot) {
         Voice& v = voices_[slot];
         if (!v.active) continue;
-        MixVoice(v, block, slot);
+        MixVoice(v, v.bus == AudioBus::Effects ? effects : block, slot);
         ++active;
     }
     active_.store(active, std::memory_order_relaxed);
+    reverb_.Process(effects, block, kBlockFrames);
+    for (int i = 0; i < 2 * kBlockFrames; ++i) block[i] += effects[i];
 
     float peak = peak_.load(std::memory_order_relaxed);
+    float rawPeak = rawPeak_.load(std::memory_order_relaxed);
     std::uint64_t limited = 0;
     for (int i = 0; i < kBlockFrames; ++i) {
         float l = block[2 * i] * kHeadroom, r = block[2 * i + 1] * kHeadroom;
         if (!std::isfinite(l)) l = 0.0f;
         if (!std::isfinite(r)) r = 0.0f;
         const float level = std::max(std::fabs(l), std::fabs(r));
+        rawPeak = std::max(rawPeak, level);
         // Instant attack: the gain drops to the ceiling on the very sample that would pass it,
         // and recovers slowly so that the correction is not heard as a buzz.
         const float wanted = level > kCeiling ? kCeiling / level : 1.0f;
@@ -270,6 +292,7 @@ void AudioMixer::MixBlock(float* block) {
         peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
     }
     peak_.store(peak, std::memory_order_relaxed);
+    rawPeak_.store(rawPeak, std::memory_order_relaxed);
     if (limited) limited_.fetch_add(limited, std::memory_order_relaxed);
 }
 

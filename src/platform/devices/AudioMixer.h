@@ -5,7 +5,8 @@
 // the next change, never the sound: a hum keeps humming and a shot plays out.
 //
 // Each voice resamples its clip by pitch, pans with equal power, blends toward a distance
-// attenuation by its spatial blend and sits on a bus whose gain scales it. The sum goes
+// attenuation by its spatial blend and sits on a bus whose gain scales it. The effects bus
+// also feeds a small stereo reverb, shaped by the room the scene stands in. The sum goes
 // through fixed headroom and a peak limiter whose attack is instant, so no sample ever
 // reaches full scale however many voices sound at once.
 //
@@ -20,6 +21,8 @@
 
 #include "platform/core/SpscRing.h"
 #include "platform/devices/AudioBus.h"
+#include "platform/devices/AudioRoom.h"
+#include "platform/devices/Reverb.h"
 
 namespace platform {
 
@@ -62,6 +65,8 @@ class AudioMixer {
     void Change(Handle voice, const Mix& mix);
     void Stop(Handle voice);
     void SetBusGain(AudioBus bus, float gain);
+    // The room the effects bus is heard in; a default shape is dry.
+    void SetRoom(const RoomShape& room);
     // Started and not yet known to have ended. Ended voices are seen at the next Render.
     bool IsPlaying(Handle voice) const;
     int droppedCommands() const { return dropped_; }
@@ -72,12 +77,14 @@ class AudioMixer {
 
     // Figures for tests and benchmarks; safe to read from any thread.
     float peak() const { return peak_.load(std::memory_order_relaxed); }
+    // The highest level the sum reached before the limiter, after headroom.
+    float peakBeforeLimiter() const { return rawPeak_.load(std::memory_order_relaxed); }
     std::uint64_t limitedFrames() const { return limited_.load(std::memory_order_relaxed); }
     std::uint64_t renderedFrames() const { return rendered_.load(std::memory_order_relaxed); }
     int activeVoices() const { return active_.load(std::memory_order_relaxed); }
 
   private:
-    enum class Op : std::uint8_t { Start, Change, Stop, BusGain };
+    enum class Op : std::uint8_t { Start, Change, Stop, BusGain, Room };
     struct Command {
         Op op = Op::Start;
         std::uint8_t slot = 0;
@@ -91,6 +98,7 @@ class AudioMixer {
         int delayFrames = 0;
         Mix mix;
         float busGain = 1.0f;
+        RoomShape room;
     };
     struct Voice {
         const float* samples = nullptr;
@@ -111,7 +119,7 @@ class AudioMixer {
     bool Send(const Command& c);
     void Apply(const Command& c);
     void MixBlock(float* block);
-    void MixVoice(Voice& v, float* block, int slot);
+    void MixVoice(Voice& v, float* block, int slot);  // `block` is the voice's bus's
     static void Gains(const Mix& m, float bus, float& left, float& right);
 
     int sampleRate_;
@@ -131,6 +139,7 @@ class AudioMixer {
     // Device thread only.
     std::array<Voice, kMaxVoices> voices_{};
     std::array<float, kAudioBusCount> busGain_{};
+    Reverb reverb_;
     std::vector<float> ring_;  // interleaved stereo, sized once
     std::size_t ringRead_ = 0;
     std::size_t ringLevel_ = 0;  // frames mixed and not yet taken
@@ -138,6 +147,7 @@ class AudioMixer {
     float release_ = 0.0f;
 
     std::atomic<float> peak_{0.0f};
+    std::atomic<float> rawPeak_{0.0f};
     std::atomic<std::uint64_t> limited_{0};
     std::atomic<std::uint64_t> rendered_{0};
     std::atomic<int> active_{0};

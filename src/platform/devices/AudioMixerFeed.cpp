@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
 #include "platform/devices/AudioSource.h"
 
 namespace platform {
@@ -21,20 +24,33 @@ void AudioMixerFeed::Sync(double dt) {
             mixer_.SetBusGain(static_cast<AudioBus>(b), gain);
         }
     }
+    if (AudioRooms::Current() != room_) {
+        room_ = AudioRooms::Current();
+        mixer_.SetRoom(AudioRooms::Shape(room_));
+    }
     const Vec3 listener = Camera::MainPosition();
     for (int i = 0; i < count_; ++i) tracks_[i].seen = false;
 
     for (const AudioSource* src : AudioSource::All()) {
+        bool placed = false;  // the pan is worked out once, for a source that sounds
+        float pan = 0.0f;
         for (int index = 0; index <= AudioSource::kMaxOneShots; ++index) {
             const AudioSource::Voice& v =
                 index == 0 ? src->mainVoice()
                            : src->oneShots()[static_cast<std::size_t>(index - 1)];
             if (!v.active || !v.clip) continue;
+            if (!placed) {
+                placed = true;
+                pan = src->pan;
+                if (src->bus == AudioBus::Effects && panHalfWidth > 0.0f)
+                    pan += (WorldPosition(src->gameObject()).x - listener.x) / panHalfWidth;
+                pan = std::clamp(pan, -1.0f, 1.0f);
+            }
             AudioMixer::Mix mix;
             // The main voice follows the source's volume as it changes; a one-shot keeps the
             // volume it started with.
             mix.gain = src->mute ? 0.0f : (index == 0 ? src->volume : v.volume);
-            mix.pan = src->pan;
+            mix.pan = pan;
             mix.spatialBlend = src->spatialBlend;
             if (src->spatialBlend > 0.0f) mix.attenuation = src->DistanceGain(listener);
             Track* t = Find(src, index);

@@ -2,8 +2,9 @@
 // voice that started is started in the mixer, a changed volume or pan is passed on, a voice
 // the game stopped is stopped. A voice that simply ran to its end is left to finish in the
 // mixer, which plays a little behind the game. The buses' gains follow AudioBuses, and a
-// positional source is attenuated by its distance from the main camera. Allocates nothing
-// after construction.
+// positional source is attenuated by its distance from the main camera. An effect is panned by
+// where its object stands across the screen, and the effects bus is heard in the room that
+// AudioRooms names. Allocates nothing after construction.
 #pragma once
 
 #include <array>
@@ -25,6 +26,10 @@ class AudioMixerFeed {
 
     int trackedVoices() const { return count_; }
 
+    // Half the screen's width in world units, left or right of the camera: an effect that far
+    // out is panned fully to that side (on top of its source's own pan).
+    float panHalfWidth = 180.0f;
+
   private:
     struct Track {
         const AudioSource* source = nullptr;
@@ -43,6 +48,7 @@ class AudioMixerFeed {
 
     AudioMixer& mixer_;
     std::array<float, kAudioBusCount> busGain_{1.0f, 1.0f};  // as last sent to the mixer
+    AudioRoom room_ = AudioRoom::None;
     std::array<Track, kMaxTracks> tracks_{};
     int count_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -323,6 +324,7 @@ TEST(AudioMixerTest, FeedFollowsTheBusesAndTheListenersDistance) {
         for (AudioSource* playing : {&music, &effect}) {
             AudioMixer mixer(kRate, kLead);
             AudioMixerFeed feed(mixer);
+            feed.panHalfWidth = 0.0f;  // distance alone here, no pan by position
             playing->clip = &level;
             playing->loop = true;
             playing->Play();
@@ -341,6 +343,97 @@ TEST(AudioMixerTest, FeedFollowsTheBusesAndTheListenersDistance) {
         EXPECT_NEAR(peaks[1], 0.5f * k.wantEffect, 1e-3f);
     }
     AudioBuses::Reset();
+}
+
+// Where an effect stands across the screen sets its pan; music stays where its track put it.
+TEST(AudioMixerTest, FeedPansEffectsByTheirPlaceOnScreen) {
+    struct Case {
+        float x;
+        AudioBus bus;
+        float sourcePan;
+        float wantPan;
+    };
+    const Case cases[] = {
+        {0.0f, AudioBus::Effects, 0.0f, 0.0f},     {90.0f, AudioBus::Effects, 0.0f, 0.5f},
+        {-180.0f, AudioBus::Effects, 0.0f, -1.0f}, {-400.0f, AudioBus::Effects, 0.0f, -1.0f},
+        {90.0f, AudioBus::Effects, 0.8f, 1.0f},    {90.0f, AudioBus::Music, -0.5f, -0.5f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        Engine engine;
+        engine.CreateObject("Main Camera").AddComponent<Camera>();
+        const AudioClip level = Level(0.5f, 20000);
+        GameObject& at = engine.CreateObject("At");
+        at.transform().localPosition = {k.x, 0, 0};
+        AudioSource& source = at.AddComponent<AudioSource>();
+        source.bus = k.bus;
+        source.pan = k.sourcePan;
+        source.clip = &level;
+        source.loop = true;
+        source.Play();
+        engine.Step(1.0f / 60);
+        AudioMixer mixer(kRate, kLead);
+        AudioMixerFeed feed(mixer);
+        feed.Sync(1.0 / 60);
+        const std::vector<float> out = Render(mixer, kDevice);
+        const float angle = (k.wantPan + 1.0f) * 0.25f * 3.14159265f;
+        const float g = 0.5f * AudioMixer::kHeadroom;
+        EXPECT_NEAR(out[2 * 100], g * std::cos(angle), 1e-3f);
+        EXPECT_NEAR(out[2 * 100 + 1], g * std::sin(angle), 1e-3f);
+    }
+}
+
+// The correlation of the two ears over `out` from frame `from`: 1 for mono.
+double Correlation(const std::vector<float>& out, std::size_t from) {
+    double lr = 0, ll = 0, rr = 0;
+    for (std::size_t i = from; 2 * i + 1 < out.size(); ++i) {
+        lr += out[2 * i] * out[2 * i + 1];
+        ll += out[2 * i] * out[2 * i];
+        rr += out[2 * i + 1] * out[2 * i + 1];
+    }
+    return ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1.0;
+}
+
+// Seconds until the louder ear stays 40 dB under the output's peak.
+double DecayTo40dB(const std::vector<float>& out, int rate) {
+    float peak = 0.0f;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (std::fabs(out[i]) > peak * 0.01f) last = i / 2;
+    return static_cast<double>(last) / rate;
+}
+
+// A click in the middle: in a room it rings out for as long as the room's decay says, wider in
+// stereo than the dry click; outside any room, and on the music bus, it stays dry.
+TEST(AudioMixerTest, TheRoomGivesEffectsATailAndTwoDifferentEars) {
+    AudioClip click = Level(0.0f, 480, kRate);
+    for (int i = 0; i < 48; ++i) click.samples[static_cast<std::size_t>(i)] = 1.0f - i / 48.0f;
+    struct Case {
+        AudioRoom room;
+        AudioBus bus;
+        double tailFrom, tailTo;  // seconds to -40 dB
+    };
+    const Case cases[] = {{AudioRoom::None, AudioBus::Effects, 0.0, 0.02},
+                          {AudioRoom::Hall, AudioBus::Effects, 0.3, 1.3},
+                          {AudioRoom::Bamboo, AudioBus::Effects, 0.2, 1.0},
+                          {AudioRoom::Range, AudioBus::Effects, 0.3, 1.5},
+                          {AudioRoom::Hall, AudioBus::Music, 0.0, 0.02}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(AudioRooms::Name(k.room)) + " " + AudioBuses::Name(k.bus));
+        AudioMixer mixer(kRate, 0);
+        mixer.SetRoom(AudioRooms::Shape(k.room));
+        mixer.Start(click, 1.0f, false, 0.0, k.bus, {});
+        const std::vector<float> out = Render(mixer, 2 * kRate);
+        const double tail = DecayTo40dB(out, kRate);
+        EXPECT_GE(tail, k.tailFrom);
+        EXPECT_LE(tail, k.tailTo);
+        const bool wet = k.room != AudioRoom::None && k.bus == AudioBus::Effects;
+        if (wet)
+            EXPECT_LT(Correlation(out, 480), 0.5) << "the tail differs between the ears";
+        else
+            EXPECT_NEAR(Correlation(out, 0), 1.0, 1e-6);
+        for (float v : out) ASSERT_TRUE(std::isfinite(v));
+    }
 }
 
 TEST(SpscRingTest, EveryItemArrivesOnceAndInOrderAcrossThreads) {
