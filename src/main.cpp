@@ -17,6 +17,10 @@
 #include "sim/SimRunner.h"
 #include "sim/TraceAccount.h"
 
+#if defined(WEAPONSIM_HAVE_EBUR128)
+#include "sim/SoundReport.h"
+#endif
+
 #if defined(WEAPONSIM_HAVE_JNI)
 #include "platform/java/InProcessJvm.h"
 #include "platform/java/JniTorchLamp.h"
@@ -64,6 +68,7 @@ void PrintUsage(std::ostream& out) {
            "                                         $LC_ALL, $LC_MESSAGES or $LANG)\n"
            "       weaponsim demo [OPTIONS]     the headless demo script, trace on stdout\n"
            "       weaponsim sim SCRIPT [OPTIONS]\n"
+           "       weaponsim sound-report       every weapon's sound, measured\n"
            "       weaponsim --help\n"
            "Every command takes --java desktop|jni (default $WEAPONSIM_JAVA, else desktop):\n"
            "the torch's Java side in process, or in a JVM over JNI.\n\n";
@@ -395,6 +400,15 @@ int RunCommand(const char* argv0, const std::vector<std::string>& args) {
     if (command == "play") return Play(argv0, rest);
     if (command == "demo") return RunDemo(argv0, rest);
     if (command == "sim") return app::SimRunner().Main(rest, std::cout, std::cerr);
+    if (command == "sound-report") {
+#if defined(WEAPONSIM_HAVE_EBUR128)
+        return app::SoundReport::Main(rest, std::cout, std::cerr);
+#else
+        std::cerr << "weaponsim: built without libebur128, which the sound report measures "
+                     "loudness with (apt-get install libebur128-dev, then build again)\n";
+        return 2;
+#endif
+    }
 
     std::cerr << "weaponsim: unknown command '" << command << "'\n";
     PrintUsage(std::cerr);

@@ -1,0 +1,120 @@
+#include "sim/SoundReport.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+
+#include "app/data/CatalogueLoader.h"
+#include "sim/SoundCheck.h"
+
+namespace app {
+namespace {
+
+struct Loudness {
+    double integrated = -HUGE_VAL;  // LUFS
+    double momentaryMax = -HUGE_VAL;
+    double truePeakDb = -HUGE_VAL;  // dBTP, the louder ear
+};
+
+Loudness Measure(const std::vector<float>& stereo) {
+    Loudness l;
+    ebur128_state* st = ebur128_init(2, SoundCheck::kRate,
+                                     EBUR128_MODE_I | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK);
+    if (!st) return l;
+    // Momentary loudness is read as it goes, every 100 ms.
+    const std::size_t frames = stereo.size() / 2;
+    const std::size_t step = SoundCheck::kRate / 10;
+    for (std::size_t at = 0; at < frames; at += step) {
+        const std::size_t n = std::min(step, frames - at);
+        ebur128_add_frames_float(st, stereo.data() + 2 * at, n);
+        double m = 0.0;
+        if (ebur128_loudness_momentary(st, &m) == EBUR128_SUCCESS && std::isfinite(m))
+            l.momentaryMax = std::max(l.momentaryMax, m);
+    }
+    ebur128_loudness_global(st, &l.integrated);
+    double peak = 0.0;
+    for (unsigned ch = 0; ch < 2; ++ch) {
+        double p = 0.0;
+        if (ebur128_true_peak(st, ch, &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
+    }
+    l.truePeakDb = peak > 0.0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
+    ebur128_destroy(&st);
+    return l;
+}
+
+const char* FamilyName(Catalogue::Family f) {
+    switch (f) {
+        case Catalogue::Family::Rifle:
+            return "rifle";
+        case Catalogue::Family::Scifi:
+            return "scifi";
+        case Catalogue::Family::Saber:
+            return "saber";
+    }
+    return "";
+}
+
+std::string Fixed(double v, int decimals) {
+    if (!std::isfinite(v)) return "-inf";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+}  // namespace
+
+int SoundReport::Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string path = WEAPONSIM_DATA_DIR "/catalogue.json";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--catalogue" && i + 1 < args.size()) {
+            path = args[++i];
+        } else {
+            err << "usage: weaponsim sound-report [--catalogue FILE]\n";
+            return 2;
+        }
+    }
+    Catalogue catalogue;
+    if (!CatalogueLoader::LoadFile(path, catalogue)) {
+        err << "weaponsim: sound-report: cannot read the catalogue '" << path << "'\n";
+        return 2;
+    }
+    const std::vector<SoundCheck::Weapon> weapons = SoundCheck::Weapons(catalogue);
+
+    out << "Each weapon's shot (sabers: hum) rendered offline through the mixer at "
+        << SoundCheck::kRate / 1000 << " kHz, in the middle of its dojo's first room.\n"
+        << "peak: before the limiter; true peak and loudness: EBU R128 (libebur128);\n"
+        << "> 1 kHz: share of the energy; decay: from the peak to 40 dB under it;\n"
+        << "corr: of the two ears; nearest: the weapon whose spectrum is closest (dB apart).\n\n";
+    out << "| weapon | kind | room | peak dBFS | true peak dBTP | loudness LUFS (max M) | "
+           "> 1 kHz | onset ms | decay s | corr | nearest (dB) |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const SoundCheck::Weapon& w : weapons) {
+        const Loudness l = Measure(w.render.stereo);
+        const SoundCheck::Weapon* nearest = nullptr;
+        double distance = std::numeric_limits<double>::infinity();
+        for (const SoundCheck::Weapon& other : weapons) {
+            if (&other == &w) continue;
+            const double d = SoundCheck::Distance(w.figures, other.figures);
+            if (d < distance) {
+                distance = d;
+                nearest = &other;
+            }
+        }
+        const SoundCheck::Figures& f = w.figures;
+        out << "| " << w.name << " | " << FamilyName(w.family) << " "
+            << (w.family == Catalogue::Family::Saber ? "hum" : "shot") << " | "
+            << platform::AudioRooms::Name(w.room) << " | " << Fixed(f.peakDb, 1) << " | "
+            << Fixed(l.truePeakDb, 1) << " | " << Fixed(l.integrated, 1) << " ("
+            << Fixed(l.momentaryMax, 1) << ") | " << Fixed(100.0 * f.highShare, 0) << " % | "
+            << Fixed(f.onsetMs, 2) << " | " << Fixed(f.decaySeconds, 2) << " | "
+            << Fixed(f.correlation, 2) << " | " << (nearest ? nearest->name : "-") << " ("
+            << Fixed(distance, 1) << ") |\n";
+    }
+    return 0;
+}
+
+}  // namespace app
