@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/Launch.h"
 #include "sim/SimRunner.h"
 #include "sim/TraceAccount.h"
 
@@ -29,13 +30,11 @@
 #if defined(WEAPONSIM_HAVE_SDL) && __has_include("platform/sdl/DesktopPlayer.h")
 #include <memory>
 #include <optional>
-#include <random>
 #include <string_view>
 
 #include <fstream>
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/java/TorchDevice.h"
@@ -193,17 +192,7 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
     const fs::path settingsFile = PlayerSettingsFile();
     std::error_code ec;
     fs::create_directories(settingsFile.parent_path(), ec);
-    platform::Log::SetEcho(true);
     platform::SettingsStore settings(settingsFile);
-    settings.Load();
-    if (!settings.FileProblem().empty()) {
-        std::cerr << "weaponsim: cannot use the settings file " << settings.FileProblem()
-                  << "; settings are kept in memory only\n";
-        settings.ForgetFile();
-    }
-    settings.MakeCurrent();
-    platform::Random::InitState(static_cast<int>(std::random_device{}()));
-    platform::SystemInfo::SetLanguage(lang);
 
     const fs::path analyticsFile = PlayerAnalyticsFile();
     fs::create_directories(analyticsFile.parent_path(), ec);
@@ -214,22 +203,30 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
     } unset;
 
     platform::Engine engine;
-    engine.SetClock(std::make_unique<platform::sdl::SystemClock>());
-    if (!app::RegisterApp(engine, {.player = true})) {
-        std::cerr << "weaponsim: the app could not start\n";
-        return 1;
-    }
     // Local notifications reach the desktop's notification service when the session has one.
     platform::DesktopNotifier notifier = platform::DesktopNotifier::FromEnvironment();
-    platform::LocalNotifications* notifications = platform::LocalNotifications::Current();
-    if (notifications) notifications->SetSink(&notifier);
     struct UnsetNotifier {
-        platform::LocalNotifications* n;
+        platform::LocalNotifications* n = nullptr;
         ~UnsetNotifier() {
             if (n) n->SetSink(nullptr);
         }
-    } unsetNotifier{notifications};
-    app::StartApp(engine);
+    } unsetNotifier;
+    app::LaunchOptions launch;
+    launch.app.player = true;
+    launch.language = lang;
+    launch.clock = std::make_unique<platform::sdl::SystemClock>();
+    launch.storeProblem = [](const std::string& problem) {
+        std::cerr << "weaponsim: cannot use the settings file " << problem
+                  << "; settings are kept in memory only\n";
+    };
+    launch.beforeStart = [&] {
+        unsetNotifier.n = platform::LocalNotifications::Current();
+        if (unsetNotifier.n) unsetNotifier.n->SetSink(&notifier);
+    };
+    if (!app::Launch(engine, settings, std::move(launch))) {
+        std::cerr << "weaponsim: the app could not start\n";
+        return 1;
+    }
     std::string error;
     const int code = platform::sdl::RunDesktopPlayer(engine, app::AppTorch(), options, error);
     if (!error.empty()) {

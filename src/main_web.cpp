@@ -6,16 +6,15 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/App.h"
+#include "app/Launch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/devices/AudioMixer.h"
@@ -88,21 +87,15 @@ int main() {
 
     static platform::web::LocalStorageMedium medium("weaponsim.settings");
     static platform::SettingsStore settings(medium);
-    platform::Log::SetEcho(true);
-    settings.Load();
-    settings.MakeCurrent();
-    platform::Random::InitState(static_cast<int>(std::random_device{}()));
-    platform::SystemInfo::SetLanguage(page_language_is_thai()
-                                          ? platform::SystemInfo::Language::Thai
-                                          : platform::SystemInfo::Language::English);
-
     static platform::Engine engine;
-    engine.SetClock(std::make_unique<platform::web::WebClock>());
-    if (!app::RegisterApp(engine)) {
+    app::LaunchOptions launch;
+    launch.language = page_language_is_thai() ? platform::SystemInfo::Language::Thai
+                                              : platform::SystemInfo::Language::English;
+    launch.clock = std::make_unique<platform::web::WebClock>();
+    if (!app::Launch(engine, settings, std::move(launch))) {
         platform::Log::Error("weaponsim: the app could not start");
         return 1;
     }
-    app::StartApp(engine);
     // The same mixer as the desktop's, pulled by the page's audio device once a tap has
     // started it; until then nothing is fed, so nothing piles up.
     const int rate = platform::web::WebAudio::SampleRate();
