@@ -12,7 +12,6 @@
 #include "ads/NIsRemoveAds.h"
 #include "ads/NNewGame.h"
 #include "app/AppServices.h"
-#include "app/art/SoundSynth.h"
 #include "app/art/SpriteArt.h"
 #include "app/scenes/DojoRoom.h"
 #include "app/scenes/FrameworkAssets.h"
@@ -22,10 +21,9 @@
 #include "app/scenes/SelectionHighlight.h"
 #include "app/scenes/SideBarPlacement.h"
 #include "app/scenes/UiParts.h"
+#include "app/scenes/WeaponTemplates.h"
 #include "platform/core/Camera.h"
-#include "platform/devices/AudioSource.h"
 #include "platform/devices/CameraShaker.h"
-#include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
@@ -51,9 +49,7 @@
 #include "ui/UI_LayoutRebuilder.h"
 #include "weapons/FlashlightPlugin.h"
 #include "weapons/GameManager.h"
-#include "weapons/SaberController.h"
 #include "weapons/ShakeDetector.h"
-#include "weapons/WeaponController.h"
 #include "weapons/WeaponData.h"
 #include "widgets/NButton.h"
 #include "widgets/NButtonAnimation.h"
@@ -74,8 +70,6 @@ using platform::ScreenRect;
 using platform::Sprite;
 using platform::Vec3;
 
-constexpr std::string_view kCatalogueKey = "catalogue";
-
 // The bottom 8 % of the screen is the ad banner's strip: the lowest row of controls sits
 // above it, so that a banner never covers a button.
 constexpr float kBottomRowY = 0.84f;
@@ -83,244 +77,6 @@ constexpr float kBottomRowHeight = 0.065f;
 // Wide enough for "Bamboo" and "Fireflies" with room to spare inside the border.
 constexpr float kChoiceWidth = 0.075f;
 constexpr float kChoiceStep = 0.08f;
-
-std::string WeaponKey(std::string_view name) {
-    return "weapon/" + std::string(name);
-}
-std::string ModelKey(std::string_view name) {
-    return "model/" + std::string(name);
-}
-std::string EffectKey(std::string_view name, std::string_view effect) {
-    return "effect/" + std::string(name) + "/" + std::string(effect);
-}
-
-struct ParticleLook {
-    MinMaxGradient color;
-    float lifetime = 0.4f;
-    float speed = 3.0f;
-    float size = 0.5f;
-    int burst = 8;
-    float rate = 0.0f;
-    float duration = 0.1f;
-    bool looping = false;
-    Vec3 direction{0, 1, 0};
-    float spread = 0.5f;
-    Vec3 box{0, 0, 0};  // born anywhere in a box this size
-};
-
-platform::ParticleSystem& AddParticles(GameObject& object, const ParticleLook& look) {
-    auto& ps = object.AddComponent<platform::ParticleSystem>();
-    ps.startColor = look.color;
-    ps.startLifetime = look.lifetime;
-    ps.startSpeed = look.speed;
-    ps.startSize = look.size;
-    ps.burstCount = look.burst;
-    ps.emissionRate = look.rate;
-    ps.duration = look.duration;
-    ps.looping = look.looping;
-    ps.direction = look.direction;
-    ps.spread = look.spread;
-    ps.shapeBox = look.box;
-    return ps;
-}
-
-// ---- weapon templates ------------------------------------------------------------------
-
-void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
-    const bool scifi = family == Catalogue::Family::Scifi;
-    const ParticleLook projectile{.color = g.projectileColor,
-                                  .lifetime = scifi ? 0.35f : 0.22f,
-                                  .speed = scifi ? 220.0f : 340.0f,
-                                  .size = scifi ? 1.1f : 0.55f,
-                                  .burst = scifi ? 3 : 1,
-                                  .duration = 0.05f,
-                                  .direction = {1, 0, 0},
-                                  .spread = scifi ? 0.05f : 0.01f};
-    const ParticleLook flash{.color = g.muzzleFlashColor,
-                             .lifetime = 0.06f,
-                             .speed = 45.0f,
-                             .size = 1.3f,
-                             .burst = 10,
-                             .duration = 0.05f,
-                             .direction = {1, 0, 0},
-                             .spread = 0.7f};
-    const ParticleLook sparks{.color = g.muzzleFlashColor,
-                              .lifetime = 0.15f,
-                              .speed = 90.0f,
-                              .size = 0.4f,
-                              .burst = 6,
-                              .duration = 0.05f,
-                              .direction = {1, 0.2f, 0},
-                              .spread = 1.0f};
-    // Rifles throw a brass case; sci-fi guns vent a puff of coolant instead.
-    const ParticleLook shell = scifi
-                                   ? ParticleLook{.color = MinMaxGradient::FromColor(g.shellColor),
-                                                  .lifetime = 0.5f,
-                                                  .speed = 14.0f,
-                                                  .size = 0.9f,
-                                                  .burst = 5,
-                                                  .duration = 0.05f,
-                                                  .direction = {0, 1, 0},
-                                                  .spread = 0.6f}
-                                   : ParticleLook{.color = MinMaxGradient::FromColor(g.shellColor),
-                                                  .lifetime = 0.6f,
-                                                  .speed = 38.0f,
-                                                  .size = 0.5f,
-                                                  .burst = 1,
-                                                  .duration = 0.05f,
-                                                  .direction = {-0.35f, 1, 0},
-                                                  .spread = 0.25f};
-
-    r.Add(EffectKey(g.name, "projectile"),
-          std::make_shared<Prefab>(
-              "Projectile", [projectile](GameObject& root) { AddParticles(root, projectile); }));
-    r.Add(EffectKey(g.name, "muzzle_flash"),
-          std::make_shared<Prefab>("MuzzleFlash", [flash, sparks](GameObject& root) {
-              AddParticles(root, flash);
-              AddParticles(root.engine().CreateObject("Sparks", &root), sparks);
-          }));
-    r.Add(EffectKey(g.name, "shell"),
-          std::make_shared<Prefab>("ShellEjection",
-                                   [shell](GameObject& root) { AddParticles(root, shell); }));
-}
-
-Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
-    const Sprite* icon = r.Get<Sprite>(SpriteArt::IconKey(g.name));
-    const Prefab* projectile = r.Get<Prefab>(EffectKey(g.name, "projectile"));
-    const Prefab* muzzleFlash = r.Get<Prefab>(EffectKey(g.name, "muzzle_flash"));
-    const Prefab* shell = r.Get<Prefab>(EffectKey(g.name, "shell"));
-    return Prefab(g.name, [=](GameObject& root) {
-        Engine& e = root.engine();
-        // Made when the gun is first placed; later copies find them registered.
-        const SoundSynth::GunClips clips = SoundSynth::GunSounds(g, family, e.resources());
-        root.transform().localPosition = {0, -5, 0};
-        // Large in the middle of the dojo: about two fifths of a 16:9 screen's width.
-        root.transform().localScale = {2.2f, 2.2f, 2.2f};
-        root.AddComponent<platform::AudioSource>();
-
-        // The icon is the gun's side view, four times its size in pixels in the gun's space.
-        GameObject& body = e.CreateObject("Body", &root);
-        body.transform().localScale = {4, 4, 4};
-        body.AddComponent<platform::Image>().sprite = icon;
-        GameObject& muzzle = e.CreateObject("Muzzle", &root);
-        muzzle.transform().localPosition = {31, 3.5f, 0};
-        GameObject& ejector = e.CreateObject("ShellEjector", &root);
-        ejector.transform().localPosition = {6, 4, 0};
-
-        auto& gun = root.AddComponent<WeaponController>();
-        gun.projectilePrefab = projectile;
-        gun.muzzleFlashPrefab = muzzleFlash;
-        gun.shellEjectionPrefab = shell;
-        gun.fireLocation = muzzle;
-        gun.muzzleLocation = muzzle;
-        gun.shellEjectorLocation = ejector;
-        gun.shootSound = clips.shot;
-        gun.reloadSound = clips.reload;
-        gun.refillSound = clips.refill;
-        gun.bulletDropSound = clips.drop;
-        gun.cameraShakeData = g.shake;
-        gun.bulletCapacity = g.capacity;
-        gun.fireRate = g.fireRate;
-        gun.flashScreen = g.flashScreen;
-        gun.pitchVariation = g.pitchVariation;
-    });
-}
-
-Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
-    const Sprite* hilt = r.Get<Sprite>(SpriteArt::kHiltKey);
-    return Prefab(s.name, [=](GameObject& root) {
-        Engine& e = root.engine();
-        const SoundSynth::SaberClips clips = SoundSynth::SaberSounds(s, e.resources());
-        root.transform().localPosition = {0, -35, 0};
-        root.transform().localScale = {1.6f, 1.6f, 1.6f};  // the blade spans most of the height
-        root.AddComponent<platform::AudioSource>().loop = true;  // the hum
-
-        GameObject& grip = e.CreateObject("Hilt", &root);
-        grip.transform().localPosition = {0, -7, 0};
-        grip.transform().localScale = {2, 2, 2};
-        grip.AddComponent<platform::Image>().sprite = hilt;
-
-        auto& saber = root.AddComponent<SaberController>();
-        for (std::size_t i = 0; i < s.blades.size(); ++i) {
-            GameObject& blade =
-                e.CreateObject(i == 0 ? "Blade" : "Blade " + std::to_string(i + 1), &root);
-            auto& line = blade.AddComponent<platform::GlowLine>();
-            line.startPosition = s.blades[i].start;
-            line.endPosition = {0, 0, 0};
-            line.width = s.blades[i].width;
-            line.color = s.blades[i].color;
-            saber.saberLines.emplace_back(line);
-        }
-        // Sparks shed along the blade and a slow aura around it, while activated.
-        GameObject& sparks = e.CreateObject("Sparks", &root);
-        sparks.transform().localPosition = {0, 30, 0};
-        saber.saberEffects.emplace_back(AddParticles(sparks, {.color = s.effectColor,
-                                                              .lifetime = 0.5f,
-                                                              .speed = 25.0f,
-                                                              .size = 0.5f,
-                                                              .burst = 6,
-                                                              .rate = 30.0f,
-                                                              .looping = true,
-                                                              .spread = 3.1f}));
-        GameObject& aura = e.CreateObject("Aura", &root);
-        aura.transform().localPosition = {0, 20, 0};
-        saber.saberEffects.emplace_back(AddParticles(aura, {.color = s.effectColor,
-                                                            .lifetime = 1.0f,
-                                                            .speed = 6.0f,
-                                                            .size = 1.6f,
-                                                            .burst = 4,
-                                                            .rate = 16.0f,
-                                                            .looping = true,
-                                                            .spread = 3.1f}));
-
-        saber.chargeUpSound = clips.chargeUp;
-        saber.humSound = clips.hum;
-        saber.chargeDownSound = clips.chargeDown;
-        saber.reloadSound = clips.recharge;
-        saber.activationSound = clips.activation;
-        saber.normalCameraShakeData = s.normalShake;
-        saber.activatedCameraShakeData = s.activatedShake;
-        saber.batteryCapacity = s.batteryCapacity;
-        saber.speed = s.speed;
-        saber.activationTime = s.activationTime;
-        saber.isColorChanging = s.isColorChanging;
-    });
-}
-
-// Records, templates, clips and pictures, made once per engine: WeaponData and the dojos'
-// copies point into them, and a reload of the scene must not pull them away.
-void AddAssets(Engine& engine, const Catalogue& catalogue) {
-    Resources& r = engine.resources();
-    if (r.Get<Catalogue>(kCatalogueKey)) return;  // made by an earlier load of the scene
-    r.Add(std::string(kCatalogueKey), std::make_shared<Catalogue>(catalogue));
-    SoundSynth::AddUi(r);
-    SpriteArt::AddAll(catalogue, r);
-
-    auto record = [&](const std::string& name, WeaponStyle style) {
-        auto data = std::make_shared<WeaponData>();
-        data->weaponName = name;
-        data->weaponImage = r.Get<Sprite>(SpriteArt::IconKey(name));
-        data->weaponType = style;
-        data->weaponPrefab = r.Get<Prefab>(ModelKey(name));  // none without a model
-        r.Add(WeaponKey(name), std::move(data));
-    };
-    auto guns = [&](const std::vector<Catalogue::Gun>& list, Catalogue::Family family,
-                    WeaponStyle style) {
-        for (const auto& g : list) {
-            if (g.hasModel) {
-                AddGunEffects(r, g, family);
-                r.Add(ModelKey(g.name), std::make_shared<Prefab>(GunModel(r, g, family)));
-            }
-            record(g.name, style);
-        }
-    };
-    guns(catalogue.rifles, Catalogue::Family::Rifle, WeaponStyle::Rifle);
-    guns(catalogue.scifi, Catalogue::Family::Scifi, WeaponStyle::Scifi);
-    for (const auto& s : catalogue.sabers) {
-        if (s.hasModel) r.Add(ModelKey(s.name), std::make_shared<Prefab>(SaberModel(r, s)));
-        record(s.name, WeaponStyle::Saber);
-    }
-}
 
 // ---- UI pieces ---------------------------------------------------------------------------
 
@@ -720,7 +476,7 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 }  // namespace
 
 void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
-    AddAssets(engine, catalogue);
+    AddWeaponAssets(engine, catalogue);
     const Resources& r = engine.resources();
 
     AddFrameworkStart(engine);
