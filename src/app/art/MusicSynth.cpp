@@ -1,5 +1,7 @@
 #include "app/art/MusicSynth.h"
 
+#include "app/art/SynthKit.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,30 +21,10 @@ float Midi(float note) {
 }
 
 AudioClip Make(std::string name, float seconds) {
-    return AudioClip::Create(std::move(name), static_cast<int>(std::lround(seconds * kRate)), 1,
-                             MusicSynth::kSampleRate, false);
+    return MakeClip(std::move(name), seconds, MusicSynth::kSampleRate);
 }
 
-void Normalize(AudioClip& clip, float peak) {
-    float m = 0.0f;
-    for (float s : clip.samples) m = std::max(m, std::abs(s));
-    if (m > 0.0f)
-        for (float& s : clip.samples) s *= peak / m;
-}
-
-class Noise {
-  public:
-    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
-    float Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<float>(state_ & 0xFFFFFF) / static_cast<float>(0x7FFFFF) - 1.0f;
-    }
-
-  private:
-    std::uint32_t state_;
-};
+using Noise = SynthNoise;
 
 enum class Voice { Pad, Pluck, Bass, Bell, Lead };
 

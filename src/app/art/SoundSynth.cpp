@@ -1,5 +1,7 @@
 #include "app/art/SoundSynth.h"
 
+#include "app/art/SynthKit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,45 +15,10 @@ using platform::AudioClip;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kRate = static_cast<float>(SoundSynth::kSampleRate);
 
-// Our own generator, seeded per weapon and clip: the game's shared random stream must not be
-// consumed by start-up synthesis.
-class Noise {
-  public:
-    Noise(std::string_view weapon, std::string_view kind) {
-        std::uint32_t h = 2166136261u;
-        for (char c : weapon) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        h = (h ^ '/') * 16777619u;
-        for (char c : kind) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        state_ = h ? h : 1u;
-    }
-    float Next() {  // -1..1
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<float>(state_ & 0xFFFFFF) / static_cast<float>(0x7FFFFF) - 1.0f;
-    }
-
-  private:
-    std::uint32_t state_;
-};
+using Noise = SynthNoise;
 
 AudioClip MakeClip(std::string_view kind, float seconds) {
-    AudioClip clip;
-    clip.name = std::string(kind);
-    clip.channels = 1;
-    clip.frequency = SoundSynth::kSampleRate;
-    const int frames = std::max(
-        1, static_cast<int>(std::lround(static_cast<double>(seconds) * SoundSynth::kSampleRate)));
-    clip.samples.assign(static_cast<std::size_t>(frames), 0.0f);
-    return clip;
-}
-
-void Normalize(AudioClip& clip, float peak) {
-    float m = 0.0f;
-    for (float s : clip.samples) m = std::max(m, std::abs(s));
-    if (m <= 0.0f) return;
-    const float k = peak / m;
-    for (float& s : clip.samples) s *= k;
+    return app::MakeClip(std::string(kind), seconds, SoundSynth::kSampleRate);
 }
 
 // A few milliseconds of fade at both ends so no clip starts or stops with a click.
