@@ -52,7 +52,9 @@ void VoDebugCanvas::SetBacker(float width, float height, float x, float y) {
     platform::Image* image = backer.Get();
     auto* rect = image ? image->gameObject().GetComponent<platform::RectTransform>() : nullptr;
     if (!rect) return;
-    rect->sizeDelta = {width, height};
+    // The size itself: the size delta is the size only when both anchors meet.
+    rect->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Horizontal, width);
+    rect->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Vertical, height);
     rect->anchoredPosition = {x, y};
     platform::Layout::Rebuild(gameObject());  // the panel moves at once, not at the next pass
 }

@@ -62,6 +62,24 @@ TEST_F(VoDebugTest, TheOverlayIsMadeOnceAndKeepsThirtyMessagesNewestFirst) {
     EXPECT_FALSE(c.IsHidden());
 }
 
+TEST_F(VoDebugTest, ThePanelTakesItsSizeWhateverItsAnchors) {
+    VoDebugCanvas& c = Overlay();
+    struct Case {
+        platform::Vec2 min, max;
+    };
+    for (const Case k :
+         {Case{{0, 0}, {1, 1}}, Case{{0, 1}, {1, 1}}, Case{{0.25f, 0.25f}, {0.25f, 0.75f}}}) {
+        SCOPED_TRACE(k.max.y);
+        Backer(c).anchorMin = k.min;
+        Backer(c).anchorMax = k.max;
+        c.HideCanvas();
+        EXPECT_EQ(Backer(c).size(), (platform::Vec2{40, 40}));
+        c.ShowCanvas();
+        EXPECT_EQ(Backer(c).size(), (platform::Vec2{620, 200}));
+        EXPECT_EQ(Backer(c).anchorMin, k.min) << "anchors kept";
+    }
+}
+
 TEST_F(VoDebugTest, TheFrameRateLabelAndItsColour) {
     VoDebugCanvas& c = Overlay();
     platform::Time::SetTargetFrameRate(60);
