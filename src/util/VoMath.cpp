@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -81,8 +82,8 @@ float VoMath::DistanceSquared2d(platform::Vec2 p1, platform::Vec2 p2) {
 }
 
 float VoMath::DistanceSquared2d(const platform::GameObject& p1, const platform::GameObject& p2) {
-    const platform::Vec3 a = WorldPosition(p1);
-    const platform::Vec3 b = WorldPosition(p2);
+    const platform::Vec3 a = platform::WorldPosition(p1);
+    const platform::Vec3 b = platform::WorldPosition(p2);
     return DistanceSquared2d(platform::Vec2{a.x, a.y}, platform::Vec2{b.x, b.y});
 }
 
@@ -140,26 +141,6 @@ void VoMath::AddY(platform::Component& c, float val) {
 }
 void VoMath::AddZ(platform::Component& c, float val) {
     AddZ(c.gameObject().transform(), val);
-}
-
-platform::Vec3 VoMath::WorldPosition(const platform::GameObject& object) {
-    constexpr float kDegToRad = 0.017453292f;
-    platform::Vec3 p{};
-    for (const platform::GameObject* o = &object; o; o = o->parent()) {
-        const platform::Transform& t = o->transform();
-        p = {p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z};
-        const float cz = std::cos(t.localEulerAngles.z * kDegToRad);
-        const float sz = std::sin(t.localEulerAngles.z * kDegToRad);
-        p = {p.x * cz - p.y * sz, p.x * sz + p.y * cz, p.z};
-        const float cx = std::cos(t.localEulerAngles.x * kDegToRad);
-        const float sx = std::sin(t.localEulerAngles.x * kDegToRad);
-        p = {p.x, p.y * cx - p.z * sx, p.y * sx + p.z * cx};
-        const float cy = std::cos(t.localEulerAngles.y * kDegToRad);
-        const float sy = std::sin(t.localEulerAngles.y * kDegToRad);
-        p = {p.x * cy + p.z * sy, p.y, -p.x * sy + p.z * cy};
-        p = p + t.localPosition;
-    }
-    return p;
 }
 
 }  // namespace Vo

@@ -38,7 +38,7 @@ class VoMath {
     static float TreatAngle(float angle);
 
     static float DistanceSquared2d(platform::Vec2 p1, platform::Vec2 p2);
-    // Over the x and y of the objects' world positions.
+    // Over the x and y of the objects' world positions (platform::WorldPosition).
     static float DistanceSquared2d(const platform::GameObject& p1, const platform::GameObject& p2);
     // Over the x and y of the local positions; a distance, not squared.
     static float LocalDistance(const platform::GameObject& p1, const platform::GameObject& p2);
@@ -58,10 +58,6 @@ class VoMath {
     static void AddX(platform::Component& c, float val);
     static void AddY(platform::Component& c, float val);
     static void AddZ(platform::Component& c, float val);
-
-    // Where an object's local origin lands in the world: scale, then rotation (z, x, y, in
-    // degrees), then translation, up the parent chain.
-    static platform::Vec3 WorldPosition(const platform::GameObject& object);
 };
 
 }  // namespace Vo

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
@@ -95,7 +96,7 @@ TEST(VoMathTest, AxisShortcutsAndDistances) {
     parent.transform().localEulerAngles = {0, 0, 90};
     parent.transform().localPosition = {10, 0, 0};
     child.transform().localPosition = {1, 0, 0};
-    const platform::Vec3 w = VoMath::WorldPosition(child);
+    const platform::Vec3 w = platform::WorldPosition(child);  // the runtime's one definition
     EXPECT_NEAR(w.x, 10.0f, 1e-5f);
     EXPECT_NEAR(w.y, 2.0f, 1e-5f);
     EXPECT_NEAR(VoMath::DistanceSquared2d(child, other), 104.0f, 1e-3f);

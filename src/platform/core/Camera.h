@@ -23,8 +23,9 @@ class Camera : public Component {
     void OnDisable() override;
 };
 
-// Positions in the world add up the local positions of the object and its parents (objects
-// that hold sounds and cameras are neither rotated nor scaled).
+// The one world position of the runtime: the object's local position carried up its parents,
+// each scaling, then turning (Euler degrees, z, then x, then y), then moving it. Setting one
+// is the inverse; an axis a parent scales to 0 is placed at 0.
 Vec3 WorldPosition(const GameObject& object);
 void SetWorldPosition(GameObject& object, Vec3 position);
 
