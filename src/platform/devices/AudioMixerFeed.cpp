@@ -1,7 +1,5 @@
 #include "platform/devices/AudioMixerFeed.h"
 
-#include <cmath>
-
 #include <algorithm>
 
 #include "platform/core/Camera.h"
@@ -16,7 +14,7 @@ AudioMixerFeed::Track* AudioMixerFeed::Find(const AudioSource* source, int voice
     return nullptr;
 }
 
-void AudioMixerFeed::Sync(double dt) {
+void AudioMixerFeed::Sync(double /*dt*/) {
     for (int b = 0; b < kAudioBusCount; ++b) {
         const float gain = AudioBuses::Gain(static_cast<AudioBus>(b));
         if (gain != busGain_[static_cast<std::size_t>(b)]) {
@@ -38,7 +36,13 @@ void AudioMixerFeed::Sync(double dt) {
             const AudioSource::Voice& v =
                 index == 0 ? src->mainVoice()
                            : src->oneShots()[static_cast<std::size_t>(index - 1)];
-            if (!v.active || !v.clip) continue;
+            if (!v.active) {
+                // Ran to its end in the game: the mixer, a little behind, plays the tail.
+                if (v.ranOut)
+                    if (Track* t = Find(src, index); t && t->serial == v.serial) t->ranOut = true;
+                continue;
+            }
+            if (!v.clip) continue;
             if (!placed) {
                 placed = true;
                 pan = src->pan;
@@ -67,8 +71,6 @@ void AudioMixerFeed::Sync(double dt) {
             }
             if (t->handle == 0 || t->serial != v.serial) {
                 t->serial = v.serial;
-                t->clip = v.clip;
-                t->pitch = v.pitch;
                 t->mix = mix;
                 t->handle =
                     mixer_.Start(*v.clip, v.pitch, index == 0 && src->loop, v.delay, src->bus, mix);
@@ -76,7 +78,6 @@ void AudioMixerFeed::Sync(double dt) {
                 t->mix = mix;
                 mixer_.Change(t->handle, mix);
             }
-            t->position = v.position;
             t->seen = true;
         }
     }
@@ -87,11 +88,8 @@ void AudioMixerFeed::Sync(double dt) {
             ++i;
             continue;
         }
-        // Gone from the game: stopped, unless it was about to run out by itself anyway.
-        const double length = t.clip ? t.clip->length() : 0.0;
-        const bool ranOut =
-            t.position + 2.0 * dt * std::fabs(static_cast<double>(t.pitch)) >= length;
-        if (!ranOut) mixer_.Stop(t.handle);
+        // Gone from the game: stopped, looping or not, unless it ran out by itself.
+        if (!t.ranOut) mixer_.Stop(t.handle);
         tracks_[i] = tracks_[--count_];
     }
 }

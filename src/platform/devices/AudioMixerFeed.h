@@ -1,10 +1,11 @@
 // Tells an AudioMixer, once a frame on the game thread, what the audio sources are doing: a
 // voice that started is started in the mixer, a changed volume or pan is passed on, a voice
-// the game stopped is stopped. A voice that simply ran to its end is left to finish in the
-// mixer, which plays a little behind the game. The buses' gains follow AudioBuses, and a
-// positional source is attenuated by its distance from the main camera. An effect is panned by
-// where its object stands across the screen, and the effects bus is heard in the room that
-// AudioRooms names. Allocates nothing after construction.
+// the game stopped (or whose source went away) is stopped, looping or not. A voice that ran
+// to its end is left to finish in the mixer, which plays a little behind the game. The buses'
+// gains follow AudioBuses, and a positional source is attenuated by its distance from the
+// main camera. An effect is panned by where its object stands across the screen, and the
+// effects bus is heard in the room that AudioRooms names. Allocates nothing after
+// construction.
 #pragma once
 
 #include <array>
@@ -21,7 +22,7 @@ class AudioMixerFeed {
   public:
     explicit AudioMixerFeed(AudioMixer& mixer) : mixer_(mixer) {}
 
-    // After the frame that ran for `dt` seconds.
+    // After each frame.
     void Sync(double dt);
 
     int trackedVoices() const { return count_; }
@@ -36,11 +37,9 @@ class AudioMixerFeed {
         int voice = 0;  // 0 the main voice, 1.. the one-shots
         std::uint32_t serial = 0;
         AudioMixer::Handle handle = 0;
-        const AudioClip* clip = nullptr;
-        double position = 0.0;
-        float pitch = 1.0f;
         AudioMixer::Mix mix;
         bool seen = false;
+        bool ranOut = false;  // its voice reached its end in the game
     };
     static constexpr int kMaxTracks = AudioMixer::kMaxVoices * 2;
 

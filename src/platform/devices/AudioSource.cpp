@@ -121,9 +121,13 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
 
 void AudioSource::Silence() {
     main_.active = false;
+    main_.ranOut = false;
     main_.position = 0.0;
     main_.delay = 0.0;
-    for (Voice& v : oneShots_) v.active = false;
+    for (Voice& v : oneShots_) {
+        v.active = false;
+        v.ranOut = false;
+    }
 }
 
 void AudioSource::Stop() {
@@ -173,6 +177,7 @@ void AudioSource::Advance(Voice& v, double dt, bool looping) {
         if (v.position >= length) v.position = std::fmod(v.position, length);
     } else if (v.position > length + kEndSlack) {
         v.active = false;
+        v.ranOut = true;
         v.position = 0.0;
     }
 }

@@ -38,6 +38,7 @@ class AudioSource : public Component {
         bool active = false;
         int startFrame = 0;        // time runs for a voice from the frame after its start
         std::uint32_t serial = 0;  // start order, to find the oldest one-shot
+        bool ranOut = false;       // ended by reaching its end, not by a stop
     };
 
     const AudioClip* clip = nullptr;

@@ -240,6 +240,30 @@ TEST(AudioMixerTest, LateFramesNeitherStarveNorChangeTheSound) {
     EXPECT_NEAR(sounding / 2, 199 * kRate / 1000, kRate / 1000);
 }
 
+TEST(AudioMixerTest, AStoppedLoopFallsSilentAtEveryFrameOffset) {
+    // A 1 s loop released at each frame of its first two turns, and near the end of its fifth.
+    const AudioClip hum = Level(0.4f, kRate / 10, kRate / 10);
+    std::vector<int> holds;
+    for (int h = 1; h <= 120; ++h) holds.push_back(h);
+    holds.insert(holds.end(), {299, 300});
+    for (const int hold : holds) {
+        SCOPED_TRACE(hold);
+        Session s(false);
+        auto& saber = s.engine.CreateObject("Saber").AddComponent<AudioSource>();
+        saber.clip = &hum;
+        saber.loop = true;
+        const double seconds = hold / 60.0 + 0.25;
+        const std::vector<float> out = s.Run(seconds, [&](int frame) {
+            if (frame == 0) saber.Play();
+            if (frame == hold) saber.Stop();
+        });
+        // Past the stop and the mixer's lead, nothing sounds.
+        const auto quietFrom = static_cast<std::size_t>((hold + 2) * kRate / 60 + kLead + kDevice);
+        ASSERT_LT(2 * quietFrom, out.size());
+        for (std::size_t i = 2 * quietFrom; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
+    }
+}
+
 TEST(AudioMixerTest, EveryWeaponSoundAndEveryHumAtOnceStayBelowFullScale) {
     app::Catalogue catalogue;
     ASSERT_TRUE(app::CatalogueLoader::LoadFile(WEAPONSIM_DATA_DIR "/catalogue.json", catalogue));
