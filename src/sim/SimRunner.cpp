@@ -32,20 +32,47 @@ using platform::Trace;
 using platform::TraceEvent;
 using platform::Vec3;
 
-bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    char buf[8192];
+struct ScriptRead {
+    enum Result { Ok, Unreadable, TooLarge } result = Ok;
+    std::string error;
+    int line = 0;  // the line that broke its cap; 0 when the script as a whole did
+};
+
+// Reads the script a line at a time up to the caps, so that a source without end costs a
+// bounded time and memory.
+ScriptRead ReadScript(const std::string& path, std::string& text) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return {ScriptRead::Unreadable, std::strerror(errno)};
+    constexpr std::size_t kMaxLine = SimRunner::kMaxScriptLineBytes;
+    constexpr std::size_t kMaxScript = SimRunner::kMaxScriptBytes;
+    char buf[65536];
+    std::size_t lineBytes = 0;  // of the line read so far, without its newline
+    int line = 1;
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed) error = std::strerror(err);
-    return !failed;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+        for (std::size_t at = 0; at < n;) {
+            const auto* nl = static_cast<const char*>(std::memchr(buf + at, '\n', n - at));
+            const std::size_t end = nl ? static_cast<std::size_t>(nl - buf) + 1 : n;
+            lineBytes += end - at - (nl ? 1 : 0);
+            if (lineBytes > kMaxLine)
+                return {ScriptRead::TooLarge,
+                        "the line is longer than " + std::to_string(kMaxLine >> 20) +
+                            " MiB, the most a script line may have",
+                        line};
+            if (text.size() + (end - at) > kMaxScript)
+                return {ScriptRead::TooLarge, "the script is larger than " +
+                                                  std::to_string(kMaxScript >> 20) +
+                                                  " MiB, the most a script may have"};
+            text.append(buf + at, end - at);
+            at = end;
+            if (nl) {
+                lineBytes = 0;
+                ++line;
+            }
+        }
+    }
+    if (std::ferror(f.get())) return {ScriptRead::Unreadable, std::strerror(errno)};
+    return {};
 }
 
 std::optional<double> ParseReal(std::string_view s) {
@@ -185,6 +212,9 @@ void SimRunner::PrintUsage(std::ostream& out, std::string_view program) {
                "                   and memory stay flat (exit 1 if not); no trace unless --trace\n";
     out << "A command may run at most " << kMaxFramesPerCommand << " frames, a script "
         << kMaxFramesPerRun << ".\n";
+    if (!demo)
+        out << "A script may hold at most " << (kMaxScriptBytes >> 20) << " MiB, a line "
+            << (kMaxScriptLineBytes >> 20) << " MiB.\n";
 }
 
 std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std::string>& args,
@@ -346,11 +376,16 @@ int SimRunner::Run(const Options& options, std::ostream& out, std::ostream& err)
         return Play(options, SimScript{}, trace, err, &out);
     }
     std::string text;
-    std::string error;
     const std::string file = SimScript::Printable(options.script);
-    if (!ReadFile(options.script, text, error)) {
-        err << program_ << ": cannot read script '" << file << "': " << error << "\n";
+    const ScriptRead read = ReadScript(options.script, text);
+    if (read.result == ScriptRead::Unreadable) {
+        err << program_ << ": cannot read script '" << file << "': " << read.error << "\n";
         return 1;
+    }
+    if (read.result == ScriptRead::TooLarge) {
+        err << file << (read.line > 0 ? ":" + std::to_string(read.line) : std::string()) << ": "
+            << read.error << "\n";
+        return 2;
     }
     std::vector<SimScript::Error> errors;
     const SimScript script = SimScript::Parse(text, errors);

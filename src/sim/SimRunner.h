@@ -67,6 +67,9 @@ class SimRunner {
     static constexpr std::int64_t kMaxSoakFrames = 1'000'000'000;
     static constexpr double kMinDt = 1e-4;
     static constexpr double kMaxDt = 1.0;
+    // A script may be a pipe that never ends, or /dev/zero: it is read only this far.
+    static constexpr std::size_t kMaxScriptBytes = 16u << 20;
+    static constexpr std::size_t kMaxScriptLineBytes = 1u << 20;
     static constexpr std::string_view kSimProgram = "weaponsim sim";
     static constexpr std::string_view kDemoProgram = "weaponsim demo";
 
@@ -77,7 +80,8 @@ class SimRunner {
     // Exit codes: 0 the script ran to its end; 1 the script or the trace file could not be
     // read or written, the settings file is not a usable file, the final save of the settings
     // failed, the app could not start, or a command failed while running; 2 the command line
-    // or the script is wrong, or uses a command the app does not serve.
+    // or the script is wrong (also larger than kMaxScriptBytes, or a line longer than
+    // kMaxScriptLineBytes), or uses a command the app does not serve.
     int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     int Run(const Options& options, std::ostream& out, std::ostream& err);
 

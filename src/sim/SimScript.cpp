@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/core/CharConv.h"
+#include "platform/core/Utf8.h"
 #include "platform/services/ServiceAnswers.h"
 
 namespace app {
@@ -304,28 +305,14 @@ std::string SimScript::Printable(std::string_view text) {
             ++i;
             continue;
         }
-        // A well-formed UTF-8 sequence (no overlongs, surrogates or code points past U+10FFFF)
-        // stays as it is, so Thai text reads as Thai.
-        std::size_t len = b >= 0xc2 && b <= 0xdf   ? 2
-                          : b >= 0xe0 && b <= 0xef ? 3
-                          : b >= 0xf0 && b <= 0xf4 ? 4
-                                                   : 0;
-        bool ok = len > 0 && i + len <= text.size();
-        for (std::size_t k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-        if (ok && len >= 3) {
-            const auto b1 = static_cast<unsigned char>(text[i + 1]);
-            if ((b == 0xe0 && b1 < 0xa0) || (b == 0xed && b1 > 0x9f) || (b == 0xf0 && b1 < 0x90) ||
-                (b == 0xf4 && b1 > 0x8f))
-                ok = false;
-        }
-        if (!ok) {
-            escape(b);
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, len));
-        i += len;
+        // A well-formed UTF-8 sequence stays as it is, so Thai text reads as Thai.
+        const platform::Utf8::Sequence seq = platform::Utf8::Next(text, i);
+        if (seq.valid)
+            out.append(text.substr(i, seq.length));
+        else
+            for (std::size_t k = 0; k < seq.length; ++k)
+                escape(static_cast<unsigned char>(text[i + k]));
+        i += seq.length;
     }
     return out;
 }

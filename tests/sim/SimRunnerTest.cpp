@@ -1,7 +1,11 @@
 #include "sim/SimRunner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -9,12 +13,14 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/JsonValue.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
@@ -450,6 +456,56 @@ TEST_F(SimRunnerTest, ScriptsThatWouldRunTooLongAreRefusedBeforeTheyStart) {
     EXPECT_EQ(frames_.size(), 5000u);
 }
 
+TEST_F(SimRunnerTest, ScriptsPastTheSizeCapsAreRefusedWithTheCapTheyHit) {
+    constexpr std::size_t kLine = SimRunner::kMaxScriptLineBytes;
+    const std::string longest = "#" + std::string(kLine - 1, 'x') + "\n";  // 1 MiB a line
+    std::string largest;                                                   // 16 MiB in all
+    for (std::size_t i = 0; i < SimRunner::kMaxScriptBytes / kLine; ++i)
+        largest += "#" + std::string(kLine - 2, 'x') + "\n";
+    largest.replace(largest.size() - 10, 10, "\nframes 1\n");
+    const struct {
+        std::string script;
+        int code;
+        std::string says;
+    } cases[] = {
+        {longest + "frames 1\n", 0, ""},
+        {largest, 0, ""},
+        {"frames 1\n" + longest.substr(0, kLine) + "x\n", 2,
+         ":2: the line is longer than 1 MiB, the most a script line may have\n"},
+        {largest + "\n", 2, ": the script is larger than 16 MiB, the most a script may have\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        EXPECT_EQ(Run(c.script), c.code) << err_.str();
+        EXPECT_EQ(err_.str(), c.says.empty() ? "" : scriptPath_ + c.says);
+        EXPECT_EQ(start_.started, c.code == 0);
+    }
+
+    // Sources without end stop at a cap: /dev/zero has no newline, a pipe no end.
+    err_.str("");
+    EXPECT_EQ(SimRunner(TestApp()).Main({"/dev/zero"}, out_, err_), 2);
+    EXPECT_EQ(err_.str(),
+              "/dev/zero:1: the line is longer than 1 MiB, the most a script line may have\n");
+    const std::string fifo = (dir_ / "endless.sim").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        std::string chunk;
+        for (int i = 0; i < 8192; ++i) chunk += "frames 0\n";
+        while (fd >= 0 && ::write(fd, chunk.data(), chunk.size()) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    err_.str("");
+    EXPECT_EQ(SimRunner(TestApp()).Main({fifo}, out_, err_), 2);
+    writer.join();  // the reader is gone: the writer's next write fails
+    std::signal(SIGPIPE, oldPipe);
+    EXPECT_EQ(err_.str(),
+              fifo + ": the script is larger than 16 MiB, the most a script may have\n");
+    EXPECT_EQ(out_.str(), "");
+}
+
 TEST_F(SimRunnerTest, WhatABinaryScriptSaysIsEscapedForTheTerminal) {
     EXPECT_EQ(Run(std::string("\x89PNG\r\n\x1a\n\x00\x01 \xe0\xb8\x81\xff\n", 15)), 2);
     const std::string said = err_.str();
@@ -458,6 +514,27 @@ TEST_F(SimRunnerTest, WhatABinaryScriptSaysIsEscapedForTheTerminal) {
     for (const char c : said)
         EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
     EXPECT_EQ(said.find('\xff'), std::string::npos) << said;
+}
+
+TEST_F(SimRunnerTest, TheTraceIsJsonTextWhateverBytesTheScriptHolds) {
+    hooks_.click = [](const std::string& name, std::string& error) {
+        error = "no button '" + name + "'";
+        return false;
+    };
+    EXPECT_EQ(Run("hold Sh\xffot\nframes 1\nclick \xc0\xaf\xe0\xb8\n"), 1);
+    std::istringstream in(out_.str());
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        platform::JsonValue record;
+        platform::JsonValue::ParseError error;
+        EXPECT_TRUE(platform::JsonValue::Parse(line, record, error))
+            << line << ": " << error.message;
+    }
+    EXPECT_GE(lines, 3);
+    const std::string fffd = "\xef\xbf\xbd";
+    EXPECT_NE(out_.str().find("\"button\":\"Sh" + fffd + "ot\""), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("no button '" + fffd + fffd + fffd + "'"), std::string::npos)
+        << out_.str();
 }
 
 TEST_F(SimRunnerTest, TheDemoNamesItselfAndHelpExitsZero) {

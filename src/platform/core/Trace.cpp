@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Utf8.h"
+
 namespace platform {
 
 const TraceRecord::Value* TraceRecord::Find(std::string_view key) const {
@@ -29,7 +31,20 @@ double TraceRecord::Num(std::string_view key) const {
 
 void AppendJsonString(std::string& out, std::string_view s) {
     out += '"';
-    for (const char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // JSON text is UTF-8: bytes that are not (a script's name, a damaged setting)
+            // become U+FFFD, so that every line still parses.
+            const Utf8::Sequence seq = Utf8::Next(s, i);
+            if (seq.valid)
+                out.append(s.substr(i, seq.length));
+            else
+                out += Utf8::kReplacement;
+            i += seq.length;
+            continue;
+        }
+        ++i;
         switch (c) {
             case '"':
                 out += "\\\"";

@@ -93,7 +93,8 @@ class TraceEvent {
     TraceRecord record_;
 };
 
-// JSON string escaping shared by the trace and other writers.
+// JSON writing shared by the trace and other writers. A string always comes out as valid JSON
+// text: bytes that are not UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view s);
 void AppendJsonNumber(std::string& out, double v);
 
