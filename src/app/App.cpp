@@ -19,8 +19,11 @@
 #include "platform/devices/AudioBus.h"
 #include "platform/devices/AudioRoom.h"
 #include "platform/services/AppLinks.h"
+#include "platform/ui/BackButton.h"
 #include "platform/ui/Toast.h"
 #include "services/NReview.h"
+#include "ui/UI_HideOnEscape.h"
+#include "ui/UI_InteractionManager.h"
 #include "weapons/GameManager.h"
 
 namespace app {
@@ -68,6 +71,14 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
         return false;
     }
     Services()->ads().autoCloseSeconds = options.player ? 0.0f : kAdAutoCloseSeconds;
+
+    // What the app keeps process-wide starts as in a fresh process: the escape-hidable view
+    // list, the back-key holds, the interaction flag and the application identifier.
+    UI_HideOnEscape::ActiveUIViewList.clear();
+    platform::BackButton::EnableByForce();
+    UI_InteractionManager::InteractionEnabled = false;
+    UI_InteractionManager::BlockerImage = nullptr;
+    platform::AppLinks::ClearApplicationId();
 
     auto settings =
         std::make_shared<ServiceSettings>(ServiceSettings::LoadFile(ServiceSettingsPath()));

@@ -35,6 +35,7 @@ TEST(AppLinksTest, OnlyWellFormedLinksOfTheAppsSchemesOpen) {
               10u);
     trace.Detach();
 
+    AppLinks::ClearApplicationId();  // an app started earlier in the process set one
     EXPECT_FALSE(AppLinks::SetApplicationId("com.weaponsim.app&x=1"));
     EXPECT_EQ(AppLinks::applicationId(), "");
     EXPECT_TRUE(AppLinks::SetApplicationId("com.weaponsim.app"));
