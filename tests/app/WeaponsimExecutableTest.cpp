@@ -1,7 +1,14 @@
 // Runs the real binary the way a person or CI would, through the shell.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -103,6 +110,34 @@ TEST(WeaponsimExecutableTest, HelpOnEveryCommandPrintsUsageAndExitsZero) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_NE(r.out.find(says), std::string::npos) << r.out;
     }
+}
+
+// Under a file-size limit the save fails with EFBIG: the program says so and exits 1, instead
+// of being ended by SIGXFSZ, and the old file stays.
+TEST(WeaponsimExecutableTest, ASaveOverTheFileSizeLimitIsReportedAndKeepsTheOldFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("weaponsim_fsize_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string script = (dir / "save.sim").string();
+    const std::string prefs = (dir / "prefs.txt").string();
+    std::ofstream(script) << "prefs set coins int 7\nframes 1\n";
+    const std::string sim = "'" WEAPONSIM_EXE "' sim '" + script + "' --prefs '" + prefs + "'";
+    ASSERT_EQ(RunCommand(sim + " >/dev/null 2>&1").exitCode, 0);
+    std::ofstream(script) << "prefs set coins int 8\nframes 1\n";
+    const std::string before = [&] {
+        std::ifstream in(prefs);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+
+    const Result r = RunCommand("ulimit -f 0; " + sim + " 2>&1 >/dev/null");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find(std::strerror(EFBIG)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(prefs), std::string::npos) << r.out;
+    std::ifstream in(prefs);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -523,57 +524,9 @@ bool SettingsStore::Save() {
             return false;
         }
     }
-    const std::string dest = target.string();
-    const std::string tmp = dest + ".tmp";
-    // No following links and no blocking on a FIFO: the temporary must be ours alone.
-    const int fd = ::open(tmp.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return fail("creating '" + tmp + "'", errno);
-    struct stat fst {};
-    if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
-        ::close(fd);
-        return fail("creating '" + tmp + "'", EEXIST);
-    }
-    bool ok = true;
+    std::string step;
     int err = 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ok = false;
-            err = n < 0 ? errno : EIO;
-        }
-    }
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return fail("writing '" + tmp + "'", err);
-    }
-    if (std::rename(tmp.c_str(), dest.c_str()) != 0) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        return fail("replacing it", err);
-    }
-
-    // Without this the rename itself may not survive a power cut.
-    const fs::path parent = target.parent_path();
-    const std::string dir = parent.empty() ? std::string(".") : parent.string();
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return fail(std::string("opening directory '").append(dir).append("'"), errno);
-    const bool synced = ::fsync(dfd) == 0;
-    err = errno;
-    ::close(dfd);
-    if (!synced) return fail("syncing directory '" + dir + "'", err);
+    if (!ReplaceFile(target.string(), text, step, err, *calls_)) return fail(step, err);
 
     dirty_ = false;
     lastSaveFailed_ = false;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "platform/core/FileCalls.h"
 #include "platform/core/SettingsMedium.h"
 
 namespace platform {
@@ -60,6 +61,8 @@ class SettingsStore {
     void DeleteAll();
 
     const std::filesystem::path& File() const { return file_; }
+    // The system calls a save makes (tests fail them); they must outlive the store.
+    void SetFileCalls(FileCalls& calls) { calls_ = &calls; }
 
     static SettingsStore* Current() { return current_; }
     void MakeCurrent() { current_ = this; }
@@ -98,6 +101,7 @@ class SettingsStore {
     std::string fileProblem_;
     bool lastSaveFailed_ = false;
     std::function<void(const std::string&)> errorSink_;
+    FileCalls* calls_ = &FileCalls::System();
 };
 
 }  // namespace platform

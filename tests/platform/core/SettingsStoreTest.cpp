@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FileCalls.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -293,6 +295,15 @@ std::vector<std::string> Listing(const fs::path& dir) {
     return out;
 }
 
+// What a save left beside the file: anything named like a temporary.
+std::vector<std::string> Temporaries(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".tmp") != std::string::npos)
+            out.push_back(e.path().filename().string());
+    return out;
+}
+
 TEST_F(SettingsStoreTest, PathsThatAreNotUsableFilesAreNeverMovedOrWritten) {
     struct Case {
         const char* name;
@@ -447,9 +458,6 @@ TEST_F(SettingsStoreTest, FailedSaveReportsAndKeepsOldFile) {
              fs::create_directory(sub);
          },
          ENOTDIR},
-        {"temporary blocked",
-         [](const fs::path& sub) { fs::create_directories(sub / "prefs.tmp" / "x"); },
-         [](const fs::path& sub) { fs::remove_all(sub / "prefs.tmp"); }, EISDIR},
         {"target is a directory",
          [](const fs::path& sub) {
              fs::remove(sub / "prefs");
@@ -478,7 +486,9 @@ TEST_F(SettingsStoreTest, FailedSaveReportsAndKeepsOldFile) {
         if (fs::is_regular_file(file)) {
             EXPECT_EQ(ReadBytes(file), before);
         }
-        EXPECT_FALSE(fs::is_regular_file(sub / "prefs.tmp"));
+        if (fs::is_directory(sub)) {
+            EXPECT_EQ(Temporaries(sub), std::vector<std::string>{});
+        }
 
         // The change is still pending, so the next Save writes it.
         c.clear(sub);
@@ -486,6 +496,218 @@ TEST_F(SettingsStoreTest, FailedSaveReportsAndKeepsOldFile) {
         SettingsStore reloaded(file);
         reloaded.Load();
         EXPECT_EQ(reloaded.GetInt("volume"), 2);
+    }
+}
+
+TEST_F(SettingsStoreTest, ALeftoverTemporaryIsRemovedByNameAndNeverWrittenThrough) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& tmp, const fs::path& other)> make;
+        bool staysThere;  // a folder is never removed
+    };
+    const std::vector<Case> cases = {
+        {"hard link to another file",
+         [](const fs::path& tmp, const fs::path& other) { fs::create_hard_link(other, tmp); },
+         false},
+        {"link to another file",
+         [](const fs::path& tmp, const fs::path& other) { fs::create_symlink(other, tmp); }, false},
+        {"dangling link",
+         [](const fs::path& tmp, const fs::path& other) {
+             fs::create_symlink(other.string() + "-new", tmp);
+         },
+         false},
+        {"fifo",
+         [](const fs::path& tmp, const fs::path&) { ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0); },
+         false},
+        {"plain file", [](const fs::path& tmp, const fs::path&) { WriteBytes(tmp, "half a save"); },
+         false},
+        {"folder",
+         [](const fs::path& tmp, const fs::path&) {
+             fs::create_directories(tmp);
+             WriteBytes(tmp / "keep", "mine");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace_.Clear();
+        const fs::path sub = dir_ / c.name;
+        fs::create_directory(sub);
+        const fs::path other = sub / "other.txt";
+        WriteBytes(other, "someone else's");
+        const fs::path file = sub / "prefs";
+        for (const bool firstSave : {true, false}) {
+            SCOPED_TRACE(firstSave ? "no file yet" : "over a file");
+            fs::remove_all(sub / "prefs.tmp");
+            c.make(sub / "prefs.tmp", other);
+            SettingsStore s(file);
+            s.Load();
+            s.SetInt("volume", firstSave ? 1 : 2);
+            EXPECT_TRUE(s.Save());
+            EXPECT_TRUE(Errors().empty());
+            EXPECT_EQ(ReadBytes(other), "someone else's");
+            EXPECT_FALSE(fs::exists(other.string() + "-new"));
+            EXPECT_EQ(fs::exists(fs::symlink_status(sub / "prefs.tmp")), c.staysThere);
+            SettingsStore reloaded(file);
+            reloaded.Load();
+            EXPECT_EQ(reloaded.GetInt("volume"), firstSave ? 1 : 2);
+        }
+        if (c.staysThere) {
+            EXPECT_EQ(ReadBytes(sub / "prefs.tmp" / "keep"), "mine");
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndOwnerAndANewFileIsTheUsers) {
+    const mode_t oldMask = ::umask(022);
+    const fs::path fresh = dir_ / "fresh";
+    SettingsStore s(fresh);
+    s.SetInt("volume", 1);
+    ASSERT_TRUE(s.Save());
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    for (const mode_t mode : {0600u, 0640u, 0644u, 0400u}) {
+        SCOPED_TRACE(mode);
+        const fs::path file = dir_ / ("mode" + std::to_string(mode));
+        {
+            SettingsStore first(file);
+            first.SetInt("volume", 1);
+            ASSERT_TRUE(first.Save());
+        }
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        // Who owns it stays, where the process may give it away (as root).
+        const bool canChown = ::geteuid() == 0;
+        if (canChown) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        SettingsStore t(file);
+        t.Load();
+        t.SetInt("volume", 2);
+        ASSERT_TRUE(t.Save());
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        if (canChown) {
+            EXPECT_EQ(st.st_uid, 65534u);
+            EXPECT_EQ(st.st_gid, 65534u);
+        }
+    }
+    ::umask(oldMask);
+}
+
+// Fails the n-th call of one kind with `err`; every other call is the real one. Writes can be
+// cut to a few bytes each, as a full pipe or a signal cuts them.
+class FailingCalls final : public FileCalls {
+  public:
+    enum Kind { kOpen, kWrite, kFsync, kClose, kLink, kRename, kKinds };
+    FailingCalls(Kind kind, int nth, int err, std::size_t maxWrite)
+        : kind_(kind), nth_(nth), err_(err), maxWrite_(maxWrite) {}
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        return Fails(kOpen) ? -1 : System().Open(path, flags, mode);
+    }
+    ssize_t Write(int fd, const void* data, std::size_t size) override {
+        return Fails(kWrite) ? -1 : System().Write(fd, data, std::min(size, maxWrite_));
+    }
+    int Fsync(int fd) override { return Fails(kFsync) ? -1 : System().Fsync(fd); }
+    int Close(int fd) override {
+        // A failed close still releases the descriptor.
+        const bool fails = Fails(kClose);
+        const int r = System().Close(fd);
+        if (fails) errno = err_;
+        return fails ? -1 : r;
+    }
+    int Link(int fd, const char* path) override {
+        return Fails(kLink) ? -1 : System().Link(fd, path);
+    }
+    int Rename(const char* from, const char* to) override {
+        return Fails(kRename) ? -1 : System().Rename(from, to);
+    }
+    void Off() { nth_ = 0; }
+
+  private:
+    bool Fails(Kind k) {
+        if (++counts_[k] != nth_ || k != kind_) return false;
+        errno = err_;
+        return true;
+    }
+
+    Kind kind_;
+    int nth_;
+    int err_;
+    std::size_t maxWrite_;
+    int counts_[kKinds] = {};
+};
+
+TEST_F(SettingsStoreTest, EachStepOfASaveThatFailsKeepsTheOldFileAndIsReported) {
+    using C = FailingCalls;
+    constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+    const struct {
+        const char* name;
+        C::Kind kind;
+        int nth;
+        int err;
+        std::size_t maxWrite;
+        bool saves;
+    } cases[] = {
+        {"disk full", C::kWrite, 1, ENOSPC, kWhole, false},
+        {"I/O error", C::kWrite, 1, EIO, kWhole, false},
+        {"short writes, then disk full", C::kWrite, 4, ENOSPC, 16, false},
+        {"short writes", C::kWrite, 0, 0, 7, true},
+        {"fsync fails", C::kFsync, 1, EIO, kWhole, false},
+        {"close fails", C::kClose, 1, EIO, kWhole, false},
+        {"naming the temporary fails", C::kLink, 1, ENOSPC, kWhole, false},
+        {"rename fails", C::kRename, 1, EIO, kWhole, false},
+        {"directory fsync fails", C::kFsync, 2, EIO, kWhole, false},
+        // Where the system has no unnamed files, or no /proc to name them by.
+        {"no unnamed files", C::kOpen, 1, EOPNOTSUPP, kWhole, true},
+        {"unnamed file cannot be named", C::kLink, 1, ENOENT, kWhole, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace_.Clear();
+        const fs::path sub = dir_ / std::to_string(&c - cases);
+        fs::create_directory(sub);
+        const fs::path file = sub / "prefs";
+        SettingsStore s(file);
+        s.SetInt("volume", 1);
+        ASSERT_TRUE(s.Save());
+        const std::string before = ReadBytes(file);
+
+        C calls(c.kind, c.nth, c.err, c.maxWrite);
+        s.SetFileCalls(calls);
+        for (int i = 0; i < 200; ++i) s.SetString("key" + std::to_string(i), "a longer value");
+        s.SetInt("volume", 2);
+        EXPECT_EQ(s.Save(), c.saves);
+        EXPECT_EQ(s.LastSaveFailed(), !c.saves);
+        EXPECT_EQ(Temporaries(sub), std::vector<std::string>{});
+        SettingsStore now(file);
+        now.Load();
+        EXPECT_TRUE(now.FileProblem().empty());
+        if (c.saves) {
+            EXPECT_TRUE(Errors().empty());
+            EXPECT_EQ(now.GetInt("volume"), 2);
+            continue;
+        }
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(std::strerror(c.err)), std::string::npos) << errors[0];
+        // Once renamed, the new file is whole; only its surviving a power cut is in doubt.
+        if (c.kind == C::kFsync && c.nth == 2) {
+            EXPECT_EQ(now.GetInt("volume"), 2);
+        } else {
+            EXPECT_EQ(ReadBytes(file), before);
+        }
+
+        // The change is still pending: the next save writes it.
+        calls.Off();
+        EXPECT_TRUE(s.Save());
+        SettingsStore reloaded(file);
+        reloaded.Load();
+        EXPECT_EQ(reloaded.GetInt("volume"), 2);
+        EXPECT_EQ(reloaded.GetString("key199"), "a longer value");
     }
 }
 
