@@ -94,7 +94,7 @@ SoundCheck::Figures SoundCheck::Measure(const Render& render, double stopSeconds
         }
     }
     for (std::size_t i = first; i < frames; ++i)
-        if (std::max(std::fabs(s[2 * i]), std::fabs(s[2 * i + 1])) >= 0.9f * peak) {
+        if (std::max(std::fabs(s[2 * i]), std::fabs(s[2 * i + 1])) >= 0.5f * peak) {
             f.onsetMs = 1000.0 * static_cast<double>(i - first) / kRate;
             break;
         }

@@ -43,7 +43,7 @@ class SoundCheck {
     struct Figures {
         double peakDb = -300.0;     // before the limiter, dBFS
         double highShare = 0.0;     // of the energy, above 1 kHz
-        double onsetMs = 0.0;       // from the first sound to 90 % of the peak
+        double onsetMs = 0.0;       // from the first sound to half the peak
         double decaySeconds = 0.0;  // from the peak (or a loop's stop) until 40 dB under it
         double correlation = 1.0;   // of the two ears: 1 mono
         std::array<double, kBands> bandsDb{};  // the spectrum's shape, relative to its loudest

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace app {
 namespace {
@@ -14,8 +16,26 @@ namespace {
 using platform::AudioClip;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kRate = static_cast<float>(SoundSynth::kSampleRate);
+// A shot's peak: a few dB under full scale once the mixer's headroom and pan have had theirs.
+constexpr float kShotPeak = 0.95f;
+// The menu's bed, well under the shots and under the director's sets above it.
+constexpr float kMusicPeak = 0.1f;
 
 using Noise = SynthNoise;
+
+// A two-pole state-variable filter: low, band and high pass of one input at once.
+struct Filter {
+    Filter(float hz, float q)
+        : f(2.0f * std::sin(std::numbers::pi_v<float> * std::min(hz, kRate / 6.0f) / kRate)),
+          damp(1.0f / q) {}
+    void Run(float x) {
+        low += f * band;
+        high = x - low - damp * band;
+        band += f * high;
+    }
+    float f, damp;
+    float low = 0.0f, band = 0.0f, high = 0.0f;
+};
 
 AudioClip MakeClip(std::string_view kind, float seconds) {
     return app::MakeClip(std::string(kind), seconds, SoundSynth::kSampleRate);
@@ -98,37 +118,92 @@ std::string SoundSynth::Key(std::string_view weapon, std::string_view kind) {
     return key;
 }
 
+// A gunshot in four layers, each shaped by the weapon's record: the pitch sets the body and
+// the ring of the mechanism, the length sets how long the body and the tail last, and the
+// noise figure how bright the crack and the blast are. The room's reverb in the mixer adds the
+// space around it.
 AudioClip SoundSynth::Shot(const Catalogue::Gun& gun, Catalogue::Family family) {
     const auto& s = gun.sound;
     AudioClip clip = MakeClip("shot", s.shot);
     Noise noise(gun.name, "shot");
     const float len = s.shot;
-    float lp = 0.0f;
-    float phase = 0.0f;
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const float u = t / len;
-        float v = 0.0f;
-        if (family == Catalogue::Family::Scifi) {
-            // A laser-like zap: the pitch falls fast from twice the base, ringing harmonics.
-            const float f = s.baseFrequency * (0.35f + 1.65f * std::exp(-u * 5.0f));
-            phase += kTwoPi * f / kRate;
-            const float tone =
-                std::sin(phase) + 0.35f * std::sin(3.0f * phase) + 0.15f * std::sin(5.0f * phase);
-            lp += 0.3f * (noise.Next() - lp);
-            v = (1.0f - s.noise) * tone * std::exp(-u * 3.5f) + s.noise * lp * std::exp(-u * 12.0f);
-        } else {
-            // A crack of filtered noise over a low body that drops in pitch.
-            const float f = s.baseFrequency * (1.0f - 0.4f * u);
-            phase += kTwoPi * f / kRate;
-            lp += 0.55f * (noise.Next() - lp);
-            v = s.noise * lp * std::exp(-u * 9.0f) +
-                (1.0f - s.noise) * std::sin(phase) * std::exp(-u * 5.0f);
+    const float base = s.baseFrequency;
+    const float bright = std::clamp(s.noise, 0.0f, 1.0f);
+    const bool scifi = family == Catalogue::Family::Scifi;
+    auto& out = clip.samples;
+    const std::size_t n = out.size();
+
+    // The crack: a pressure wave's sharp edge and broadband noise above 1 kHz, over in a few
+    // milliseconds, at full level within a third of a millisecond.
+    {
+        Filter high(scifi ? 3000.0f + 3000.0f * bright : 1200.0f + 2500.0f * bright + 4.0f * base,
+                    0.8f);
+        const float tau = scifi ? 0.003f + 0.004f * bright : 0.004f + 0.006f * bright;
+        const float ring = std::min(9000.0f, base * (scifi ? 6.0f : 30.0f));
+        const std::size_t count = std::min(n, static_cast<std::size_t>(12.0f * tau * kRate));
+        for (std::size_t i = 0; i < count; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float env = std::min(1.0f, t / 0.0003f) * std::exp(-t / tau);
+            high.Run(noise.Next());
+            // The edge: up for a tenth of a millisecond, then down, once.
+            const float edge = t < 0.0001f ? 1.0f : t < 0.0002f ? -1.0f : 0.0f;
+            const float blip = scifi ? 0.6f * std::sin(kTwoPi * ring * t) : 0.0f;
+            out[i] += 1.6f * env * (high.high + blip) + 0.3f * edge;
         }
-        clip.samples[i] = v;
     }
-    Edges(clip, 0.001f, 0.01f);
-    Normalize(clip, 0.9f);
+    // The body: the muzzle blast (noise that opens bright and closes dark) and the thump of the
+    // charge under it; a sci-fi gun's is a falling zap, rich in harmonics.
+    {
+        Filter blast(scifi ? 1500.0f + 6.0f * base : 10.0f * base * (1.0f + bright), 0.7f);
+        float phase = 0.0f;
+        const float tau = scifi ? 0.25f * len : 0.05f + 0.15f * len;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float u = t / len;
+            const float env = std::min(1.0f, t / 0.001f) * std::exp(-t / tau);
+            if (env < 1e-4f && t > 0.01f) break;
+            float v = 0.0f;
+            if (scifi) {
+                const float f = base * (0.4f + 2.6f * std::exp(-u * 5.0f));
+                phase += kTwoPi * f / kRate;
+                if (phase > kTwoPi) phase -= kTwoPi;
+                for (int k = 1; k <= 12; ++k)
+                    if (f * k < kRate * 0.45f)
+                        v += std::sin(k * phase) * (k == 1 ? 0.6f : (0.5f + bright) * 2.0f / k);
+                blast.Run(noise.Next());
+                v = 0.6f * v + 0.3f * bright * blast.band;
+            } else {
+                const float f = base * (1.0f + 1.5f * std::exp(-t / 0.012f));
+                phase += kTwoPi * f / kRate;
+                if (phase > kTwoPi) phase -= kTwoPi;
+                blast.Run(noise.Next());
+                v = (0.8f + 0.6f * bright) * blast.low + 0.35f * std::sin(phase);
+            }
+            out[i] += env * v;
+        }
+    }
+    // The mechanism: the bolt or the cell cycling a few tens of milliseconds later.
+    {
+        const float ring = std::min(6000.0f, (scifi ? 4.0f : 14.0f) * base + 1200.0f);
+        AddClick(clip, noise, 0.028f + 0.04f * len, ring, scifi ? 0.12f : 0.2f, 0.004f);
+        AddClick(clip, noise, 0.05f + 0.12f * len, ring * 1.2f, scifi ? 0.08f : 0.15f, 0.003f);
+    }
+    // The tail: the report rolling off, darker and longer for a longer shot.
+    {
+        Filter rumble(500.0f + 2.0f * base, 0.6f);
+        const float tau = 0.3f * len;
+        float phase = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float env = std::min(1.0f, t / 0.01f) * std::exp(-t / tau);
+            rumble.Run(noise.Next());
+            phase += kTwoPi * (scifi ? 0.5f * base : 0.0f) / kRate;
+            const float hum = scifi ? 0.4f * std::sin(phase) * std::sin(phase * 1.01f) : 0.0f;
+            out[i] += 0.25f * env * (rumble.band + hum);
+        }
+    }
+    Edges(clip, 0.0f, 0.02f);
+    Normalize(clip, kShotPeak);
     return clip;
 }
 
@@ -210,17 +285,27 @@ AudioClip SoundSynth::Hum(const Catalogue::Saber& saber) {
     AudioClip clip = MakeClip("hum", saber.sound.hum);
     const auto n = clip.samples.size();
     const float seconds = static_cast<float>(n) / kRate;
-    // Whole cycles over the loop: the fundamental, a slow swell and a faint beat.
+    // Whole cycles over the loop: the fundamental with a buzz of harmonics (the odd ones
+    // stronger, like a motor's), a second voice a few hertz off that beats against it, and a
+    // slow swell. A deeper blade buzzes more.
     const float cycles = std::max(1.0f, std::round(saber.sound.baseFrequency * seconds));
     const float beatCycles = cycles + std::max(1.0f, std::round(seconds * 3.0f));
     const float swellCycles = std::max(1.0f, std::round(seconds * 2.0f));
+    const float buzz = std::clamp(110.0f / saber.sound.baseFrequency, 0.6f, 1.6f);
+    const int harmonics = std::min(30, static_cast<int>(3000.0f / saber.sound.baseFrequency));
     for (std::size_t i = 0; i < n; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(n);
         const float swell = 0.8f + 0.2f * std::sin(kTwoPi * swellCycles * u);
-        clip.samples[i] =
-            swell * (SaberVoice(kTwoPi * cycles * u) + 0.25f * std::sin(kTwoPi * beatCycles * u));
+        const float phase = kTwoPi * cycles * u;
+        float v = std::sin(phase);
+        for (int k = 2; k <= harmonics; ++k)
+            v += (k % 2 ? 0.5f : 0.3f) * buzz * std::sin(k * phase + 0.4f * k) /
+                 std::pow(static_cast<float>(k), 0.9f);
+        const float beat = kTwoPi * beatCycles * u;
+        v += 0.3f * (std::sin(beat) + 0.3f * std::sin(2.0f * beat));
+        clip.samples[i] = swell * v;
     }
-    Normalize(clip, 0.6f);
+    Normalize(clip, 0.35f);
     return clip;
 }
 
@@ -279,7 +364,7 @@ AudioClip SoundSynth::Recharge(const Catalogue::Saber& saber) {
 }
 
 AudioClip SoundSynth::ViewCue() {
-    AudioClip clip = MakeClip("view", 0.28f);
+    AudioClip clip = MakeClip("view", kViewSeconds);
     Noise noise("ui", "view");
     float lp = 0.0f;
     const auto n = clip.samples.size();
@@ -298,7 +383,7 @@ AudioClip SoundSynth::ViewCue() {
 }
 
 AudioClip SoundSynth::ButtonClick() {
-    AudioClip clip = MakeClip("click", 0.06f);
+    AudioClip clip = MakeClip("click", kClickSeconds);
     Noise noise("ui", "click");
     AddClick(clip, noise, 0.0f, 2400.0f, 1.0f, 0.006f);
     Normalize(clip, 0.5f);
@@ -307,68 +392,100 @@ AudioClip SoundSynth::ButtonClick() {
 }
 
 AudioClip SoundSynth::Music() {
-    // Four two-second chords; every frequency is a whole number of eighths of a hertz, so each
-    // completes whole cycles over the eight-second loop.
-    constexpr float kChordSeconds = 2.0f;
-    constexpr float kChords[4][3] = {{220.0f, 261.625f, 329.625f},
-                                     {174.625f, 220.0f, 261.625f},
-                                     {130.875f, 196.0f, 261.625f},
-                                     {196.0f, 246.875f, 293.625f}};
-    AudioClip clip = MakeClip("music", 4 * kChordSeconds);
-    const auto per = static_cast<std::size_t>(kChordSeconds * kRate);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const std::size_t chord = std::min<std::size_t>(i / per, 3);
-        const float x = static_cast<float>(i % per) / static_cast<float>(per);
-        // Each chord swells in and out, so the changes carry no click.
-        const float env = std::sin(std::numbers::pi_v<float> * x);
-        float v = 0.0f;
-        for (float f : kChords[chord])
-            v += std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 2.0f * f * t);
-        // A slow bass pulse under it, one per half second.
-        const float beat = std::fmod(t, 0.5f) / 0.5f;
-        v += 0.8f * std::exp(-beat * 6.0f) * std::sin(kTwoPi * kChords[chord][0] * 0.5f * t);
-        clip.samples[i] = env * v;
+    // A bed under the director's sets rather than a tune of its own: an open fifth on A, which
+    // sits under every chord the sets play (Am, F, C, G), breathing slowly, a faint shimmer
+    // above it and air moving through. It never falls silent, and every partial and every
+    // swell completes whole cycles over the loop, so the loop has no seam.
+    AudioClip clip = MakeClip("music", kMusicSeconds);
+    Noise noise("ui", "music");
+    const auto n = clip.samples.size();
+    const float seconds = static_cast<float>(n) / kRate;
+    struct Partial {
+        float hz, gain, swells, depth;
+    };
+    const Partial partials[] = {{55.0f, 0.8f, 1, 0.3f},    {110.0f, 0.7f, 2, 0.35f},
+                                {164.81f, 0.5f, 3, 0.4f},  {220.0f, 0.25f, 1, 0.5f},
+                                {659.25f, 0.06f, 4, 0.8f}, {880.0f, 0.05f, 3, 0.8f},
+                                {1318.5f, 0.03f, 5, 0.9f}};
+    const auto fade = static_cast<std::size_t>(0.5f * kRate);
+    std::vector<float> air(n + fade);
+    Filter wind(400.0f, 1.5f);
+    for (float& a : air) {
+        wind.Run(noise.Next());
+        a = wind.band;
     }
-    Normalize(clip, 0.3f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(n);
+        float v = 0.0f;
+        for (const Partial& p : partials) {
+            const float cycles = std::round(p.hz * seconds);
+            const float swell = 1.0f - p.depth * 0.5f * (1.0f + std::sin(kTwoPi * p.swells * u));
+            v += p.gain * swell * std::sin(kTwoPi * cycles * u);
+        }
+        // What follows the loop's end crossfades into its start, so the air loops too.
+        float a = air[i];
+        if (i < fade) {
+            const float k = static_cast<float>(i) / static_cast<float>(fade);
+            a = k * a + (1.0f - k) * air[n + i];
+        }
+        clip.samples[i] = v + 0.6f * a;
+    }
+    Normalize(clip, kMusicPeak);
     return clip;
 }
 
 void SoundSynth::AddUi(platform::Resources& resources) {
-    for (AudioClip clip : {ViewCue(), ButtonClick(), Music()}) {
-        const std::string key = Key("ui", clip.name);
-        resources.Add(key, std::make_shared<AudioClip>(std::move(clip)));
-    }
+    const std::pair<const char*, std::pair<float, AudioClip (*)()>> ui[] = {
+        {"view", {kViewSeconds, &ViewCue}},
+        {"click", {kClickSeconds, &ButtonClick}},
+        {"music", {kMusicSeconds, &Music}}};
+    for (const auto& [kind, made] : ui)
+        resources.Add(Key("ui", kind),
+                      std::make_shared<AudioClip>(
+                          MakeLater(kind, made.first, kSampleRate, [make = made.second] {
+                              return make();
+                          })));
 }
 
 namespace {
 
-// The clip under the weapon's key for `kind`, made by `make` when it is not there yet.
+// The clip under the weapon's key for `kind`, `seconds` long, registered at once and made by
+// `make` when it is first played.
 template <typename Make>
 const AudioClip* Ensure(platform::Resources& resources, std::string_view weapon,
-                        std::string_view kind, Make&& make) {
+                        std::string_view kind, float seconds, Make make) {
     const std::string key = SoundSynth::Key(weapon, kind);
     if (const AudioClip* clip = resources.Get<AudioClip>(key)) return clip;
-    return &resources.Add(key, std::make_shared<AudioClip>(make()));
+    return &resources.Add(key, std::make_shared<AudioClip>(MakeLater(
+                                   std::string(kind), seconds, SoundSynth::kSampleRate,
+                                   std::move(make))));
 }
 
 }  // namespace
 
 SoundSynth::GunClips SoundSynth::GunSounds(const Catalogue::Gun& gun, Catalogue::Family family,
                                            platform::Resources& resources) {
-    return {Ensure(resources, gun.name, "shot", [&] { return Shot(gun, family); }),
-            Ensure(resources, gun.name, "reload", [&] { return Reload(gun, family); }),
-            Ensure(resources, gun.name, "refill", [&] { return Refill(gun, family); }),
-            Ensure(resources, gun.name, "drop", [&] { return BulletDrop(gun); })};
+    const auto& s = gun.sound;
+    return {Ensure(resources, gun.name, "shot", s.shot, [gun, family] { return Shot(gun, family); }),
+            Ensure(resources, gun.name, "reload", s.reload,
+                   [gun, family] { return Reload(gun, family); }),
+            Ensure(resources, gun.name, "refill", s.refill,
+                   [gun, family] { return Refill(gun, family); }),
+            Ensure(resources, gun.name, "drop", s.drop, [gun] { return BulletDrop(gun); })};
 }
 
 SoundSynth::SaberClips SoundSynth::SaberSounds(const Catalogue::Saber& saber,
                                                platform::Resources& resources) {
-    return {Ensure(resources, saber.name, "charge_up", [&] { return ChargeUp(saber); }),
-            Ensure(resources, saber.name, "hum", [&] { return Hum(saber); }),
-            Ensure(resources, saber.name, "charge_down", [&] { return ChargeDown(saber); }),
-            Ensure(resources, saber.name, "activation", [&] { return Activation(saber); }),
-            Ensure(resources, saber.name, "recharge", [&] { return Recharge(saber); })};
+    const auto& s = saber.sound;
+    return {Ensure(resources, saber.name, "charge_up", s.chargeUp,
+                   [saber] { return ChargeUp(saber); }),
+            Ensure(resources, saber.name, "hum", s.hum, [saber] { return Hum(saber); }),
+            Ensure(resources, saber.name, "charge_down", s.chargeDown,
+                   [saber] { return ChargeDown(saber); }),
+            Ensure(resources, saber.name, "activation", s.activation,
+                   [saber] { return Activation(saber); }),
+            Ensure(resources, saber.name, "recharge", s.recharge,
+                   [saber] { return Recharge(saber); })};
 }
 
 void SoundSynth::AddAll(const Catalogue& catalogue, platform::Resources& resources) {

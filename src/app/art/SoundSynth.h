@@ -1,8 +1,9 @@
 // The weapons' sounds, made from the catalogue's sound parameters instead of shipped
-// recordings, when a weapon is first placed (start-up pays only for what it shows). Each family has
-// its own voice (rifles crack, sci-fi guns sweep, sabers hum) and every weapon's numbers shape it.
-// Mono, 22050 Hz, and deterministic: the same record always gives the same samples, so runs and
-// traces repeat.
+// recordings. A clip is registered with its length when a weapon is first placed and made when
+// it is first played, so start-up, and the headless runner, pay only for what is heard. Each
+// family has its own voice (a gunshot's crack, body, mechanism and tail; a sci-fi gun's zap; a
+// saber's buzzing hum) and every weapon's numbers shape it. Mono, 48 kHz like the mixer, and
+// deterministic: the same record always gives the same samples, so runs and traces repeat.
 //
 // A clip's `name` is the short kind ("shot", "hum", ...), which is what the trace shows; the
 // resource registry keys it per weapon as "<weapon>/<kind>".
@@ -19,7 +20,7 @@ namespace app {
 
 class SoundSynth {
   public:
-    static constexpr int kSampleRate = 22050;
+    static constexpr int kSampleRate = 48000;  // the mixer's
 
     // Gun family is Rifle or Scifi.
     static platform::AudioClip Shot(const Catalogue::Gun& gun, Catalogue::Family family);
@@ -37,13 +38,17 @@ class SoundSynth {
     static platform::AudioClip Recharge(const Catalogue::Saber& saber);
 
     // The UI's: a soft whoosh for a view that shows or hides, a short click, and the
-    // background music, which loops without a seam.
+    // menu's music, a bed under the director's sets that loops without a seam.
+    static constexpr float kViewSeconds = 0.28f;
+    static constexpr float kClickSeconds = 0.06f;
+    static constexpr float kMusicSeconds = 9.6f;  // four of the director's bars
     static platform::AudioClip ViewCue();
     static platform::AudioClip ButtonClick();
     static platform::AudioClip Music();
-    // Registers the three under Key("ui", kind).
+    // Registers the three under Key("ui", kind), each made when it is first played.
     static void AddUi(platform::Resources& resources);
-    // A weapon's clips from `resources`, synthesised and registered there on first use.
+    // A weapon's clips from `resources`, registered there on first use and synthesised when
+    // each is first played.
     struct GunClips {
         const platform::AudioClip* shot;
         const platform::AudioClip* reload;

@@ -41,16 +41,26 @@ class SynthNoise {
     std::uint32_t state_;
 };
 
-// A silent mono clip of `seconds` (at least one frame) at `rate`.
+// The frames of a clip `seconds` long at `rate`: at least one.
+inline int ClipFrames(float seconds, int rate) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(seconds) * rate)));
+}
+
+// A silent mono clip of `seconds` at `rate`.
 inline platform::AudioClip MakeClip(std::string name, float seconds, int rate) {
     platform::AudioClip clip;
     clip.name = std::move(name);
     clip.channels = 1;
     clip.frequency = rate;
-    const int frames =
-        std::max(1, static_cast<int>(std::lround(static_cast<double>(seconds) * rate)));
-    clip.samples.assign(static_cast<std::size_t>(frames), 0.0f);
+    clip.samples.assign(static_cast<std::size_t>(ClipFrames(seconds, rate)), 0.0f);
     return clip;
+}
+
+// A mono clip `seconds` long whose samples `make` synthesises the first time it is played.
+template <typename Make>
+platform::AudioClip MakeLater(std::string name, float seconds, int rate, Make make) {
+    return platform::AudioClip::Later(std::move(name), ClipFrames(seconds, rate), 1, rate,
+                                      [make = std::move(make)] { return make().samples; });
 }
 
 // Scales the clip so that its loudest sample is `peak`; a silent clip stays silent.

@@ -33,7 +33,7 @@ class AudioMixer {
     // The effect bank's 35 sources, 18 music sources, the weapons' and the UI's voices at once.
     static constexpr int kMaxVoices = 128;
     static constexpr int kBlockFrames = 128;  // mixed at a time; one browser render quantum
-    static constexpr float kHeadroom = 0.5f;  // the sum of voices is scaled by this first
+    static constexpr float kHeadroom = 0.9f;  // the sum of voices is scaled by this first
     static constexpr float kCeiling = 0.89f;  // about -1 dBFS: the limiter's threshold
 
     // The parts of a voice that may change while it plays.

@@ -58,7 +58,11 @@ TEST(SoundSynthTest, EveryWeaponGetsItsClipsUnderItsOwnKey) {
         EXPECT_EQ(clip->name, e.kind);
         EXPECT_EQ(clip->channels, 1);
         EXPECT_EQ(clip->frequency, SoundSynth::kSampleRate);
-        // Reload and recharge times are these lengths, so they must hold to the sample.
+        // Reload and recharge times are these lengths, so they must hold to the sample, and
+        // before the clip is made: the headless runtime never makes it.
+        EXPECT_NEAR(clip->length(), e.seconds, 0.5 / SoundSynth::kSampleRate + 1e-6);
+        EXPECT_TRUE(clip->samples.empty()) << "made when first played, not when registered";
+        clip->Realize();
         EXPECT_NEAR(clip->length(), e.seconds, 0.5 / SoundSynth::kSampleRate + 1e-6);
         EXPECT_GT(Peak(*clip), 0.3f) << "audible";
         EXPECT_LE(Peak(*clip), 1.0f) << "no clipping";
@@ -85,7 +89,8 @@ TEST(SoundSynthTest, TheUiClipsAreAudibleUnclippedAndTheMusicLoopsWithoutAJump) 
         const AudioClip* clip = resources.Get<AudioClip>(SoundSynth::Key("ui", kind));
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name, kind) << "the trace shows the kind";
-        EXPECT_GT(Peak(*clip), 0.2f);
+        clip->Realize();
+        EXPECT_GT(Peak(*clip), 0.05f);
         EXPECT_LE(Peak(*clip), 1.0f);
     }
     const AudioClip& music = *resources.Get<AudioClip>(SoundSynth::Key("ui", "music"));

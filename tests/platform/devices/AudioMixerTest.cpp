@@ -303,16 +303,31 @@ TEST(AudioMixerTest, EveryWeaponSoundAndEveryHumAtOnceStayBelowFullScale) {
     EXPECT_LE(peak, AudioMixer::kCeiling + 1e-6f);
     EXPECT_LT(all.peak(), 1.0f);
 
-    // One saber on its own is left alone: the limiter is for pile-ups, not for every sound.
-    const auto& saber = catalogue.sabers.front();
-    const AudioClip up = app::SoundSynth::ChargeUp(saber), hum = app::SoundSynth::Hum(saber),
-                    act = app::SoundSynth::Activation(saber);
-    AudioMixer one(kRate, kLead);
-    for (const AudioClip* c : {&up, &hum, &act})
-        one.Start(*c, 1.0f, c == &hum, 0.0, AudioBus::Effects, {});
-    Render(one, kRate);
-    EXPECT_EQ(one.limitedFrames(), 0u);
-    EXPECT_GT(one.peak(), 0.1f);
+    // One weapon on its own is left alone: the limiter is for pile-ups, not for every sound.
+    // A saber switching on (charge-up over the hum), then becoming activated over the hum; a
+    // shot with its refill.
+    for (const auto& saber : catalogue.sabers) {
+        SCOPED_TRACE(saber.name);
+        const AudioClip up = app::SoundSynth::ChargeUp(saber), hum = app::SoundSynth::Hum(saber),
+                        act = app::SoundSynth::Activation(saber);
+        AudioMixer one(kRate, kLead);
+        one.Start(hum, 1.0f, true, 0.0, AudioBus::Effects, {});
+        one.Start(up, 1.0f, false, 0.0, AudioBus::Effects, {});
+        one.Start(act, 1.0f, false, 2.0, AudioBus::Effects, {});
+        Render(one, 3 * kRate);
+        EXPECT_EQ(one.limitedFrames(), 0u);
+        EXPECT_GT(one.peak(), 0.1f);
+    }
+    for (const auto& gun : catalogue.rifles) {
+        SCOPED_TRACE(gun.name);
+        const AudioClip shot = app::SoundSynth::Shot(gun, app::Catalogue::Family::Rifle),
+                        refill = app::SoundSynth::Refill(gun, app::Catalogue::Family::Rifle);
+        AudioMixer one(kRate, kLead);
+        one.Start(shot, 1.0f, false, 0.0, AudioBus::Effects, {});
+        one.Start(refill, 1.0f, false, 0.35, AudioBus::Effects, {});
+        Render(one, kRate);
+        EXPECT_EQ(one.limitedFrames(), 0u);
+    }
 }
 
 // What the feed hands the mixer: a closed bus silences its kind and only it, and a positional
