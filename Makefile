@@ -1,4 +1,5 @@
 # The everyday entry points; the build itself is CMake with the presets in CMakePresets.json.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCES = $(shell find src tests bench fuzz -path '*/node_modules' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print 2>/dev/null)
 

@@ -65,6 +65,11 @@ void PrintUsage(std::ostream& out) {
            "                     --trace             without a display: the full trace\n"
            "                     --lang th|en        the app's language (default: from\n"
            "                                         $LC_ALL, $LC_MESSAGES or $LANG)\n"
+           "                     --debug             the developer layer: the debug overlay\n"
+           "                                         (F3 opens it), the frame-rate meter and\n"
+           "                                         the key hints\n"
+           "                     --verbose           the app's information lines on stderr\n"
+           "                                         (warnings and errors always go there)\n"
            "       weaponsim demo [OPTIONS]     the headless demo script, trace on stdout\n"
            "       weaponsim sim SCRIPT [OPTIONS]\n"
            "       weaponsim sound-report       every weapon's sound, measured\n"
@@ -103,14 +108,26 @@ int RunDemo(const char* argv0, std::vector<std::string> options) {
 }
 
 // The demo without a window, told as a short account; the trace itself with --trace.
+// `argv0` as a command that runs this binary again from here: bare when it was found on the
+// PATH, its path otherwise, quoted for the shell where it needs it.
+std::string SelfCommand(const char* argv0) {
+    const std::string self = argv0 && *argv0 ? argv0 : "weaponsim";
+    if (self.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                               "/._-+=:,@%") == std::string::npos)
+        return self;
+    std::string quoted = "'";
+    for (const char c : self) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 int RunDemoForAPerson(const char* argv0, bool trace) {
     if (trace) return RunDemo(argv0, {});
     const fs::path script = FindDemoScript(argv0);
     std::stringstream records;
     const int code = app::SimRunner().Main({script.string()}, records, std::cerr);
     std::cout << "weaponsim: the demo (" << script.string() << ") played without a window.\n"
-              << app::TraceAccount::FromTrace(records)
-              << "The full trace: weaponsim play --trace\n";
+              << app::TraceAccount::FromTrace(records) << "The full trace: " << SelfCommand(argv0)
+              << " play --trace\n";
     return code;
 }
 
@@ -155,7 +172,7 @@ platform::SystemInfo::Language DesktopLanguage() {
 // where the script asks. nullopt when no window could be opened.
 std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options,
                                      const std::string& script, const std::string& shotDir,
-                                     platform::SystemInfo::Language lang) {
+                                     platform::SystemInfo::Language lang, bool debug) {
     platform::sdl::DesktopWindow window;
     std::string error;
     if (!window.Open(options.window, error)) {
@@ -183,12 +200,14 @@ std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options
         };
     };
     std::ofstream sink("/dev/null");
-    return app::SimRunner().Run(o, sink, std::cerr);
+    app::AppOptions appOptions;
+    appOptions.debug = appOptions.frameRateMeter = debug;
+    return app::SimRunner(app::SimRunner::RealApp(appOptions)).Run(o, sink, std::cerr);
 }
 
 // nullopt when no window could be opened.
 std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
-                             platform::SystemInfo::Language lang) {
+                             platform::SystemInfo::Language lang, bool debug, bool verbose) {
     const fs::path settingsFile = PlayerSettingsFile();
     std::error_code ec;
     fs::create_directories(settingsFile.parent_path(), ec);
@@ -213,6 +232,8 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
     } unsetNotifier;
     app::LaunchOptions launch;
     launch.app.player = true;
+    launch.app.debug = launch.app.frameRateMeter = debug;
+    launch.verbose = verbose;
     launch.language = lang;
     launch.clock = std::make_unique<platform::sdl::SystemClock>();
     launch.storeProblem = [](const std::string& problem) {
@@ -260,6 +281,7 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
     } options;
 #endif
     bool trace = false;
+    [[maybe_unused]] bool debug = false, verbose = false;
     std::string script, shotDir;
     [[maybe_unused]] std::optional<platform::SystemInfo::Language> lang;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -279,6 +301,10 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
             options.stats = true;
         } else if (args[i] == "--trace") {
             trace = true;
+        } else if (args[i] == "--debug") {
+            debug = true;
+        } else if (args[i] == "--verbose") {
+            verbose = true;
         } else if (args[i] == "--script" && hasValue) {
             script = args[++i];
         } else if (args[i] == "--shots" && hasValue) {
@@ -306,7 +332,8 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
             options.window.height = h;
         } else {
             std::cerr << "weaponsim: 'play' takes --seconds S, --screenshot FILE, --stats, "
-                         "--script FILE, --shots DIR, --size WxH, --lang th|en and --trace\n";
+                         "--script FILE, --shots DIR, --size WxH, --lang th|en, --debug, "
+                         "--verbose and --trace\n";
             return 2;
         }
     }
@@ -315,15 +342,17 @@ int Play(const char* argv0, const std::vector<std::string>& args) {
         return 2;
     }
 #if defined(WEAPONSIM_HAVE_PLAYER)
+    options.window.keyHints = debug;
     if (HaveDisplay()) {
         const platform::SystemInfo::Language language = lang ? *lang : DesktopLanguage();
         if (!script.empty()) {
-            if (const std::optional<int> code =
-                    RunScriptInPlayer(options, script, shotDir.empty() ? "." : shotDir, language))
+            if (const std::optional<int> code = RunScriptInPlayer(
+                    options, script, shotDir.empty() ? "." : shotDir, language, debug))
                 return *code;
             return 1;
         }
-        if (const std::optional<int> code = RunPlayer(options, language)) return *code;
+        if (const std::optional<int> code = RunPlayer(options, language, debug, verbose))
+            return *code;
         return RunDemoForAPerson(argv0, trace);
     }
     std::cerr << "no display ($DISPLAY or $WAYLAND_DISPLAY); playing the demo headless\n";

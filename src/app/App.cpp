@@ -107,12 +107,14 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     const Catalogue& loaded = engine.resources().Add("app/catalogue", std::move(catalogue));
     AddFrameworkAssets(engine);
     AddCanaryAssets(engine);
-    engine.RegisterScene(kLoadingScene, [&held, &remoteDefaults](platform::Engine& e) {
-        BuildLoadingScene(e, held, remoteDefaults, kMainScene);
+    const bool debug = options.debug;
+    engine.RegisterScene(kLoadingScene, [&held, &remoteDefaults, debug](platform::Engine& e) {
+        BuildLoadingScene(e, held, remoteDefaults, kMainScene, debug);
     });
-    const bool fps = options.player;
-    engine.RegisterScene(kMainScene,
-                         [&loaded, fps](platform::Engine& e) { BuildMainScene(e, loaded, fps); });
+    const bool fps = options.frameRateMeter;
+    engine.RegisterScene(kMainScene, [&loaded, debug, fps](platform::Engine& e) {
+        BuildMainScene(e, loaded, debug, fps);
+    });
     return true;
 }
 

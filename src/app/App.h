@@ -12,9 +12,14 @@ namespace app {
 
 // How the app is being run.
 struct AppOptions {
-    // The desktop player: the frame-rate meter is shown and a full-screen ad stays until its
-    // close button is clicked. Otherwise (sim, tests) an ad closes by itself after a while.
+    // The desktop player: a full-screen ad stays until its close button is clicked. Otherwise
+    // (sim, tests) an ad closes by itself after a while.
     bool player = false;
+    // The developer layer: the scene data's debug flag (the framework's debug overlay) and the
+    // frame-rate meter. The sim keeps the overlay its traces show; a player turns both on
+    // only when asked.
+    bool debug = true;
+    bool frameRateMeter = false;
 };
 
 // Loads the weapon catalogue and the service settings, then registers the scenes, in build

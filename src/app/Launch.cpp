@@ -11,7 +11,7 @@
 namespace app {
 
 bool Launch(platform::Engine& engine, platform::SettingsStore& settings, LaunchOptions options) {
-    platform::Log::SetEcho(true);
+    platform::Log::SetEcho(true, options.verbose);
     settings.Load();
     if (options.storeProblem && !settings.FileProblem().empty()) {
         options.storeProblem(settings.FileProblem());

@@ -28,6 +28,8 @@ struct LaunchOptions {
     // Runs once the app is registered, before its first scene loads: the sinks of the
     // services it registered.
     std::function<void()> beforeStart;
+    // The log's information lines on stderr too; errors always go there.
+    bool verbose = false;
 };
 
 // Loads `settings` and makes it current, seeds the random state from the system, sets the

@@ -179,9 +179,9 @@ void EmitAccel(Vec3 g) {
 
 }  // namespace
 
-SimRunner::App SimRunner::RealApp() {
-    return {[](platform::Engine& engine, Hooks& hooks) {
-                if (!RegisterApp(engine)) return false;
+SimRunner::App SimRunner::RealApp(AppOptions options) {
+    return {[options](platform::Engine& engine, Hooks& hooks) {
+                if (!RegisterApp(engine, options)) return false;
                 ConnectSimHooks(engine, hooks);
                 return true;
             },
@@ -411,7 +411,7 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     const RestoreCurrent restore;
     platform::Random::InitState(o.seed);
     platform::SystemInfo::SetLanguage(o.lang);
-    platform::Log::SetEcho(false);
+    platform::Log::SetEcho(false, false);
 
     // What set-up says (a damaged settings file, say) is held until the "sim" record is out.
     Trace early;

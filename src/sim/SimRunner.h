@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/App.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/core/WallClock.h"
 #include "sim/SimHooks.h"
@@ -35,7 +36,7 @@ class SimRunner {
         // Loads the first scene, before frame 1.
         std::function<void(platform::Engine&)> start;
     };
-    static App RealApp();
+    static App RealApp(AppOptions options = {});
 
     struct Options {
         std::string script;

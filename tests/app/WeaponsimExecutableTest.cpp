@@ -62,11 +62,21 @@ TEST(WeaponsimExecutableTest, WithoutADisplayTheDemoPlaysAndIsToldOrTraced) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out.find(R"({"f":)"), std::string::npos);
         EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 15) << r.out;
-        for (const char* said :
-             {"played without a window", "Kestrel AR: 22 shots",
-              "Twinfang Saber: charged up 1 time, activated 1 time", "weaponsim play --trace"})
+        for (const char* said : {"played without a window", "Kestrel AR: 22 shots",
+                                 "Twinfang Saber: charged up 1 time, activated 1 time"})
             EXPECT_NE(r.out.find(said), std::string::npos) << said << "\n" << r.out;
     }
+    // The account ends with the command for the full trace, and it works as printed.
+    const std::string out = RunExe("play").out;
+    const std::string lead = "The full trace: ";
+    const std::size_t at = out.rfind(lead);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string command = out.substr(at + lead.size(), out.find('\n', at) - at - lead.size());
+    EXPECT_EQ(command.rfind(WEAPONSIM_EXE, 0), 0u) << command;
+    const Result traced =
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + command + " 2>/dev/null");
+    EXPECT_EQ(traced.exitCode, 0);
+    ExpectTrace(traced.out);
 }
 
 TEST(WeaponsimExecutableTest, ExitCodesForBadInput) {

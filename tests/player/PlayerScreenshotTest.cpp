@@ -113,18 +113,20 @@ class PlayerScreenshotTest : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir_, ec);
         fs::create_directories(dir_);
-        auto play = [](const std::string& lang, const fs::path& script, const char* log) {
+        auto play = [](const std::string& options, const fs::path& script, const char* log) {
             const std::string command =
                 "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-                "1280x720x24' '" WEAPONSIM_EXE "' play --lang " +
-                lang + " --script '" + script.string() + "' --shots '" + dir_.string() + "' > '" +
-                (dir_ / log).string() + "' 2>&1";
+                "1280x720x24' '" WEAPONSIM_EXE "' play " +
+                options + " --script '" + script.string() + "' --shots '" + dir_.string() +
+                "' > '" + (dir_ / log).string() + "' 2>&1";
             const int status = std::system(command.c_str());
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         };
         const fs::path session = WEAPONSIM_PLAYER_SESSION;
-        exit_ = play("en", session, "player.log");
-        if (exit_ == 0) exit_ = play("th", session.parent_path() / "thai.sim", "thai.log");
+        // The session as a player sees it; the Thai one with the developer layer on.
+        exit_ = play("--lang en", session, "player.log");
+        if (exit_ == 0)
+            exit_ = play("--lang th --debug", session.parent_path() / "thai.sim", "thai.log");
         IMG_Init(IMG_INIT_PNG);
         std::vector<const char*> all(std::begin(kShots), std::end(kShots));
         all.insert(all.end(), std::begin(kThaiShots), std::end(kThaiShots));
@@ -167,9 +169,21 @@ TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
             EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
             EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
         }
-    // The hint names the fire button as it is labelled in each dojo.
-    EXPECT_EQ(Find(Get("rifle_ready").labels, "(controls)")->text.rfind("Space: FIRE", 0), 0u);
-    EXPECT_EQ(Find(Get("saber_idle").labels, "(controls)")->text.rfind("Space: HOLD", 0), 0u);
+}
+
+TEST_F(PlayerScreenshotTest, TheDeveloperLayerShowsOnlyWhenAskedFor) {
+    // A player meets no key hints, frame-rate meters or debug overlay...
+    for (const char* name : kShots)
+        for (const char* object : {"(controls)", "FPS", "AvgFPS", "DebugFPS", "DebugBacker"})
+            EXPECT_EQ(Find(Get(name).labels, object), nullptr) << name << ": " << object;
+    // ...and with --debug the hint names the fire button as it is labelled.
+    const auto& dojo = Get("thai_dojo").labels;
+    const LabelBox* hint = Find(dojo, "(controls)");
+    const LabelBox* fire = Find(dojo, "ShootButton");
+    ASSERT_TRUE(hint && fire);
+    EXPECT_EQ(hint->text.rfind("Space: " + fire->text + " ", 0), 0u) << hint->text;
+    for (const char* object : {"FPS", "DebugFPS", "DebugBacker"})
+        EXPECT_NE(Find(dojo, object), nullptr) << object;
 }
 
 TEST_F(PlayerScreenshotTest, TheShotFlashesAndTheCounterRedraws) {

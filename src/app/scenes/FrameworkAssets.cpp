@@ -65,9 +65,9 @@ void AddFrameworkAssets(platform::Engine& engine) {
     }));
 }
 
-void AddFrameworkStart(platform::Engine& engine) {
+void AddFrameworkStart(platform::Engine& engine, bool debug) {
     platform::GameObject& start = engine.CreateObject("VoAppStart");
-    start.AddComponent<Vo::VoAppStart>().debugMode = true;
+    start.AddComponent<Vo::VoAppStart>().debugMode = debug;
     start.AddComponent<DebugSceneNote>();
 }
 

@@ -10,8 +10,8 @@ namespace app {
 void AddFrameworkAssets(platform::Engine& engine);
 
 // The framework's start-up object every scene of the app carries: VoCore with its transitioner
-// and the debug overlay (on) once per process, the scene's pools (none yet), and a note of the
-// scene on the overlay.
-void AddFrameworkStart(platform::Engine& engine);
+// and, when `debug`, the debug overlay once per process, the scene's pools (none yet), and a
+// note of the scene on the overlay.
+void AddFrameworkStart(platform::Engine& engine, bool debug = true);
 
 }  // namespace app

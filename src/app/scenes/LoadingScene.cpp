@@ -30,8 +30,8 @@ GameObject& Ui(platform::Engine& e, const char* name, GameObject* parent,
 }  // namespace
 
 void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings,
-                       const RemoteDefaults::Defaults& remoteDefaults,
-                       const std::string& nextScene) {
+                       const RemoteDefaults::Defaults& remoteDefaults, const std::string& nextScene,
+                       bool debug) {
     // Long-lived services first: later scenes find them alive.
     auto& ads = engine.CreateObject("NAdManager").AddComponent<NAdManager>();
     ads.adMobInterID = settings.interstitialUnitId;
@@ -40,7 +40,7 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     ads.adMobRewardID = settings.rewardedUnitId;
     ads.adMobNativeID = settings.nativeUnitId;
     engine.CreateObject("NRemoteConfig").AddComponent<NRemoteConfig>().defaults = remoteDefaults;
-    AddFrameworkStart(engine);
+    AddFrameworkStart(engine, debug);
     AddStartServices(engine, settings);
 
     GameObject& canvas = engine.CreateObject("Canvas");

@@ -13,7 +13,7 @@ namespace app {
 inline constexpr const char* kLoadingScene = "Loading";
 
 void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings,
-                       const RemoteDefaults::Defaults& remoteDefaults,
-                       const std::string& nextScene);
+                       const RemoteDefaults::Defaults& remoteDefaults, const std::string& nextScene,
+                       bool debug = true);
 
 }  // namespace app

@@ -460,10 +460,11 @@ platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool s
         .isDisableAndriod = true;
 
     if (!showFps) return view;
-    GameObject& meter = Ui(e, "FPS", &canvas, {0.30f, 0.02f, 0.12f, 0.03f});
+    // In the free stretch of the top row, clear of the buttons and the overlay's own rate.
+    GameObject& meter = Ui(e, "FPS", &canvas, {0.60f, 0.02f, 0.12f, 0.03f});
     auto& fps = meter.AddComponent<NFPS>();
     fps.t_fps = Text(meter, "", 18);
-    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.30f, 0.05f, 0.12f, 0.03f}), "", 18);
+    fps.t_avg_fps = Text(Ui(e, "AvgFPS", &meter, {0.60f, 0.05f, 0.12f, 0.03f}), "", 18);
     return view;
 }
 
@@ -475,11 +476,11 @@ std::vector<const WeaponData*> Records(const Resources& r, const auto& list) {
 
 }  // namespace
 
-void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool showFps) {
+void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool debug, bool showFps) {
     AddWeaponAssets(engine, catalogue);
     const Resources& r = engine.resources();
 
-    AddFrameworkStart(engine);
+    AddFrameworkStart(engine, debug);
 
     GameObject& camera = engine.CreateObject("Main Camera");
     camera.AddComponent<platform::Camera>();

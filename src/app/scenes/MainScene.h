@@ -12,7 +12,8 @@
 
 namespace app {
 
-// `showFps`: the frame-rate meter (the desktop player shows it).
-void BuildMainScene(platform::Engine& engine, const Catalogue& catalogue, bool showFps = false);
+// `debug`: the framework's debug flag in the scene data; `showFps`: the frame-rate meter.
+void BuildMainScene(platform::Engine& engine, const Catalogue& catalogue, bool debug = true,
+                    bool showFps = false);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 // The engine's log: information and error lines. Each line goes to the trace as a "log"
-// event and, when echo is on, to stderr.
+// event and, as echo is set, to stderr: a player's terminal shows errors, information only
+// when asked for.
 #pragma once
 
 #include <string>
@@ -15,10 +16,14 @@ class Log {
     static void Error(std::string_view msg) { Write(LogLevel::Error, msg); }
     static void Write(LogLevel level, std::string_view msg);
 
-    static void SetEcho(bool echo) { echo_ = echo; }
+    static void SetEcho(bool errors, bool info) {
+        echoErrors_ = errors;
+        echoInfo_ = info;
+    }
 
   private:
-    static inline bool echo_ = false;
+    static inline bool echoErrors_ = false;
+    static inline bool echoInfo_ = false;
 };
 
 }  // namespace platform

@@ -70,8 +70,13 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, options.fontPath);
+    renderer_->SetKeyHints(options.keyHints);
     mixer_ = std::make_unique<SdlMixer>();
-    mixer_->Open();  // no sound device: play silently
+    std::string why;
+    if (!mixer_->Open(why) && !toldSilent_) {
+        toldSilent_ = true;
+        std::fprintf(stderr, "weaponsim: no sound device (%s); playing silently\n", why.c_str());
+    }
     return true;
 }
 

@@ -22,6 +22,7 @@ struct WindowOptions {
     int height = 720;
     std::string title = "weaponsim";
     std::string fontPath = "/usr/share/fonts/truetype/tlwg/Garuda.ttf";
+    bool keyHints = false;  // the developer's band of key hints
 };
 
 class DesktopWindow {
@@ -52,6 +53,7 @@ class DesktopWindow {
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlMixer> mixer_;
     bool sdl_ = false, ttf_ = false, img_ = false;
+    static inline bool toldSilent_ = false;  // "playing silently" is said once a process
 };
 
 }  // namespace platform::sdl

@@ -1,8 +1,34 @@
 #include "platform/sdl/SdlMixer.h"
 
-namespace platform::sdl {
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
-bool SdlMixer::Open() {
+namespace platform::sdl {
+namespace {
+
+#if defined(__linux__)
+void IgnoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Without a sound card the ALSA library prints a screenful of its own lines while SDL looks
+// for a device; the player says in one line that it plays silently instead.
+void QuietAlsa() {
+#if defined(__linux__)
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsa);
+    // The library stays loaded (SDL holds it), and with it the handler.
+    dlclose(alsa);
+#endif
+}
+
+}  // namespace
+
+bool SdlMixer::Open(std::string& why) {
+    QuietAlsa();
     mixer_ = std::make_unique<AudioMixer>(kSampleRate, kLeadFrames);
     feed_ = std::make_unique<AudioMixerFeed>(*mixer_);
     SDL_AudioSpec want{};
@@ -15,6 +41,7 @@ bool SdlMixer::Open() {
     // No changes allowed: SDL converts to whatever the hardware wants, off our thread.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device_ == 0) {
+        why = SDL_GetError();
         feed_.reset();
         mixer_.reset();
         return false;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/devices/AudioMixer.h"
 #include "platform/devices/AudioMixerFeed.h"
@@ -18,7 +19,8 @@ class SdlMixer {
     static constexpr int kDeviceFrames = 512;  // about 11 ms a callback
     static constexpr int kLeadFrames = 1024;   // about 21 ms mixed ahead
 
-    bool Open();
+    // False, with `why` set, when there is no sound device: the game then plays silently.
+    bool Open(std::string& why);
     void Close();
     ~SdlMixer() { Close(); }
 

@@ -642,9 +642,21 @@ void SdlRenderer::PaintOverlays(bool torchOn, bool paused) {
                   torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
     if (torchOn) SoftDisc(lx, ly, lamp * 2.5f, {1.0f, 0.9f, 0.5f, 0.6f});
 
-    // The desktop's controls, on a band of their own.
     DrawToasts(size);
-    // Named as the fire button is labelled, and only while there is one.
+    if (keyHints_) PaintKeyHints(size);
+    // The app in the background, whoever sent it there: a scripted pause shows as one too.
+    if (paused || focusLost_) {
+        FillRect({0, 0, width(), height()}, {0.0f, 0.0f, 0.0f, 0.55f});
+        const std::string sign = focusLost_ ? "Paused: click the window to go on" : "Paused";
+        const SDL_Rect box{0, height() / 2 - size * 2, width(), size * 4};
+        const SDL_Rect drawn = DrawText(sign, box, size * 2, {1, 1, 1, 1});
+        labels_.push_back({"(paused)", sign, box, drawn, size * 2});
+    }
+}
+
+void SdlRenderer::PaintKeyHints(int size) {
+    // The desktop's controls, on a band of their own, named as the fire button is labelled,
+    // and only while there is one.
     const std::string hint =
         (fireLabel_.empty() ? std::string() : "Space: " + fireLabel_ + "      S: shake      ") +
         "Esc: back      F3: debug";
@@ -662,14 +674,6 @@ void SdlRenderer::PaintOverlays(bool torchOn, bool paused) {
                        static_cast<float>(tag.w), static_cast<float>(tag.h)},
                       static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
         DrawText("Back", tag, size, {1, 1, 1, 1});
-    }
-    // The app in the background, whoever sent it there: a scripted pause shows as one too.
-    if (paused || focusLost_) {
-        FillRect({0, 0, width(), height()}, {0.0f, 0.0f, 0.0f, 0.55f});
-        const std::string sign = focusLost_ ? "Paused: click the window to go on" : "Paused";
-        const SDL_Rect box{0, height() / 2 - size * 2, width(), size * 4};
-        const SDL_Rect drawn = DrawText(sign, box, size * 2, {1, 1, 1, 1});
-        labels_.push_back({"(paused)", sign, box, drawn, size * 2});
     }
 }
 

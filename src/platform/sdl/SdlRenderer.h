@@ -48,6 +48,9 @@ class SdlRenderer : public render::SceneRenderer {
     // sign), the window lost focus (the app is paused until it comes back).
     void NoteBackKey() { backKeyFrames_ = 45; }
     void SetFocusLost(bool lost) { focusLost_ = lost; }
+    // The developer's band of key hints (and the "Back" tag the back key shows); off for
+    // players.
+    void SetKeyHints(bool on) { keyHints_ = on; }
 
     // The labels of the last Draw: each one's object, text, frame and the extent of its drawn
     // text in pixels, as a JSON array.
@@ -79,6 +82,7 @@ class SdlRenderer : public render::SceneRenderer {
     void PaintUi(GameObject& o, render::Rect r, UIButton* button) override;
     void PaintWorld(GameObject& o, Vec3 world, float scale) override;
     void PaintOverlays(bool torchOn, bool paused) override;
+    void PaintKeyHints(int size);
     void DrawPicker(const ColorPicker& picker, SDL_Rect r);
     void DrawToasts(int size);
     struct DrawnLabel {
@@ -130,6 +134,7 @@ class SdlRenderer : public render::SceneRenderer {
     Ref<UIButton> pressed_;
     bool shootHeld_ = false;  // the app's "Shoot" button, as the frame drawn saw it
     int backKeyFrames_ = 0;
+    bool keyHints_ = false;
     bool focusLost_ = false;
     Screen screen_{*this};
 };
