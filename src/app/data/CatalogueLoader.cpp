@@ -1,6 +1,5 @@
 #include "app/data/CatalogueLoader.h"
 
-#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -376,15 +375,11 @@ bool CatalogueLoader::LoadText(std::string_view text, std::string_view fileName,
 }
 
 bool CatalogueLoader::LoadFile(const std::string& path, Catalogue& out) {
-    std::ifstream in(path, std::ios::binary);
-    std::string error;
-    if (!in) {
-        error = path + ": cannot be opened";
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (LoadText(text.str(), path, out, error)) return true;
-    }
+    std::string text, error;
+    if (!JsonValue::ReadFile(path, text, error))
+        error = path + ": " + error;
+    else if (LoadText(text, path, out, error))
+        return true;
     platform::Log::Error(error);
     return false;
 }

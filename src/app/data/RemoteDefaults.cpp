@@ -13,10 +13,13 @@ std::string At(std::string_view file, const JsonValue& v) {
     return JsonValue::Place(file, v);
 }
 
-void Put(RemoteDefaults::Defaults& d, const std::string& key, std::string value) {
-    for (auto& entry : d)
-        if (entry.key == key) {
-            entry.value = std::move(value);
+// The file's keys are unique (the reader refuses duplicates), so a key can only meet one of
+// the built-in entries at the front; looking no further keeps a long file linear.
+void Put(RemoteDefaults::Defaults& d, std::size_t builtIn, const std::string& key,
+         std::string value) {
+    for (std::size_t i = 0; i < builtIn; ++i)
+        if (d[i].key == key) {
+            d[i].value = std::move(value);
             return;
         }
     d.push_back({key, std::move(value)});
@@ -31,6 +34,7 @@ RemoteDefaults::Defaults RemoteDefaults::BuiltIn() {
 RemoteDefaults::Defaults RemoteDefaults::LoadText(std::string_view text, std::string_view fileName,
                                                   std::vector<std::string>& problems) {
     Defaults out = BuiltIn();
+    const std::size_t builtIn = out.size();
     JsonValue doc;
     std::string problem;
     if (!JsonValue::ParseObject(text, fileName, doc, problem)) {
@@ -48,9 +52,9 @@ RemoteDefaults::Defaults RemoteDefaults::LoadText(std::string_view text, std::st
             continue;
         }
         if (value.isBool())
-            Put(out, key, value.boolean() ? "true" : "false");
+            Put(out, builtIn, key, value.boolean() ? "true" : "false");
         else if (value.isString())
-            Put(out, key, value.string());
+            Put(out, builtIn, key, value.string());
         else
             problems.push_back(At(fileName, value) + platform::LogSafe(key) +
                                ": expected text or a boolean, found " +
@@ -62,9 +66,9 @@ RemoteDefaults::Defaults RemoteDefaults::LoadText(std::string_view text, std::st
 RemoteDefaults::Defaults RemoteDefaults::LoadFile(const std::string& path) {
     std::vector<std::string> problems;
     Defaults out = BuiltIn();
-    std::string text;
-    if (!JsonValue::ReadFile(path, text))
-        problems.push_back(path + ": cannot be read; the built-in defaults stay in effect");
+    std::string text, problem;
+    if (!JsonValue::ReadFile(path, text, problem))
+        problems.push_back(path + ": " + problem + "; the built-in defaults stay in effect");
     else
         out = LoadText(text, path, problems);
     for (const std::string& p : problems) platform::Log::Error(p);

@@ -117,11 +117,11 @@ ServiceSettings ServiceSettings::LoadText(std::string_view text, std::string_vie
 ServiceSettings ServiceSettings::LoadFile(const std::string& path) {
     std::vector<std::string> problems;
     ServiceSettings out;
-    std::string text;
-    if (!JsonValue::ReadFile(path, text))
-        problems.push_back(path +
-                           ": cannot be read; turned off: ads, consent testing, the push service "
-                           "and the store link");
+    std::string text, problem;
+    if (!JsonValue::ReadFile(path, text, problem))
+        problems.push_back(path + ": " + problem +
+                           "; turned off: ads, consent testing, the push service and the store "
+                           "link");
     else
         out = LoadText(text, path, problems);
     for (const std::string& p : problems) platform::Log::Error(p);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <string>
+#include <unordered_set>
 
 namespace platform {
 namespace {
@@ -91,10 +93,21 @@ class JsonParser {
     bool binary(json::binary_t&) { return Fail(read_, "binary values are not JSON"); }
     bool start_object(std::size_t) { return Open(JsonValue::Type::Object); }
     bool key(json::string_t& k) {
-        const std::size_t at = StringStart();
-        JsonValue& object = *stack_.back();
-        for (const auto& member : object.members_)
-            if (member.first == k) return Fail(at, "duplicate key '" + k + "'");
+        Level& level = stack_.back();
+        JsonValue& object = *level.value;
+        // A short object is scanned; a long one keeps its keys in a set, so that a file with
+        // a hundred thousand keys costs linear time, not quadratic.
+        bool seen = false;
+        if (!level.keys && object.members_.size() < kScanKeys) {
+            for (const auto& member : object.members_) seen = seen || member.first == k;
+        } else {
+            if (!level.keys) {
+                level.keys = std::make_unique<std::unordered_set<std::string>>();
+                for (const auto& member : object.members_) level.keys->insert(member.first);
+            }
+            seen = !level.keys->insert(k).second;
+        }
+        if (seen) return Fail(StringStart(), "duplicate key '" + k + "'");
         object.members_.emplace_back(std::move(k), JsonValue{});
         return true;
     }
@@ -135,6 +148,13 @@ class JsonParser {
     // Deep enough for any catalogue, shallow enough that a hostile file cannot blow the stack
     // when the document is taken apart.
     static constexpr std::size_t kMaxDepth = 64;
+    static constexpr std::size_t kScanKeys = 16;
+
+    // An open array or object; an object's keys once it has grown past kScanKeys.
+    struct Level {
+        JsonValue* value = nullptr;
+        std::unique_ptr<std::unordered_set<std::string>> keys;
+    };
 
     // The opening quote of the string whose closing quote was the last character read. Inside
     // a string a quote only appears escaped, behind an odd run of backslashes.
@@ -166,13 +186,18 @@ class JsonParser {
     // item of the open array.
     JsonValue* Slot() {
         if (stack_.empty()) return root_;
-        JsonValue& parent = *stack_.back();
+        JsonValue& parent = *stack_.back().value;
         if (parent.type_ == JsonValue::Type::Object) return &parent.members_.back().second;
         parent.items_.emplace_back();
         return &parent.items_.back();
     }
 
     JsonValue* Scalar(std::size_t offset, JsonValue::Type type) {
+        if (++values_ > JsonValue::kMaxValues) {
+            Fail(offset, "more than " + std::to_string(JsonValue::kMaxValues) +
+                             " values, the most a document may hold");
+            return nullptr;
+        }
         JsonValue* v = Slot();
         v->type_ = type;
         Place(*v, offset);
@@ -184,7 +209,8 @@ class JsonParser {
         if (stack_.size() >= kMaxDepth)
             return Fail(at, "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
         JsonValue* v = Scalar(at, type);
-        stack_.push_back(v);
+        if (!v) return false;
+        stack_.push_back({v, nullptr});
         return true;
     }
 
@@ -216,12 +242,19 @@ class JsonParser {
     std::vector<std::size_t> lineStarts_;
     std::size_t read_ = 0;
     JsonValue* root_ = nullptr;
-    std::vector<JsonValue*> stack_;
+    std::vector<Level> stack_;
+    std::size_t values_ = 0;
 };
 
 bool JsonValue::Parse(std::string_view text, JsonValue& out, ParseError& error) {
     out = JsonValue{};
     error = ParseError{};
+    if (text.size() > kMaxTextBytes) {
+        error = {1, 1,
+                 "larger than " + std::to_string(kMaxTextBytes >> 20) +
+                     " MiB, the most a document may be"};
+        return false;
+    }
     JsonParser parser(text, error);
     if (parser.ParseDocument(out)) return true;
     out = JsonValue{};
@@ -247,13 +280,30 @@ bool JsonValue::ParseObject(std::string_view text, std::string_view file, JsonVa
     return false;
 }
 
-bool JsonValue::ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return !in.bad();
+bool JsonValue::ReadFile(const std::string& path, std::string& text, std::string& problem) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) {
+        problem = "cannot be opened";
+        return false;
+    }
+    text.clear();
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+        if (text.size() + n > kMaxTextBytes) {
+            problem = "is larger than " + std::to_string(kMaxTextBytes >> 20) +
+                      " MiB, the most a data file may be";
+            text.clear();
+            return false;
+        }
+        text.append(buf, n);
+    }
+    if (std::ferror(f.get())) {
+        problem = "cannot be read";
+        text.clear();
+        return false;
+    }
+    return true;
 }
 
 bool JsonValue::isInteger() const {

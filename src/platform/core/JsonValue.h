@@ -2,6 +2,7 @@
 // it started, so that a reader can point at the offending spot of a hand-edited file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +22,12 @@ class JsonValue {
 
     // The whole text must be one value, optionally surrounded by white space. Duplicate keys
     // are an error: a hand-edited catalogue would otherwise silently keep one of them.
+    // A document is bounded: past kMaxTextBytes of text or kMaxValues values it is refused,
+    // since what reads it (our data files, trace lines) is small and a hostile one must not
+    // cost the memory of millions of values.
     static bool Parse(std::string_view text, JsonValue& out, ParseError& error);
+    static constexpr std::size_t kMaxTextBytes = 4u << 20;
+    static constexpr std::size_t kMaxValues = 200'000;
 
     Type type() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }
@@ -51,8 +57,9 @@ class JsonValue {
     // "FILE:LINE:COL: what is wrong".
     static bool ParseObject(std::string_view text, std::string_view file, JsonValue& out,
                             std::string& problem);
-    // The file's bytes; false when it cannot be opened or read.
-    static bool ReadFile(const std::string& path, std::string& text);
+    // The file's bytes, read no further than kMaxTextBytes (a pipe may never end); false
+    // with `problem` ("cannot be opened", "cannot be read", "is larger than 4 MiB, ...").
+    static bool ReadFile(const std::string& path, std::string& text, std::string& problem);
 
   private:
     friend class JsonParser;

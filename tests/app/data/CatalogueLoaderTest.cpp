@@ -194,12 +194,14 @@ TEST(CatalogueLoaderTest, FileFailuresGoToTheErrorLog) {
     Catalogue c;
     EXPECT_FALSE(CatalogueLoader::LoadFile(broken, c));
     EXPECT_FALSE(CatalogueLoader::LoadFile(absent, c));
+    EXPECT_FALSE(CatalogueLoader::LoadFile("/dev/zero", c));
     trace.Detach();
 
     const auto logs = trace.Select("log", {{"level", "error"}});
-    ASSERT_EQ(logs.size(), 2u);
+    ASSERT_EQ(logs.size(), 3u);
     EXPECT_EQ(logs[0]->Str("msg"), broken + ": missing field 'sabers'");
     EXPECT_EQ(logs[1]->Str("msg"), absent + ": cannot be opened");
+    EXPECT_EQ(logs[2]->Str("msg"), "/dev/zero: is larger than 4 MiB, the most a data file may be");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Trace.h"
+
 namespace app {
 namespace {
 
@@ -56,6 +58,28 @@ TEST(RemoteDefaultsTest, TheFileOverridesTheBuiltInSetAndFaultsKeepIt) {
         EXPECT_EQ(Text(RemoteDefaults::LoadText(c.text, "d.json", problems)), c.defaults);
         EXPECT_EQ(problems, c.problems);
     }
+}
+
+TEST(RemoteDefaultsTest, ALongFileKeepsEveryEntryAndAnEndlessOneKeepsTheBuiltInSet) {
+    std::string text = "{";
+    for (int i = 0; i < 100000; ++i) text += "\"k" + std::to_string(i) + "\":\"v\",";
+    text += "\"interSplash\":true}";
+    std::vector<std::string> problems;
+    const RemoteDefaults::Defaults d = RemoteDefaults::LoadText(text, "d.json", problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(d.size(), 100003u);
+    EXPECT_EQ(d[2].key + "=" + d[2].value, "interSplash=true");
+    EXPECT_EQ(d.back().key, "k99999");
+
+    platform::Trace trace;
+    trace.Attach();
+    EXPECT_EQ(Text(RemoteDefaults::LoadFile("/dev/zero")),
+              "removeCoin=0 openAdsSplash=true interSplash=false ");
+    trace.Detach();
+    ASSERT_EQ(trace.Count("log"), 1u);
+    EXPECT_EQ(trace.Select("log")[0]->Str("msg"),
+              "/dev/zero: is larger than 4 MiB, the most a data file may be; the built-in "
+              "defaults stay in effect");
 }
 
 }  // namespace

@@ -77,5 +77,62 @@ TEST(JsonValueTest, FaultsNameTheirPlace) {
     EXPECT_EQ(error.column, 65);
 }
 
+// {"k0":0,"k1":1,...} on one line, with `extra` before the closing brace.
+std::string ManyKeys(int n, const std::string& extra = "") {
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += extra.empty() ? "\"end\":0}" : extra + "}";
+    return text;
+}
+
+TEST(JsonValueTest, DuplicatesAreFoundInLongObjectsAsInShortOnes) {
+    JsonValue doc;
+    JsonValue::ParseError error;
+    ASSERT_TRUE(JsonValue::Parse(ManyKeys(100000), doc, error)) << error.message;
+    ASSERT_EQ(doc.members().size(), 100001u);
+    EXPECT_EQ(doc.members()[99999].first, "k99999") << "members keep their order";
+    EXPECT_EQ(doc.Find("k4242")->number(), 4242);
+
+    for (const int n : {3, 15, 16, 17, 100000}) {
+        SCOPED_TRACE(n);
+        const std::string text = ManyKeys(n, "\"k0\":1");
+        EXPECT_FALSE(JsonValue::Parse(text, doc, error));
+        EXPECT_EQ(error.message, "duplicate key 'k0'");
+        EXPECT_EQ(error.column, static_cast<int>(text.rfind("\"k0\"")) + 1) << "the second one";
+        EXPECT_TRUE(doc.isNull());
+    }
+    // Nested objects keep their own keys.
+    EXPECT_TRUE(JsonValue::Parse("{\"a\":{\"a\":{\"a\":1}},\"b\":{\"a\":2}}", doc, error));
+}
+
+TEST(JsonValueTest, ADocumentIsBoundedInSizeAndValues) {
+    constexpr std::size_t kValues = JsonValue::kMaxValues;
+    auto zeros = [](std::size_t n) {  // an array of n zeros: n + 1 values
+        std::string text = "[";
+        for (std::size_t i = 0; i < n; ++i) text += i ? ",0" : "0";
+        return text + "]";
+    };
+    JsonValue doc;
+    JsonValue::ParseError error;
+    EXPECT_TRUE(JsonValue::Parse(zeros(kValues - 1), doc, error)) << error.message;
+    EXPECT_FALSE(JsonValue::Parse(zeros(kValues), doc, error));
+    EXPECT_EQ(error.message, "more than 200000 values, the most a document may hold");
+    EXPECT_EQ(error.column, static_cast<int>(2 * kValues));
+    EXPECT_TRUE(doc.isNull());
+
+    const std::string padded = "0" + std::string(JsonValue::kMaxTextBytes - 1, ' ');
+    EXPECT_TRUE(JsonValue::Parse(padded, doc, error)) << error.message;
+    EXPECT_FALSE(JsonValue::Parse(padded + " ", doc, error));
+    EXPECT_EQ(error.message, "larger than 4 MiB, the most a document may be");
+
+    // A file is read no further than that: /dev/zero ends at the cap.
+    std::string text = "x", problem;
+    EXPECT_FALSE(JsonValue::ReadFile("/dev/zero", text, problem));
+    EXPECT_EQ(problem, "is larger than 4 MiB, the most a data file may be");
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(JsonValue::ReadFile("/nonexistent/data.json", text, problem));
+    EXPECT_EQ(problem, "cannot be opened");
+}
+
 }  // namespace
 }  // namespace platform
