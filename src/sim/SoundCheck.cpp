@@ -5,6 +5,7 @@
 #include <complex>
 #include <numbers>
 
+#include "app/art/MusicSynth.h"
 #include "app/art/SoundSynth.h"
 #include "platform/devices/AudioMixer.h"
 
@@ -52,8 +53,8 @@ SoundCheck::Render SoundCheck::Play(const std::vector<Take>& takes) {
         if (!t.clip) continue;
         if (t.room != platform::AudioRoom::None) mixer.SetRoom(platform::AudioRooms::Shape(t.room));
         const auto h =
-            mixer.Start(*t.clip, 1.0f, t.loop, 0.0, t.bus, {.gain = t.volume, .pan = t.pan});
-        if (t.loop) stops.emplace_back(h, static_cast<int>(t.playSeconds * kRate));
+            mixer.Start(*t.clip, 1.0f, t.loop, t.delay, t.bus, {.gain = t.volume, .pan = t.pan});
+        if (t.loop) stops.emplace_back(h, static_cast<int>((t.delay + t.playSeconds) * kRate));
     }
     // In device-sized pieces, so that a loop stops where it was told to.
     constexpr int kPiece = 512;
@@ -101,6 +102,22 @@ SoundCheck::Figures SoundCheck::Measure(const Render& render, double stopSeconds
     const std::size_t from = std::max(peakAt, static_cast<std::size_t>(stopSeconds * kRate));
     f.decaySeconds = static_cast<double>(last > from ? last - from : 0) / kRate;
 
+    // A sliding 400 ms window, the span of a momentary loudness meter.
+    const std::size_t window = std::min<std::size_t>(frames, kRate * 2 / 5);
+    double energy = 0.0, loudestWindow = 0.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        energy += 0.5 * (static_cast<double>(s[2 * i]) * s[2 * i] +
+                         static_cast<double>(s[2 * i + 1]) * s[2 * i + 1]);
+        if (i >= window)
+            energy -=
+                0.5 * (static_cast<double>(s[2 * (i - window)]) * s[2 * (i - window)] +
+                       static_cast<double>(s[2 * (i - window) + 1]) * s[2 * (i - window) + 1]);
+        if (i + 1 >= window) loudestWindow = std::max(loudestWindow, energy);
+    }
+    f.loudestDb = loudestWindow > 0.0
+                      ? 10.0 * std::log10(loudestWindow / static_cast<double>(window))
+                      : -300.0;
+
     double lr = 0.0, ll = 0.0, rr = 0.0;
     for (std::size_t i = 0; i < frames; ++i) {
         lr += static_cast<double>(s[2 * i]) * s[2 * i + 1];
@@ -146,6 +163,35 @@ double SoundCheck::Distance(const Figures& a, const Figures& b) {
         sum += d * d;
     }
     return std::sqrt(sum / kBands);
+}
+
+SoundCheck::Music SoundCheck::MenuMusic() {
+    using M = MusicSynth;
+    const M::Chord chords[] = {M::Chord::Am, M::Chord::F, M::Chord::C, M::Chord::G};
+    Music m;
+    m.clips.reserve(64);
+    m.clips.push_back(SoundSynth::Music());
+    std::vector<Take> takes;
+    const double seconds = 8 * M::kBar + 1.0;
+    takes.push_back({.clip = &m.clips.back(),
+                     .bus = platform::AudioBus::Music,
+                     .loop = true,
+                     .playSeconds = seconds,
+                     .seconds = seconds});
+    for (int bar = 0; bar < 8; ++bar)
+        for (M::Layer layer : {M::Layer::Pad, M::Layer::Bass, M::Layer::Arpeggio, M::Layer::Melody,
+                               M::Layer::Bell, M::Layer::Drums}) {
+            const M::Chord chord = chords[bar % 4];
+            if (bar == 4 && layer == M::Layer::Melody) layer = M::Layer::Melody2;
+            m.clips.push_back(M::Bar(chord, layer));
+            takes.push_back({.clip = &m.clips.back(),
+                             .bus = platform::AudioBus::Music,
+                             .delay = bar * static_cast<double>(M::kBar),
+                             .seconds = seconds});
+        }
+    m.render = Play(takes);
+    m.figures = Measure(m.render);
+    return m;
 }
 
 platform::AudioRoom SoundCheck::DojoRoom(Catalogue::Family family) {

@@ -29,6 +29,7 @@ class SoundCheck {
         float volume = 1.0f;
         float pan = 0.0f;
         bool loop = false;
+        double delay = 0.0;        // seconds before it starts
         double playSeconds = 0.0;  // a loop plays this long before it stops; 0: its length
         double seconds = 2.0;      // rendered in all, so that a tail has room
     };
@@ -46,6 +47,7 @@ class SoundCheck {
         double onsetMs = 0.0;       // from the first sound to half the peak
         double decaySeconds = 0.0;  // from the peak (or a loop's stop) until 40 dB under it
         double correlation = 1.0;   // of the two ears: 1 mono
+        double loudestDb = -300.0;  // the loudest 400 ms, RMS of both ears (unweighted)
         std::array<double, kBands> bandsDb{};  // the spectrum's shape, relative to its loudest
     };
     // `stopSeconds`: where a loop was stopped, from which its decay counts.
@@ -67,6 +69,14 @@ class SoundCheck {
     static std::vector<Weapon> Weapons(const Catalogue& catalogue);
     // How a dojo plays the weapon's sound, in `room`.
     static Take TakeOf(const Weapon& weapon, platform::AudioRoom room);
+    // The menu's music as it plays: the bed looping under the director's sets, bar by bar
+    // through Am, F, C and G twice (the second time with Am's variation), every layer of each.
+    struct Music {
+        std::vector<platform::AudioClip> clips;
+        Render render;
+        Figures figures;
+    };
+    static Music MenuMusic();
     // The room a family's dojo opens with.
     static platform::AudioRoom DojoRoom(Catalogue::Family family);
 };

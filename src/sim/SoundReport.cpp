@@ -92,6 +92,7 @@ int SoundReport::Main(const std::vector<std::string>& args, std::ostream& out, s
     out << "| weapon | kind | room | peak dBFS | true peak dBTP | loudness LUFS (max M) | "
            "> 1 kHz | onset ms | decay s | corr | nearest (dB) |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+    double shotPeak = -HUGE_VAL, shotLoudness = -HUGE_VAL;
     for (const SoundCheck::Weapon& w : weapons) {
         const Loudness l = Measure(w.render.stereo);
         const SoundCheck::Weapon* nearest = nullptr;
@@ -113,7 +114,22 @@ int SoundReport::Main(const std::vector<std::string>& args, std::ostream& out, s
             << Fixed(f.onsetMs, 2) << " | " << Fixed(f.decaySeconds, 2) << " | "
             << Fixed(f.correlation, 2) << " | " << (nearest ? nearest->name : "-") << " ("
             << Fixed(distance, 1) << ") |\n";
+        if (w.family != Catalogue::Family::Saber) {
+            shotPeak = std::max(shotPeak, f.peakDb);
+            shotLoudness = std::max(shotLoudness, l.momentaryMax);
+        }
     }
+
+    const SoundCheck::Music music = SoundCheck::MenuMusic();
+    const Loudness ml = Measure(music.render.stereo);
+    out << "\nMenu music (the bed under the director's sets, "
+        << music.render.stereo.size() / 2 / SoundCheck::kRate << " s): peak "
+        << Fixed(music.figures.peakDb, 1) << " dBFS, true peak " << Fixed(ml.truePeakDb, 1)
+        << " dBTP, loudness " << Fixed(ml.integrated, 1) << " LUFS (max M "
+        << Fixed(ml.momentaryMax, 1) << "); " << Fixed(shotPeak - music.figures.peakDb, 1)
+        << " dB under the loudest shot's peak, " << Fixed(shotLoudness - ml.momentaryMax, 1)
+        << " dB under its momentary loudness; limited frames: " << music.render.limitedFrames
+        << ".\n";
     return 0;
 }
 

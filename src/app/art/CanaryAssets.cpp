@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/art/MusicSynth.h"
+#include "app/art/SynthKit.h"
 #include "audio/VcSet.h"
 #include "audio/VcSoundData.h"
 #include "audio/VoCanary.h"
@@ -19,10 +20,13 @@ using Vo::VoCanary;
 using Chord = MusicSynth::Chord;
 using Layer = MusicSynth::Layer;
 
-const AudioClip* Keep(Resources& r, AudioClip clip) {
-    const std::string key = "music/" + clip.name;
+// The clip registered under "music/NAME", `seconds` long, made by `make` when first played.
+template <typename Make>
+const AudioClip* Keep(Resources& r, std::string name, float seconds, Make make) {
+    const std::string key = "music/" + name;
     if (const AudioClip* c = r.Get<AudioClip>(key)) return c;
-    return &r.Add(key, std::make_shared<AudioClip>(std::move(clip)));
+    return &r.Add(key, std::make_shared<AudioClip>(MakeLater(
+                           std::move(name), seconds, MusicSynth::kSampleRate, std::move(make))));
 }
 
 struct SetData {
@@ -48,7 +52,10 @@ void AddSet(platform::GameObject& root, Resources& r, const SetData& d) {
     set.makeClips = [resources, chord, two](Vo::VcSet& s) {
         using TT = VoCanary::TrackType;
         auto add = [&](TT track, Layer layer) {
-            s.clips.push_back({track, Keep(*resources, MusicSynth::Bar(chord, layer))});
+            s.clips.push_back({track, Keep(*resources, MusicSynth::BarName(chord, layer),
+                                           MusicSynth::BarSeconds(layer), [chord, layer] {
+                                               return MusicSynth::Bar(chord, layer);
+                                           })});
         };
         add(TT::Ruby, Layer::Pad);
         add(TT::Topaz, Layer::Bass);
@@ -126,16 +133,22 @@ void AddCanaryAssets(platform::Engine& engine) {
 
         auto& director = root.AddComponent<VoCanary>();
         director.defaultSetLength = MusicSynth::kBar;
-        director.renderedClips = {Keep(r, MusicSynth::Overworld(1)),
-                                  Keep(r, MusicSynth::Overworld(2)),
-                                  Keep(r, MusicSynth::Ambient("BG_Z1"))};
+        using M = MusicSynth;
+        director.renderedClips = {
+            Keep(r, "Overworld1", M::kLoopSeconds, [] { return M::Overworld(1); }),
+            Keep(r, "Overworld2", M::kLoopSeconds, [] { return M::Overworld(2); }),
+            Keep(r, "BG_Z1", M::kLoopSeconds, [] { return M::Ambient("BG_Z1"); })};
 
         auto& bank = root.AddComponent<Vo::VcSoundData>();
-        bank.clips = {{"coin",
-                       {Keep(r, MusicSynth::Coin(0)), Keep(r, MusicSynth::Coin(1)),
-                        Keep(r, MusicSynth::Coin(2))}},
-                      {"step", {Keep(r, MusicSynth::Step(0)), Keep(r, MusicSynth::Step(1))}}};
-        bank.GameClips = {Keep(r, MusicSynth::Chime()), Keep(r, MusicSynth::Whoosh())};
+        auto coin = [&r](int v) {
+            return Keep(r, "coin" + std::to_string(v), M::kCoinSeconds, [v] { return M::Coin(v); });
+        };
+        auto step = [&r](int v) {
+            return Keep(r, "step" + std::to_string(v), M::kStepSeconds, [v] { return M::Step(v); });
+        };
+        bank.clips = {{"coin", {coin(0), coin(1), coin(2)}}, {"step", {step(0), step(1)}}};
+        bank.GameClips = {Keep(r, "chime", M::kChimeSeconds, [] { return M::Chime(); }),
+                          Keep(r, "whoosh", M::kWhooshSeconds, [] { return M::Whoosh(); })};
     }));
 }
 

@@ -15,6 +15,8 @@ namespace {
 using platform::AudioClip;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kRate = static_cast<float>(MusicSynth::kSampleRate);
+// The sets' layers together sit about 12 dB under a shot.
+constexpr float kLevel = 0.105f;
 
 float Midi(float note) {
     return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
@@ -208,71 +210,119 @@ std::string_view MusicSynth::LayerName(Layer layer) {
     return "";
 }
 
+std::string MusicSynth::BarName(Chord chord, Layer layer) {
+    return std::string(ChordName(chord)) + "/" + std::string(LayerName(layer));
+}
+
+float MusicSynth::BarSeconds(Layer layer) {
+    switch (layer) {
+        case Layer::Pad:
+            return kBar + 0.8f;
+        case Layer::Bell:
+            return kBar + 1.0f;
+        case Layer::Drums:
+            return kBar + 0.25f;
+        case Layer::Bass:
+        case Layer::Arpeggio:
+        case Layer::Melody:
+        case Layer::Melody2:
+            return kBar + 0.3f;
+    }
+    return kBar;
+}
+
 AudioClip MusicSynth::Bar(Chord chord, Layer layer) {
     const ChordNotes c = Notes(chord);
-    std::string name = std::string(ChordName(chord)) + "/" + std::string(LayerName(layer));
+    std::string name = BarName(chord, layer);
     switch (layer) {
         case Layer::Pad: {
-            AudioClip clip = Make(std::move(name), kBar + 0.8f);
+            AudioClip clip = Make(std::move(name), BarSeconds(layer));
             for (float note : c.triad) Note(clip, 0.0f, kBar, Midi(note), 0.3f, Voice::Pad);
-            Normalize(clip, 0.25f);
+            Normalize(clip, 0.25f * kLevel);
             return clip;
         }
         case Layer::Bass: {
-            AudioClip clip = Make(std::move(name), kBar + 0.3f);
+            AudioClip clip = Make(std::move(name), BarSeconds(layer));
             const float at[] = {0.0f, 1.5f, 2.0f, 3.0f};
             const float interval[] = {0.0f, 0.0f, 7.0f, 12.0f};
             for (int i = 0; i < 4; ++i)
                 Note(clip, at[i] * kBeat, 0.4f, Midi(c.root + interval[i]), 1.0f, Voice::Bass);
-            Normalize(clip, 0.35f);
+            Normalize(clip, 0.35f * kLevel);
             return clip;
         }
         case Layer::Arpeggio: {
-            AudioClip clip = Make(std::move(name), kBar + 0.3f);
+            AudioClip clip = Make(std::move(name), BarSeconds(layer));
             const int order[] = {0, 1, 2, 1, 0, 1, 2, 1};
             for (int i = 0; i < 8; ++i)
                 Note(clip, i * kBeat / 2, 0.2f, Midi(c.triad[order[i]] + (i >= 4 ? 12.0f : 0.0f)),
                      1.0f, Voice::Pluck);
-            Normalize(clip, 0.2f);
+            Normalize(clip, 0.2f * kLevel);
             return clip;
         }
         case Layer::Melody:
         case Layer::Melody2: {
-            AudioClip clip = Make(std::move(name), kBar + 0.3f);
-            // Chord tones on the strong beats, a scale step between.
-            const bool second = layer == Layer::Melody2;
-            const float up = 12.0f;
-            const float notes[] = {c.triad[2] + up, c.triad[1] + up, c.triad[2] + up + 2.0f,
-                                   c.triad[0] + up};
-            const float notes2[] = {c.triad[0] + up, c.triad[1] + up, c.triad[1] + up - 1.0f,
-                                    c.triad[2] + up};
-            for (int i = 0; i < 4; ++i)
-                Note(clip, i * kBeat, kBeat * 0.8f, Midi(second ? notes2[i] : notes[i]), 1.0f,
-                     Voice::Lead);
-            Normalize(clip, 0.2f);
+            AudioClip clip = Make(std::move(name), BarSeconds(layer));
+            // A phrase of the tune over each chord, leaning on the chord's tones and moving by
+            // step between them; Am has a second phrase, the tune's variation, which answers
+            // the first an octave's reach higher. Each ends where any set that may follow can
+            // take it up.
+            struct Tone {
+                int at, length;  // eighths
+                float note;      // MIDI
+            };
+            static constexpr Tone kAm[] = {{0, 2, 76}, {2, 1, 72}, {3, 1, 74},
+                                           {4, 2, 76}, {6, 1, 79}, {7, 1, 76}};
+            static constexpr Tone kAm2[] = {{0, 1, 81}, {1, 1, 79}, {2, 2, 76},
+                                            {4, 1, 74}, {5, 1, 72}, {6, 2, 71}};
+            static constexpr Tone kF[] = {
+                {0, 3, 77}, {3, 1, 76}, {4, 1, 74}, {5, 1, 72}, {6, 2, 69}};
+            static constexpr Tone kC[] = {{0, 1, 72}, {1, 1, 74}, {2, 2, 76},
+                                          {4, 1, 79}, {5, 1, 76}, {6, 2, 72}};
+            static constexpr Tone kG[] = {{0, 2, 74}, {2, 1, 71}, {3, 1, 67},
+                                          {4, 2, 74}, {6, 1, 77}, {7, 1, 76}};
+            const Tone* tune = kAm;
+            std::size_t count = std::size(kAm);
+            if (layer == Layer::Melody2) {
+                tune = kAm2;
+                count = std::size(kAm2);
+            } else if (chord == Chord::F) {
+                tune = kF;
+                count = std::size(kF);
+            } else if (chord == Chord::C) {
+                tune = kC;
+                count = std::size(kC);
+            } else if (chord == Chord::G) {
+                tune = kG;
+                count = std::size(kG);
+            }
+            const float eighth = kBeat / 2;
+            for (std::size_t i = 0; i < count; ++i)
+                Note(clip, tune[i].at * eighth, tune[i].length * eighth * 0.85f, Midi(tune[i].note),
+                     tune[i].at % 4 == 0 ? 1.0f : 0.8f, Voice::Lead);
+            Normalize(clip, 0.2f * kLevel);
             return clip;
         }
         case Layer::Bell: {
-            AudioClip clip = Make(std::move(name), kBar + 1.0f);
+            AudioClip clip = Make(std::move(name), BarSeconds(layer));
             Note(clip, kBeat, 0.1f, Midi(c.triad[2] + 24.0f), 1.0f, Voice::Bell);
             Note(clip, 3 * kBeat, 0.1f, Midi(c.triad[0] + 24.0f), 0.7f, Voice::Bell);
-            Normalize(clip, 0.15f);
+            Normalize(clip, 0.15f * kLevel);
             return clip;
         }
         case Layer::Drums: {
-            AudioClip clip = Make(std::move(name), kBar + 0.25f);
+            AudioClip clip = Make(std::move(name), BarSeconds(layer));
             Drums(clip, 0.0f, 4, 0x5eed0000u + static_cast<std::uint32_t>(chord));
-            Normalize(clip, 0.4f);
+            Normalize(clip, 0.4f * kLevel);
             return clip;
         }
     }
-    return Make(std::move(name), kBar);
+    return Make(std::move(name), BarSeconds(layer));
 }
 
 AudioClip MusicSynth::Overworld(int piece) {
     const Chord chords[2][2] = {{Chord::Am, Chord::F}, {Chord::C, Chord::G}};
     const int p = piece == 2 ? 1 : 0;
-    AudioClip clip = Make(p == 0 ? "Overworld1" : "Overworld2", 2 * kBar);
+    AudioClip clip = Make(p == 0 ? "Overworld1" : "Overworld2", kLoopSeconds);
     for (int bar = 0; bar < 2; ++bar) {
         const ChordNotes c = Notes(chords[p][bar]);
         const float at = bar * kBar;
@@ -288,7 +338,7 @@ AudioClip MusicSynth::Overworld(int piece) {
 }
 
 AudioClip MusicSynth::Ambient(std::string name) {
-    const float seconds = 2 * kBar;
+    const float seconds = kLoopSeconds;
     AudioClip clip = Make(std::move(name), seconds);
     const auto n = clip.samples.size();
     // Whole cycles over the loop: A1 and E2 with a slow swell.
@@ -320,7 +370,7 @@ AudioClip MusicSynth::Ambient(std::string name) {
 }
 
 AudioClip MusicSynth::Coin(int variation) {
-    AudioClip clip = Make("coin" + std::to_string(variation), 0.25f);
+    AudioClip clip = Make("coin" + std::to_string(variation), kCoinSeconds);
     const float base = Midi(76.0f + 3.0f * static_cast<float>(variation));
     Note(clip, 0.0f, 0.06f, base, 1.0f, Voice::Bell);
     Note(clip, 0.06f, 0.1f, base * 1.5f, 0.8f, Voice::Bell);
@@ -329,7 +379,7 @@ AudioClip MusicSynth::Coin(int variation) {
 }
 
 AudioClip MusicSynth::Step(int variation) {
-    AudioClip clip = Make("step" + std::to_string(variation), 0.12f);
+    AudioClip clip = Make("step" + std::to_string(variation), kStepSeconds);
     Noise noise(0x57e9u + static_cast<std::uint32_t>(variation));
     float lp = 0.0f;
     for (std::size_t i = 0; i < clip.samples.size(); ++i) {
@@ -342,7 +392,7 @@ AudioClip MusicSynth::Step(int variation) {
 }
 
 AudioClip MusicSynth::Chime() {
-    AudioClip clip = Make("chime", 1.2f);
+    AudioClip clip = Make("chime", kChimeSeconds);
     Note(clip, 0.0f, 0.1f, Midi(81), 1.0f, Voice::Bell);
     Note(clip, 0.12f, 0.1f, Midi(88), 0.8f, Voice::Bell);
     Normalize(clip, 0.4f);
@@ -350,7 +400,7 @@ AudioClip MusicSynth::Chime() {
 }
 
 AudioClip MusicSynth::Whoosh() {
-    AudioClip clip = Make("whoosh", 0.4f);
+    AudioClip clip = Make("whoosh", kWhooshSeconds);
     Noise noise(0x3005u);
     float lp = 0.0f;
     const auto n = clip.samples.size();

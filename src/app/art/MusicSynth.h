@@ -1,6 +1,7 @@
 // The music director's music, made in code like the weapons' sounds: four sets of layered
-// bars in A minor at 100 beats a minute (Am, F, C, G; a bar is 2.4 s), two looping rendered
-// pieces, an ambient loop and a few short effects. Mono, 22050 Hz, deterministic.
+// bars in A minor at 100 beats a minute (Am, F, C, G; a bar is 2.4 s) whose melody layers carry
+// a tune, a phrase over each chord and a variation over Am; two looping rendered pieces, an
+// ambient loop and a few short effects. Mono, 48 kHz like the mixer, deterministic.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ namespace app {
 
 class MusicSynth {
   public:
-    static constexpr int kSampleRate = 22050;
+    static constexpr int kSampleRate = 48000;  // the mixer's
     static constexpr float kBeat = 0.6f;
     static constexpr float kBar = 4 * kBeat;
 
@@ -21,6 +22,14 @@ class MusicSynth {
     enum class Layer { Pad, Bass, Arpeggio, Melody, Melody2, Bell, Drums };
 
     static platform::AudioClip Bar(Chord chord, Layer layer);
+    // A bar's name ("Am/pad") and length, known without making it.
+    static std::string BarName(Chord chord, Layer layer);
+    static float BarSeconds(Layer layer);
+    static constexpr float kLoopSeconds = 2 * kBar;  // the rendered pieces and the ambient loop
+    static constexpr float kCoinSeconds = 0.25f;
+    static constexpr float kStepSeconds = 0.12f;
+    static constexpr float kChimeSeconds = 1.2f;
+    static constexpr float kWhooshSeconds = 0.4f;
     // Two bars that loop without a seam: "Overworld1" (Am, F), "Overworld2" (C, G).
     static platform::AudioClip Overworld(int piece);
     // A drone with wind, looping without a seam, named `name`.

@@ -19,7 +19,7 @@ constexpr float kRate = static_cast<float>(SoundSynth::kSampleRate);
 // A shot's peak: a few dB under full scale once the mixer's headroom and pan have had theirs.
 constexpr float kShotPeak = 0.95f;
 // The menu's bed, well under the shots and under the director's sets above it.
-constexpr float kMusicPeak = 0.1f;
+constexpr float kMusicPeak = 0.02f;
 
 using Noise = SynthNoise;
 
@@ -441,10 +441,8 @@ void SoundSynth::AddUi(platform::Resources& resources) {
         {"music", {kMusicSeconds, &Music}}};
     for (const auto& [kind, made] : ui)
         resources.Add(Key("ui", kind),
-                      std::make_shared<AudioClip>(
-                          MakeLater(kind, made.first, kSampleRate, [make = made.second] {
-                              return make();
-                          })));
+                      std::make_shared<AudioClip>(MakeLater(
+                          kind, made.first, kSampleRate, [make = made.second] { return make(); })));
 }
 
 namespace {
@@ -456,9 +454,9 @@ const AudioClip* Ensure(platform::Resources& resources, std::string_view weapon,
                         std::string_view kind, float seconds, Make make) {
     const std::string key = SoundSynth::Key(weapon, kind);
     if (const AudioClip* clip = resources.Get<AudioClip>(key)) return clip;
-    return &resources.Add(key, std::make_shared<AudioClip>(MakeLater(
-                                   std::string(kind), seconds, SoundSynth::kSampleRate,
-                                   std::move(make))));
+    return &resources.Add(
+        key, std::make_shared<AudioClip>(
+                 MakeLater(std::string(kind), seconds, SoundSynth::kSampleRate, std::move(make))));
 }
 
 }  // namespace
@@ -466,26 +464,26 @@ const AudioClip* Ensure(platform::Resources& resources, std::string_view weapon,
 SoundSynth::GunClips SoundSynth::GunSounds(const Catalogue::Gun& gun, Catalogue::Family family,
                                            platform::Resources& resources) {
     const auto& s = gun.sound;
-    return {Ensure(resources, gun.name, "shot", s.shot, [gun, family] { return Shot(gun, family); }),
-            Ensure(resources, gun.name, "reload", s.reload,
-                   [gun, family] { return Reload(gun, family); }),
-            Ensure(resources, gun.name, "refill", s.refill,
-                   [gun, family] { return Refill(gun, family); }),
-            Ensure(resources, gun.name, "drop", s.drop, [gun] { return BulletDrop(gun); })};
+    return {
+        Ensure(resources, gun.name, "shot", s.shot, [gun, family] { return Shot(gun, family); }),
+        Ensure(resources, gun.name, "reload", s.reload,
+               [gun, family] { return Reload(gun, family); }),
+        Ensure(resources, gun.name, "refill", s.refill,
+               [gun, family] { return Refill(gun, family); }),
+        Ensure(resources, gun.name, "drop", s.drop, [gun] { return BulletDrop(gun); })};
 }
 
 SoundSynth::SaberClips SoundSynth::SaberSounds(const Catalogue::Saber& saber,
                                                platform::Resources& resources) {
     const auto& s = saber.sound;
-    return {Ensure(resources, saber.name, "charge_up", s.chargeUp,
-                   [saber] { return ChargeUp(saber); }),
-            Ensure(resources, saber.name, "hum", s.hum, [saber] { return Hum(saber); }),
-            Ensure(resources, saber.name, "charge_down", s.chargeDown,
-                   [saber] { return ChargeDown(saber); }),
-            Ensure(resources, saber.name, "activation", s.activation,
-                   [saber] { return Activation(saber); }),
-            Ensure(resources, saber.name, "recharge", s.recharge,
-                   [saber] { return Recharge(saber); })};
+    return {
+        Ensure(resources, saber.name, "charge_up", s.chargeUp, [saber] { return ChargeUp(saber); }),
+        Ensure(resources, saber.name, "hum", s.hum, [saber] { return Hum(saber); }),
+        Ensure(resources, saber.name, "charge_down", s.chargeDown,
+               [saber] { return ChargeDown(saber); }),
+        Ensure(resources, saber.name, "activation", s.activation,
+               [saber] { return Activation(saber); }),
+        Ensure(resources, saber.name, "recharge", s.recharge, [saber] { return Recharge(saber); })};
 }
 
 void SoundSynth::AddAll(const Catalogue& catalogue, platform::Resources& resources) {

@@ -11,7 +11,7 @@ RoomShape AudioRooms::Shape(AudioRoom room) {
             return {.decay = 1.3f, .predelay = 0.018f, .size = 1.3f, .damping = 0.45f, .wet = 0.3f};
         // A bamboo garden: open air, a short bright flutter off the stalks.
         case AudioRoom::Bamboo:
-            return {.decay = 0.8f, .predelay = 0.008f, .size = 0.7f, .damping = 0.2f, .wet = 0.24f};
+            return {.decay = 1.0f, .predelay = 0.008f, .size = 0.7f, .damping = 0.2f, .wet = 0.26f};
         // A firing range: hard concrete walls, a long dark slap.
         case AudioRoom::Range:
             return {.decay = 1.6f, .predelay = 0.03f, .size = 1.6f, .damping = 0.6f, .wet = 0.28f};

@@ -22,7 +22,10 @@ TEST(MusicSynthTest, EveryBarIsAudibleBoundedAndRingsPastTheBar) {
             const platform::AudioClip c = M::Bar(chord, layer);
             SCOPED_TRACE(c.name);
             EXPECT_GT(c.length(), M::kBar);
-            EXPECT_GT(Peak(c), 0.1f);
+            // The director registers each bar before it is made: name and length must hold.
+            EXPECT_EQ(c.name, M::BarName(chord, layer));
+            EXPECT_EQ(c.sampleFrames(), std::lround(M::BarSeconds(layer) * M::kSampleRate));
+            EXPECT_GT(Peak(c), 0.01f);
             EXPECT_LE(Peak(c), 0.5f);
             for (float s : c.samples) ASSERT_TRUE(std::isfinite(s));
         }

@@ -90,7 +90,7 @@ TEST(SoundSynthTest, TheUiClipsAreAudibleUnclippedAndTheMusicLoopsWithoutAJump) 
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name, kind) << "the trace shows the kind";
         clip->Realize();
-        EXPECT_GT(Peak(*clip), 0.05f);
+        EXPECT_GT(Peak(*clip), 0.01f);
         EXPECT_LE(Peak(*clip), 1.0f);
     }
     const AudioClip& music = *resources.Get<AudioClip>(SoundSynth::Key("ui", "music"));
