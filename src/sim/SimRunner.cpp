@@ -18,6 +18,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Trace.h"
+#include "platform/render/InputTranslator.h"
 #include "sim/AppHooks.h"
 #include "sim/SimScript.h"
 #include "sim/SimSoak.h"
@@ -520,7 +521,8 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
                 EmitAccel(resting);
                 break;
             case Op::Shake:
-                for (const Vec3 jolt : {Vec3{3.0f, 0.0f, 0.0f}, Vec3{-3.0f, 0.0f, 0.0f}}) {
+                for (int frame = 0; frame < platform::render::kShakeFrames; ++frame) {
+                    const Vec3 jolt = platform::render::ShakeJolt(frame);
                     input.QueueAcceleration(jolt);
                     EmitAccel(jolt);
                     step(1);

@@ -11,6 +11,7 @@
 #include "framework/VoTime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/render/InputTranslator.h"
 #include "platform/ui/UIButton.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -79,26 +80,29 @@ SimSoak::SimSoak(platform::Engine& engine, SimHooks& hooks, std::uint64_t seed)
     AddAction({"hold", 4, [held](Context& c) {
                    if (*held) return;
                    *held = true;
-                   c.engine.input().QueueButton("Shoot", true);
+                   c.engine.input().QueueButton(platform::render::kFireButton, true);
                    c.later(c.Uniform(1, 240), [held, &engine = c.engine] {
-                       engine.input().QueueButton("Shoot", false);
+                       engine.input().QueueButton(platform::render::kFireButton, false);
                        *held = false;
                    });
                }});
     AddAction({"tap", 2, [held](Context& c) {
                    if (*held) return;
                    *held = true;
-                   c.engine.input().QueueButton("Shoot", true);
+                   c.engine.input().QueueButton(platform::render::kFireButton, true);
                    c.later(1, [held, &engine = c.engine] {
-                       engine.input().QueueButton("Shoot", false);
+                       engine.input().QueueButton(platform::render::kFireButton, false);
                        *held = false;
                    });
                }});
     AddAction({"shake", 2, [](Context& c) {
+                   using namespace platform::render;
                    platform::InputState& input = c.engine.input();
-                   input.QueueAcceleration({3.0f, 0.0f, 0.0f});
-                   c.later(1, [&input] { input.QueueAcceleration({-3.0f, 0.0f, 0.0f}); });
-                   c.later(2, [&input] { input.QueueAcceleration({0.0f, -1.0f, 0.0f}); });
+                   input.QueueAcceleration(ShakeJolt(0));
+                   for (int frame = 1; frame < kShakeFrames; ++frame)
+                       c.later(frame,
+                               [&input, frame] { input.QueueAcceleration(ShakeJolt(frame)); });
+                   c.later(kShakeFrames, [&input] { input.QueueAcceleration(kRestingGravity); });
                }});
     AddAction({"back", 2, [](Context& c) { c.engine.input().QueueBackKey(); }});
     AddAction({"pause", 1, [paused](Context& c) {

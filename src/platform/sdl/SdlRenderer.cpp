@@ -9,6 +9,7 @@
 #include "platform/core/Trace.h"
 #include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
+#include "platform/render/InputTranslator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -344,7 +345,7 @@ SDL_FPoint SdlRenderer::ToScreen(Vec3 world) const {
 void SdlRenderer::Draw(Engine& engine, bool torchOn) {
     labels_.clear();
     fireLabel_.clear();
-    shootHeld_ = engine.input().GetButton("Shoot");
+    shootHeld_ = engine.input().GetButton(render::kFireButton);
     SceneRenderer::Draw(engine, screen_, torchOn);
 }
 
@@ -425,7 +426,7 @@ void SdlRenderer::DrawButtonState(const UIButton& button, SDL_Rect r, Color tint
     if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha()});
     const bool hover = Hovered({r.x, r.y, r.w, r.h});
     // The fire button looks pressed while fire is held, by the mouse, a key or a trigger.
-    const bool firing = shootHeld_ && button.buttonName == "Shoot";
+    const bool firing = shootHeld_ && button.buttonName == render::kFireButton;
     if ((pressed_.Get() == &button && hover) || firing)
         FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha()});
     else if (hover && button.interactable)
@@ -485,7 +486,7 @@ void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
         drawn = {r.x + 4, r.y, r.w - 8, bottom - r.y};
     }
     if (onButton) {
-        if (const auto* b = o.GetComponent<UIButton>(); b && b->buttonName == "Shoot")
+        if (const auto* b = o.GetComponent<UIButton>(); b && b->buttonName == render::kFireButton)
             fireLabel_ = label->text();
     }
     labels_.push_back({o.name(), label->text(), r, drawn, px});

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/java/TorchDevice.h"
+#include "platform/render/InputTranslator.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Label.h"
@@ -26,8 +27,7 @@ namespace platform::web {
 namespace {
 
 constexpr double kGravity = 9.80665;
-const Vec3 kRest{0.0f, -1.0f, 0.0f};
-constexpr int kMaxTouches = 10;
+constexpr render::InputTranslator::PointerId kMouse = render::InputTranslator::kMouse;
 
 struct Player {
     Engine* engine = nullptr;
@@ -35,22 +35,11 @@ struct Player {
     WebPlayerOptions options;
     WebCanvas canvas;
     render::SceneRenderer renderer;
+    render::InputTranslator input{renderer};
     WebVibration vibration;
     WebTorch torchBackend;
 
     bool gestured = false;
-    bool shootKey = false;
-    Ref<UIButton> mousePressed;
-    Ref<ColorPicker> mouseDragging;  // the colour picker the pointer went down on
-    struct Touch {
-        long id = -1;
-        Ref<UIButton> pressed;
-        Ref<ColorPicker> dragging;
-    };
-    Touch touches[kMaxTouches];
-    int joltFrames = 0;
-    Vec3 sensor = kRest;
-    bool sensorLive = false;
     double last = 0.0;
 };
 
@@ -70,73 +59,26 @@ int ToPixels(const Player& p, long css) {
     return static_cast<int>(static_cast<double>(css) * p.canvas.pixelRatio());
 }
 
-UIButton* ButtonAtCss(Player& p, long x, long y) {
-    return p.renderer.ButtonAt(ToPixels(p, x), ToPixels(p, y));
-}
-
-// Down on a colour picker: it picks, and goes on picking while the pointer drags. Down on a
-// button: the fire button holds; any other clicks when it is let go over it.
-void Press(Player& p, Ref<UIButton>& pressed, Ref<ColorPicker>& dragging, long x, long y) {
-    float u = 0, v = 0;
-    if (ColorPicker* picker = p.renderer.PickerAt(ToPixels(p, x), ToPixels(p, y), u, v)) {
-        dragging = picker;
-        picker->PickAt(u, v);
-        return;
-    }
-    pressed = ButtonAtCss(p, x, y);
-}
-
-void Drag(Player& p, const Ref<ColorPicker>& dragging, long x, long y) {
-    float u = 0, v = 0;
-    if (ColorPicker* picker = dragging.Get())
-        if (p.renderer.PickerPlace(*picker, ToPixels(p, x), ToPixels(p, y), u, v))
-            picker->PickAt(u, v);
-}
-
-void Release(Player& p, Ref<UIButton>& pressed, long x, long y) {
-    UIButton* up = ButtonAtCss(p, x, y);
-    if (up && up == pressed.Get() && up->buttonName != "Shoot") up->Click();
-    pressed = nullptr;
-}
-
-bool HoldsShoot(const Ref<UIButton>& pressed) {
-    const UIButton* b = pressed.Get();
-    return b && b->buttonName == "Shoot";
-}
-
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     Player& p = *static_cast<Player*>(data);
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    const int x = ToPixels(p, e->targetX), y = ToPixels(p, e->targetY);
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (FirstGesture(p)) return EM_TRUE;
-            Press(p, p.mousePressed, p.mouseDragging, e->targetX, e->targetY);
+            p.input.Press(kMouse, x, y);
             break;
         case EMSCRIPTEN_EVENT_MOUSEUP:
-            p.mouseDragging = nullptr;
-            if (p.mousePressed) Release(p, p.mousePressed, e->targetX, e->targetY);
+            p.input.Release(kMouse, x, y);
             break;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            p.renderer.SetHover(ToPixels(p, e->targetX), ToPixels(p, e->targetY));
-            Drag(p, p.mouseDragging, e->targetX, e->targetY);
+            p.renderer.SetHover(x, y);
+            p.input.Drag(kMouse, x, y);
             break;
         default:
             break;
     }
     return EM_TRUE;
-}
-
-Player::Touch* FindTouch(Player& p, long id, bool make) {
-    for (auto& t : p.touches)
-        if (t.id == id) return &t;
-    if (!make) return nullptr;
-    for (auto& t : p.touches) {
-        if (t.id == -1) {
-            t.id = id;
-            return &t;
-        }
-    }
-    return nullptr;
 }
 
 // Touches are handled here and their default prevented, so no mouse events follow them.
@@ -146,21 +88,15 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (Player::Touch* slot = FindTouch(p, t.identifier, true))
-                Press(p, slot->pressed, slot->dragging, t.targetX, t.targetY);
-        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            if (Player::Touch* slot = FindTouch(p, t.identifier, false))
-                Drag(p, slot->dragging, t.targetX, t.targetY);
-        } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-            if (Player::Touch* slot = FindTouch(p, t.identifier, false)) {
-                if (type == EMSCRIPTEN_EVENT_TOUCHEND)
-                    Release(p, slot->pressed, t.targetX, t.targetY);
-                slot->pressed = nullptr;
-                slot->dragging = nullptr;
-                slot->id = -1;
-            }
-        }
+        const int x = ToPixels(p, t.targetX), y = ToPixels(p, t.targetY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+            p.input.Press(t.identifier, x, y);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+            p.input.Drag(t.identifier, x, y);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHEND)
+            p.input.Release(t.identifier, x, y);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
+            p.input.Cancel(t.identifier);
     }
     return EM_TRUE;
 }
@@ -170,10 +106,10 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     if (down) FirstGesture(p);
     const bool space = std::strcmp(e->code, "Space") == 0;
-    if (space) p.shootKey = down;
+    if (space) p.input.SetFireKey(down);
     if (down && !e->repeat) {
         if (std::strcmp(e->code, "Escape") == 0) p.engine->input().QueueBackKey();
-        if (std::strcmp(e->code, "KeyS") == 0) p.joltFrames = 2;
+        if (std::strcmp(e->code, "KeyS") == 0) p.input.Shake();
     }
     return space ? EM_TRUE : EM_FALSE;  // Space would scroll the page
 }
@@ -187,10 +123,10 @@ EM_BOOL OnMotion(int, const EmscriptenDeviceMotionEvent* e, void* data) {
         return EM_FALSE;
     // The browser reports the push that holds the phone up (m/s², +9.8 up when it lies
     // still); the app reads gravity itself, in g: (0, -1, 0) upright.
-    p.sensor = {static_cast<float>(-e->accelerationIncludingGravityX / kGravity),
-                static_cast<float>(-e->accelerationIncludingGravityY / kGravity),
-                static_cast<float>(-e->accelerationIncludingGravityZ / kGravity)};
-    p.sensorLive = true;
+    p.input.SetSensorReading({static_cast<float>(-e->accelerationIncludingGravityX / kGravity),
+                              static_cast<float>(-e->accelerationIncludingGravityY / kGravity),
+                              static_cast<float>(-e->accelerationIncludingGravityZ / kGravity)});
+    p.input.SetSensorLive(true);
     return EM_FALSE;
 }
 
@@ -209,19 +145,10 @@ EM_JS(void, wp_frame_done, (), {
 void Frame(void* data) {
     Player& p = *static_cast<Player*>(data);
     Engine& engine = *p.engine;
-    bool shoot = p.shootKey || HoldsShoot(p.mousePressed);
-    for (const auto& t : p.touches) shoot = shoot || HoldsShoot(t.pressed);
-    engine.input().QueueButton("Shoot", shoot);
-    Vec3 accel = p.sensorLive ? p.sensor : kRest;
-    if (p.joltFrames > 0) {
-        accel = accel + Vec3{p.joltFrames == 2 ? 3.0f : -3.0f, 0.0f, 0.0f};
-        --p.joltFrames;
-    }
-    engine.input().QueueAcceleration(accel);
+    p.input.QueueFrame(engine.input());
 
     const double now = emscripten_get_now();
-    // A tab brought back after a while must not turn into one giant frame.
-    const float dt = static_cast<float>(std::clamp((now - p.last) / 1000.0, 0.0, 0.1));
+    const float dt = render::PlayerFrameTime((now - p.last) / 1000.0);
     p.last = now;
     engine.Step(dt);
     if (p.options.afterStep) p.options.afterStep(dt);
