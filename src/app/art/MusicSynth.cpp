@@ -399,6 +399,27 @@ AudioClip MusicSynth::Chime() {
     return clip;
 }
 
+AudioClip MusicSynth::Loading() {
+    AudioClip clip = Make("loading", kLoadingSeconds);
+    // Am and F under the climb, a bar each, twice over the fill; the notes rise a step a beat.
+    const ChordNotes chords[] = {Notes(Chord::Am), Notes(Chord::F), Notes(Chord::C),
+                                 Notes(Chord::G)};
+    const float bar = kLoadingFill / 4.0f;
+    for (int b = 0; b < 4; ++b) {
+        const ChordNotes& c = chords[b];
+        for (float note : c.triad) Note(clip, b * bar, bar, Midi(note), 0.12f, Voice::Pad);
+        Note(clip, b * bar, bar * 0.9f, Midi(c.root + 12.0f), 0.25f, Voice::Bass);
+        for (int i = 0; i < 4; ++i)
+            Note(clip, b * bar + i * bar / 4.0f, 0.25f,
+                 Midi(c.triad[static_cast<std::size_t>(i % 3)] + 12.0f * (1 + i / 3)),
+                 0.2f + 0.05f * static_cast<float>(b), Voice::Pluck);
+    }
+    Note(clip, kLoadingFill, 0.1f, Midi(81), 0.6f, Voice::Bell);
+    Note(clip, kLoadingFill + 0.12f, 0.1f, Midi(88), 0.5f, Voice::Bell);
+    Normalize(clip, 0.3f * kLevel);
+    return clip;
+}
+
 AudioClip MusicSynth::Whoosh() {
     AudioClip clip = Make("whoosh", kWhooshSeconds);
     Noise noise(0x3005u);

@@ -38,6 +38,11 @@ class MusicSynth {
     static platform::AudioClip Coin(int variation);
     static platform::AudioClip Step(int variation);
     static platform::AudioClip Chime();
+    // The loading screen's: a slow climb of plucked notes over a swelling pad while the bar
+    // fills, and a chime as it completes.
+    static constexpr float kLoadingSeconds = 9.5f;
+    static constexpr float kLoadingFill = 8.0f;  // when the loading bar is full
+    static platform::AudioClip Loading();
     static platform::AudioClip Whoosh();
 
     static std::string_view ChordName(Chord chord);

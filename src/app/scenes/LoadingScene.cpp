@@ -1,10 +1,18 @@
 #include "app/scenes/LoadingScene.h"
-#include "app/scenes/FrameworkAssets.h"
+
+#include <memory>
+#include <string>
 
 #include "ads/NAdManager.h"
 #include "app/StartServices.h"
+#include "app/art/MusicSynth.h"
+#include "app/art/SoundSynth.h"
+#include "app/art/SynthKit.h"
+#include "app/scenes/FrameworkAssets.h"
+#include "app/scenes/LoadingSound.h"
 #include "app/scenes/LocalizedLabels.h"
 #include "platform/core/GameObject.h"
+#include "platform/devices/AudioSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -78,6 +86,20 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
         });
     play.AddComponent<NButton>();
     play.SetActive(false);
+
+    // Registered with its length, made when it first plays.
+    platform::Resources& r = engine.resources();
+    const std::string key = SoundSynth::Key("ui", "loading");
+    const platform::AudioClip* clip = r.Get<platform::AudioClip>(key);
+    if (!clip)
+        clip = &r.Add(key, std::make_shared<platform::AudioClip>(MakeLater(
+                               "loading", MusicSynth::kLoadingSeconds, MusicSynth::kSampleRate,
+                               [] { return MusicSynth::Loading(); })));
+    GameObject& sound = engine.CreateObject("LoadingSound", &screen);
+    auto& source = sound.AddComponent<platform::AudioSource>();
+    source.clip = clip;
+    source.bus = platform::AudioBus::Music;
+    sound.AddComponent<LoadingSound>();
 
     // Last, so that it covers the rest while it fades.
     GameObject& fade = Ui(engine, "FadeScreen", &canvas, {0, 0, 1, 1});
