@@ -233,6 +233,7 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
     app::LaunchOptions launch;
     launch.app.player = true;
     launch.app.debug = launch.app.frameRateMeter = debug;
+    launch.app.permissionDialogs = false;
     launch.verbose = verbose;
     launch.language = lang;
     launch.clock = std::make_unique<platform::sdl::SystemClock>();

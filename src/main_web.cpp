@@ -90,6 +90,7 @@ int main() {
     static platform::Engine engine;
     app::LaunchOptions launch;
     launch.app.debug = false;  // the developer layer is not for players
+    launch.app.permissionDialogs = false;
     launch.language = page_language_is_thai() ? platform::SystemInfo::Language::Thai
                                               : platform::SystemInfo::Language::English;
     launch.clock = std::make_unique<platform::web::WebClock>();

@@ -71,6 +71,7 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
         return false;
     }
     Services()->ads().autoCloseSeconds = options.player ? 0.0f : kAdAutoCloseSeconds;
+    Services()->permissions().dialogPausesApp = options.permissionDialogs;
 
     // What the app keeps process-wide starts as in a fresh process: the escape-hidable view
     // list, the back-key holds, the interaction flag and the application identifier.

@@ -20,6 +20,9 @@ struct AppOptions {
     // only when asked.
     bool debug = true;
     bool frameRateMeter = false;
+    // A runtime permission request sends the app to the background while its dialog is up,
+    // as on a phone. The desktop and web players have no such dialog.
+    bool permissionDialogs = true;
 };
 
 // Loads the weapon catalogue and the service settings, then registers the scenes, in build

@@ -88,6 +88,16 @@ TEST_F(NotificationsTest, TheReturnFromThePermissionDialogShowsNoAppOpenAd) {
     EXPECT_TRUE(Logged("isInterShow True"));
 }
 
+TEST_F(NotificationsTest, WithoutASystemDialogTheRequestIsAnsweredWithTheAppInFront) {
+    permissions.dialogPausesApp = false;  // a desktop
+    Permission();
+    Seconds(0.7f);
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_EQ(trace.Count("permission", {{"result", "granted"}}), 1u);
+    EXPECT_EQ(trace.Count("app", {{"state", "pause"}}), 0u);
+    EXPECT_FALSE(engine.paused());
+}
+
 TEST_F(NotificationsTest, PushStartsThreeSecondsAfterItsSceneStarts) {
     auto& p = engine.CreateObject("NPush").AddComponent<NPush>();
     p.AppID = "01234567-89ab-4cde-8f01-23456789abcd";

@@ -11,6 +11,8 @@
 #include "platform/devices/AudioSource.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/UIView.h"
 #include "screens/UI_SettingsMenuManager.h"
 #include "ui/AudioManager.h"
 #include "ui/UI_ActivatorManager.h"
@@ -93,6 +95,13 @@ GameObject& BuildSettings(platform::Engine& e, GameObject& canvas) {
     view.AddComponent<platform::Image>().sprite =
         e.resources().Get<platform::Sprite>(SpriteArt::kPanelKey);
     MenuView(view, "Settings", true);
+    // Its toasts speak of its switches: they go when it closes.
+    view.GetComponent<platform::UIView>()->SubscribeVisibilityChanged(
+        [](platform::UIView::Visibility v) {
+            if (v == platform::UIView::Visibility::IsHiding ||
+                v == platform::UIView::Visibility::Hidden)
+                platform::Toast::Clear();
+        });
     Text(Ui(e, "Title", &view, {0.3f, 0.13f, 0.4f, 0.07f}), "Settings", 32, kGold);
 
     platform::Image* flashStatus = nullptr;

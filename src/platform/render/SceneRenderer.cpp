@@ -249,15 +249,31 @@ void SceneRenderer::DrawPicker(const ColorPicker& picker, Rect r) {
     out_->FillRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, {c.r, c.g, c.b, alpha_});
 }
 
+Rect SceneRenderer::ToastPlace(int w, int h) const {
+    auto clear = [&](const Rect& r) {
+        for (const Hit& hit : hits_) {
+            if (!hit.button && !hit.picker) continue;  // panels do not count, controls do
+            const Rect& o = hit.rect;
+            if (r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h)
+                return false;
+        }
+        return true;
+    };
+    const int x = width_ / 2 - w / 2;
+    // The lowest row of controls sits at 84 % of the height, the banner below it.
+    const Rect first{x, height_ * 82 / 100 - h, w, h};
+    if (clear(first)) return first;
+    for (int y = height_ * 9 / 100; y + h <= height_ * 82 / 100; y += std::max(1, h / 4))
+        if (const Rect r{x, y, w, h}; clear(r)) return r;
+    return first;
+}
+
 void SceneRenderer::DrawToasts() {
-    // Newest at the bottom, as the phone stacks them.
     const int size = std::max(kMinTextPixels, height_ / 40);
-    const auto& toasts = Toast::Current();
-    int y = height_ - size * 4;
-    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= size * 3) {
-        const Rect pill{width_ / 2 - size * 9, y, size * 18, size * 2 + size / 2};
+    for (const Toast::Message& m : Toast::Current()) {
+        const Rect pill = ToastPlace(size * 18, size * 2 + size / 2);
         out_->FillRect(pill, {0.1f, 0.1f, 0.12f, 0.85f});
-        out_->DrawText(it->text, pill, size, {1, 1, 1, 1});
+        out_->DrawText(m.text, pill, size, {1, 1, 1, 1});
     }
 }
 

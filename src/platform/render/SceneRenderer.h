@@ -73,6 +73,10 @@ class SceneRenderer {
     float PixelsPerUnit() const;
     // A world position in pixels, shaken with the camera.
     Vec2 ScreenPoint(Vec3 world) const;
+    // Where a toast `w` by `h` pixels goes, centred across: above the bottom row of controls
+    // and the banner's strip, or else in the first band down the screen that no button or
+    // picker drawn this frame overlaps.
+    Rect ToastPlace(int w, int h) const;
 
   private:
     const Hit* HitAt(int px, int py) const;

@@ -550,16 +550,14 @@ void SdlRenderer::DrawPicker(const ColorPicker& picker, SDL_Rect r) {
 }
 
 void SdlRenderer::DrawToasts(int size) {
-    // Newest at the bottom, as the phone stacks them.
-    const auto& toasts = Toast::Current();
-    int y = height() - size * 4;
-    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= size * 3) {
-        const SDL_Rect pill{width() / 2 - size * 9, y, size * 18, size * 2 + size / 2};
+    for (const Toast::Message& m : Toast::Current()) {
+        const render::Rect place = ToastPlace(size * 18, size * 2 + size / 2);
+        const SDL_Rect pill{place.x, place.y, place.w, place.h};
         FillRoundRect({static_cast<float>(pill.x), static_cast<float>(pill.y),
                        static_cast<float>(pill.w), static_cast<float>(pill.h)},
                       pill.h / 2.0f, {0.1f, 0.1f, 0.12f, 0.88f});
-        const SDL_Rect drawn = DrawText(it->text, pill, size, {1, 1, 1, 1});
-        labels_.push_back({"(toast)", it->text, pill, drawn, size});
+        const SDL_Rect drawn = DrawText(m.text, pill, size, {1, 1, 1, 1});
+        labels_.push_back({"(toast)", m.text, pill, drawn, size});
     }
 }
 

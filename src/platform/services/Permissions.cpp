@@ -25,15 +25,16 @@ void SimulatedPermissions::RequestUserPermission(std::string_view name) {
     TraceEvent("permission").Str("name", name).Str("action", "request");
     dialogUp_ = true;
     Engine* engine = Engine::Current();
-    if (engine) engine->SetPaused(true);
+    const bool pause = dialogPausesApp;
+    if (engine && pause) engine->SetPaused(true);
     const std::weak_ptr<int> alive = alive_;
-    PostToMainThread(answerSeconds, [this, alive, n = std::string(name)] {
+    PostToMainThread(answerSeconds, [this, alive, pause, n = std::string(name)] {
         if (alive.expired()) return;
         dialogUp_ = false;
         const bool granted = nextAnswer;
         if (granted) granted_.insert(n);
         TraceEvent("permission").Str("name", n).Str("result", granted ? "granted" : "denied");
-        if (Engine* e = Engine::Current()) e->SetPaused(false);
+        if (Engine* e = Engine::Current(); e && pause) e->SetPaused(false);
     });
 }
 

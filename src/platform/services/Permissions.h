@@ -2,7 +2,8 @@
 // and a request that puts the system dialog up. `Permissions` is the seam for a real binding
 // (Android's runtime permissions); `SimulatedPermissions` is a user who answers with
 // `nextAnswer` after `answerSeconds`. While the dialog is up the app is in the background, as
-// on the phone: the engine is paused at the request and resumed with the answer.
+// on the phone: the engine is paused at the request and resumed with the answer, unless
+// `dialogPausesApp` is off (a desktop, which has no such dialog).
 //
 // Trace: "permission" {name, action: "request"} when the dialog goes up, "permission"
 // {name, result: "granted" | "denied"} when the user answers.
@@ -37,6 +38,7 @@ class SimulatedPermissions final : public Permissions {
 
     bool nextAnswer = true;  // the user allows
     float answerSeconds = 0.5f;
+    bool dialogPausesApp = true;
 
     bool HasUserAuthorizedPermission(std::string_view name) const override;
     void RequestUserPermission(std::string_view name) override;

@@ -10,7 +10,7 @@ namespace platform {
 void Toast::Show(std::string_view text, bool longDuration) {
     TraceEvent("toast").Str("text", text);
     const double now = Time::unscaledTimeAsDouble();
-    std::erase_if(messages_, [now](const Message& m) { return m.until <= now; });
+    messages_.clear();
     messages_.push_back({std::string(text), now + (longDuration ? kLongSeconds : kShortSeconds)});
 }
 

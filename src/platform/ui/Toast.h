@@ -1,6 +1,7 @@
-// Short transient text notices, as the phone's toast shows them: each stays up for a fixed
-// time on the real-time clock and the newest is drawn on top. The headless runtime keeps the
-// list so that a player can draw it and tests can read it.
+// Short transient text notices, as the phone's toast shows them: one at a time, for a fixed
+// time on the real-time clock; a new one takes the place of the one up (flipping a switch
+// twice says where it ended, not both). The headless runtime keeps it so that a player can
+// draw it and tests can read it.
 //
 // Trace: "toast" {text} for every message shown.
 #pragma once
@@ -22,7 +23,7 @@ class Toast {
     };
 
     static void Show(std::string_view text, bool longDuration = false);
-    // The messages still up at the current unscaled time, oldest first.
+    // The message still up at the current unscaled time, if any (at most one).
     static const std::vector<Message>& Current();
     static void Clear() { messages_.clear(); }
 

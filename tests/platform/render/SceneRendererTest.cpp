@@ -205,6 +205,33 @@ TEST_F(SceneRendererTest, ButtonsClearTheBannerStripAndTheStatusClearsLabelsAndL
     }
 }
 
+TEST_F(SceneRendererTest, AToastIsOneAtATimeClearOfTheControlsAndGoesWithItsView) {
+    Click("StyleRifle");
+    renderer_.Draw(engine_, screen_, false);
+    const RecordingBackend::Call* entry = screen_.Find("text", "Kestrel AR");
+    ASSERT_NE(entry, nullptr);
+    const Point tap = Centre(entry->rect);
+    renderer_.ButtonAt(tap.x, tap.y)->Click();
+    Frames(30);
+    Click("Settings");
+    Click("VibrationToggle");
+    Click("VibrationToggle");
+    renderer_.Draw(engine_, screen_, false);
+    EXPECT_EQ(screen_.Find("text", "Vibration Disabled!"), nullptr) << "the newer one took over";
+    const RecordingBackend::Call* toast = screen_.Find("text", "Vibration Enabled!");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_LE(toast->rect.y + toast->rect.h, static_cast<int>(0.84f * 720));
+    for (const SceneRenderer::Hit& h : renderer_.hits()) {
+        if (const UIButton* b = h.button.Get()) {
+            EXPECT_EQ(Intersect(h.rect, toast->rect).w, 0) << "over " << b->gameObject().name();
+        }
+    }
+    engine_.input().QueueBackKey();  // the settings close, and their toast with them
+    Frames(2);
+    renderer_.Draw(engine_, screen_, false);
+    EXPECT_EQ(screen_.Find("text", "Vibration Enabled!"), nullptr);
+}
+
 // The promo side bar parks itself off-screen when it starts; the frame drawn as the main
 // scene opens, before anything has started, must not flash it at its resting place.
 TEST_F(SceneRendererTest, ThePromoSideBarNeverShowsBeforeItIsParked) {

@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-TEST(ToastTest, MessagesAreTracedAndGoAfterTheirTime) {
+TEST(ToastTest, OneAtATimeTheNewestInPlaceOfTheOneUpEachForItsTime) {
     Trace trace;
     trace.Attach();
     Engine engine;
@@ -16,11 +16,12 @@ TEST(ToastTest, MessagesAreTracedAndGoAfterTheirTime) {
     Toast::Show("Vibration Disabled!");
     for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);
     Toast::Show("Screen Flash ON!");
-    ASSERT_EQ(Toast::Current().size(), 2u);
-    EXPECT_EQ(Toast::Current().back().text, "Screen Flash ON!") << "newest last, drawn on top";
-    for (int i = 0; i < 61; ++i) engine.Step(1.0f / 60);
-    ASSERT_EQ(Toast::Current().size(), 1u) << "the first is up for two seconds";
+    ASSERT_EQ(Toast::Current().size(), 1u);
     EXPECT_EQ(Toast::Current()[0].text, "Screen Flash ON!");
+    for (int i = 0; i < 110; ++i) engine.Step(1.0f / 60);
+    ASSERT_EQ(Toast::Current().size(), 1u) << "two seconds from its own start";
+    for (int i = 0; i < 11; ++i) engine.Step(1.0f / 60);
+    EXPECT_TRUE(Toast::Current().empty());
     ASSERT_EQ(trace.Count("toast"), 2u);
     EXPECT_EQ(trace.Select("toast")[0]->Str("text"), "Vibration Disabled!");
     trace.Detach();
