@@ -1,12 +1,12 @@
 #include "sim/SimRunner.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -28,6 +28,8 @@ namespace {
 
 using Op = SimScript::Op;
 using platform::DateTime;
+using platform::ParseInt;
+using platform::ParseReal;
 using platform::SettingsStore;
 using platform::Trace;
 using platform::TraceEvent;
@@ -76,20 +78,6 @@ ScriptRead ReadScript(const std::string& path, std::string& text) {
     return {};
 }
 
-std::optional<double> ParseReal(std::string_view s) {
-    double v = 0.0;
-    const auto [p, ec] = platform::FromChars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::optional<int> ParseInt(std::string_view s) {
-    int v = 0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
 // The offset a --clock value was written in becomes the local time of the run. The text has
 // already passed DateTime::ParseIso8601.
 std::optional<int> ClockOffsetSeconds(std::string_view text) {
@@ -99,7 +87,7 @@ std::optional<int> ClockOffsetSeconds(std::string_view text) {
     const auto h = ParseInt(tail.substr(1, 2));
     const auto m = ParseInt(tail.substr(4, 2));
     if (!h || !m || *h > 14 || *m > 59) return std::nullopt;
-    return (*h * 3600 + *m * 60) * (tail[0] == '-' ? -1 : 1);
+    return static_cast<int>(*h * 3600 + *m * 60) * (tail[0] == '-' ? -1 : 1);
 }
 
 std::string FormatClock(DateTime utc, int offsetSeconds) {
@@ -113,33 +101,69 @@ std::string FormatClock(DateTime utc, int offsetSeconds) {
     return local + buf;
 }
 
-bool HookAvailable(const SimRunner::Hooks& h, Op op) {
-    switch (op) {
-        case Op::Click:
-            return static_cast<bool>(h.click);
-        case Op::Pick:
-            return static_cast<bool>(h.pick);
-        case Op::Color:
-            return static_cast<bool>(h.color);
-        case Op::AdsFill:
-            return static_cast<bool>(h.adsFill);
-        case Op::AdsLatency:
-            return static_cast<bool>(h.adsLatency);
-        case Op::AdsShowFail:
-            return static_cast<bool>(h.adsShowFail);
-        case Op::Remote:
-            return static_cast<bool>(h.remote);
-        case Op::RemoteFail:
-            return static_cast<bool>(h.remoteFail);
-        case Op::RemoteThrottle:
-            return static_cast<bool>(h.remoteThrottle);
-        case Op::Permission:
-            return static_cast<bool>(h.permission);
-        case Op::Consent:
-            return static_cast<bool>(h.consent);
-        default:
-            return true;
-    }
+// The commands the app serves, each with its hook: whether the app filled it, and the call
+// with the command's arguments. A command without an entry needs no hook.
+template <auto Hook>
+bool Filled(const SimHooks& h) {
+    return static_cast<bool>(h.*Hook);
+}
+
+struct HookCommand {
+    Op op;
+    bool (*filled)(const SimHooks&);
+    bool (*call)(SimHooks&, const SimScript::Command&, std::string& error);
+};
+
+using Command = SimScript::Command;
+constexpr HookCommand kHookCommands[] = {
+    {Op::Click, Filled<&SimHooks::click>,
+     [](SimHooks& h, const Command& c, std::string& e) { return h.click(c.name, e); }},
+    {Op::Pick, Filled<&SimHooks::pick>,
+     [](SimHooks& h, const Command& c, std::string& e) {
+         return h.pick(static_cast<int>(c.count), e);
+     }},
+    {Op::Color, Filled<&SimHooks::color>,
+     [](SimHooks& h, const Command& c, std::string& e) {
+         return h.color({c.xyz[0], c.xyz[1], c.xyz[2], 1.0f}, e);
+     }},
+    {Op::AdsFill, Filled<&SimHooks::adsFill>,
+     [](SimHooks& h, const Command& c, std::string& e) { return h.adsFill(c.on, e); }},
+    {Op::AdsLatency, Filled<&SimHooks::adsLatency>,
+     [](SimHooks& h, const Command& c, std::string& e) { return h.adsLatency(c.number, e); }},
+    {Op::AdsShowFail, Filled<&SimHooks::adsShowFail>,
+     [](SimHooks& h, const Command& c, std::string& e) { return h.adsShowFail(c.on, e); }},
+    {Op::Remote, Filled<&SimHooks::remote>,
+     [](SimHooks& h, const Command& c, std::string& e) { return h.remote(c.name, c.text, e); }},
+    {Op::RemoteFail, Filled<&SimHooks::remoteFail>,
+     [](SimHooks& h, const Command&, std::string& e) { return h.remoteFail(e); }},
+    {Op::RemoteThrottle, Filled<&SimHooks::remoteThrottle>,
+     [](SimHooks& h, const Command&, std::string& e) { return h.remoteThrottle(e); }},
+    {Op::Permission, Filled<&SimHooks::permission>,
+     [](SimHooks& h, const Command& c, std::string& e) { return h.permission(c.on, e); }},
+    {Op::Consent, Filled<&SimHooks::consent>,
+     [](SimHooks& h, const Command& c, std::string& e) { return h.consent(c.text, e); }},
+    // Without a screen (headless) a screenshot does nothing.
+    {Op::Screenshot, [](const SimHooks&) { return true; },
+     [](SimHooks& h, const Command& c, std::string& e) {
+         return !h.screenshot || h.screenshot(c.name, e);
+     }},
+};
+
+const HookCommand* FindHook(Op op) {
+    for (const HookCommand& h : kHookCommands)
+        if (h.op == op) return &h;
+    return nullptr;
+}
+
+bool HookAvailable(const SimHooks& hooks, Op op) {
+    const HookCommand* h = FindHook(op);
+    return !h || h->filled(hooks);
+}
+
+// Frames a wait of `seconds` runs. The epsilon keeps 31 s at 1/60 s from becoming 1861
+// frames through rounding.
+double WaitFrames(double seconds, double dt) {
+    return std::ceil(seconds / dt - 1e-6);
 }
 
 // Swallows what is written to it: a soak without --trace.
@@ -266,16 +290,14 @@ std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std:
                 return bad("a number of seconds from 0.0001 to 1");
             o.dt = *dt;
         } else if (name == "--soak") {
-            std::int64_t frames = 0;
-            const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
-            if (ec != std::errc() || p != value.data() + value.size() || frames <= 0 ||
-                frames > kMaxSoakFrames)
-                return bad("a number of frames from 1 to 1000000000");
-            o.soakFrames = frames;
+            const auto frames = ParseInt(value, 1, kMaxSoakFrames);
+            if (!frames) return bad("a number of frames from 1 to 1000000000");
+            o.soakFrames = *frames;
         } else if (name == "--seed") {
-            const auto seed = ParseInt(value);
+            const auto seed =
+                ParseInt(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
             if (!seed) return bad("a whole number");
-            o.seed = *seed;
+            o.seed = static_cast<int>(*seed);
         } else if (name == "--clock") {
             const auto when = DateTime::ParseIso8601(value);
             const auto offset = when ? ClockOffsetSeconds(value) : std::nullopt;
@@ -335,14 +357,14 @@ bool SimRunner::CheckFrames(const Options& o, const SimScript& script, std::ostr
                 frames = static_cast<double>(c.count);
                 break;
             case Op::Wait:
-                frames = std::ceil(c.number / o.dt - 1e-6);
+                frames = WaitFrames(c.number, o.dt);
                 break;
             case Op::Tap:
             case Op::Back:
                 frames = 1.0;
                 break;
             case Op::Shake:
-                frames = 2.0;
+                frames = platform::render::kShakeFrames;
                 break;
             default:
                 break;
@@ -407,6 +429,125 @@ int SimRunner::Run(const Options& options, std::ostream& out, std::ostream& err)
     return Play(options, script, trace, err);
 }
 
+namespace {
+
+// Runs when the run is over, however it ended, while the engine still exists.
+struct AtEnd {
+    const std::function<void(platform::Engine&)>& hook;
+    platform::Engine& engine;
+    ~AtEnd() {
+        if (hook) hook(engine);
+    }
+};
+
+// A script's commands against a started app: input, settings and the app's hooks, each
+// followed by the frames it runs.
+class ScriptPlayer {
+  public:
+    ScriptPlayer(const SimRunner::Options& o, platform::Engine& engine, SimHooks& hooks,
+                 SettingsStore& store)
+        : o_(o),
+          engine_(engine),
+          input_(engine.input()),
+          hooks_(hooks),
+          store_(store),
+          dt_(static_cast<float>(o.dt)),
+          resting_(input_.acceleration()) {}
+
+    void Step(std::int64_t frames) {
+        for (std::int64_t i = 0; i < frames; ++i) {
+            engine_.Step(dt_);
+            if (o_.afterStep) o_.afterStep(engine_);
+        }
+    }
+    float dt() const { return dt_; }
+
+    // False, with `error` saying why when the hook did, when a hook could not do what the
+    // command asked.
+    bool Do(const Command& c, std::string& error) {
+        if (const HookCommand* hook = FindHook(c.op)) return hook->call(hooks_, c, error);
+        switch (c.op) {
+            case Op::Frames:
+                Step(c.count);
+                break;
+            case Op::Wait:
+                Step(static_cast<std::int64_t>(WaitFrames(c.number, o_.dt)));
+                break;
+            case Op::Hold:
+            case Op::Release:
+                input_.QueueButton(c.name, c.op == Op::Hold);
+                EmitInput(c.name, c.op == Op::Hold);
+                break;
+            case Op::Tap:
+                input_.QueueButton(c.name, true);
+                EmitInput(c.name, true);
+                Step(1);
+                input_.QueueButton(c.name, false);
+                EmitInput(c.name, false);
+                break;
+            case Op::Back:
+                input_.QueueBackKey();
+                TraceEvent("back");
+                Step(1);
+                break;
+            case Op::Accel:
+                resting_ = {c.xyz[0], c.xyz[1], c.xyz[2]};
+                input_.QueueAcceleration(resting_);
+                EmitAccel(resting_);
+                break;
+            case Op::Shake:
+                for (int frame = 0; frame < platform::render::kShakeFrames; ++frame) {
+                    const Vec3 jolt = platform::render::ShakeJolt(frame);
+                    input_.QueueAcceleration(jolt);
+                    EmitAccel(jolt);
+                    Step(1);
+                }
+                input_.QueueAcceleration(resting_);
+                EmitAccel(resting_);
+                break;
+            case Op::Pause:
+                engine_.SetPaused(true);
+                break;
+            case Op::Resume:
+                engine_.SetPaused(false);
+                break;
+            case Op::PrefsSet:
+                SetPrefs(c);
+                break;
+            default:  // the app's commands, served above
+                break;
+        }
+        return true;
+    }
+
+  private:
+    void SetPrefs(const Command& c) {
+        // The app may have made a store of its own current.
+        SettingsStore& prefs = SettingsStore::Current() ? *SettingsStore::Current() : store_;
+        switch (c.prefsType) {
+            case SimScript::PrefsType::Int:
+                prefs.SetInt(c.name, static_cast<int>(c.count));
+                break;
+            case SimScript::PrefsType::Float:
+                prefs.SetFloat(c.name, static_cast<float>(c.number));
+                break;
+            case SimScript::PrefsType::String:
+                prefs.SetString(c.name, c.text);
+                break;
+        }
+    }
+
+    const SimRunner::Options& o_;
+    platform::Engine& engine_;
+    platform::InputState& input_;
+    SimHooks& hooks_;
+    SettingsStore& store_;
+    const float dt_;
+    Vec3 resting_;
+};
+
+}  // namespace
+
 int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out, std::ostream& err,
                     std::ostream* report) {
     const RestoreCurrent restore;
@@ -433,14 +574,32 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     std::optional<Trace> trace;
     platform::Engine engine;
     engine.SetClock(std::make_unique<platform::ManualClock>(o.clock, o.clockOffsetSeconds));
-    struct AtEnd {
-        const std::function<void(platform::Engine&)>& hook;
-        platform::Engine& engine;
-        ~AtEnd() {
-            if (hook) hook(engine);
-        }
-    } atEnd{o.atEnd, engine};
+    const AtEnd atEnd{o.atEnd, engine};
     Hooks hooks;
+    if (const int code = Prepare(o, script, engine, hooks, early, trace, out, err); code != 0)
+        return code;
+
+    ScriptPlayer player(o, engine, hooks, store);
+    if (o.soakFrames > 0) {
+        SimSoak soak(engine, hooks, static_cast<std::uint64_t>(o.seed));
+        if (soak.Run(o.soakFrames, player.dt(), report ? *report : err, err) != 0) return 1;
+    }
+    for (const SimScript::Command& c : script.commands()) {
+        std::string hookError;
+        if (player.Do(c, hookError)) continue;
+        const std::string what = "'" + std::string(SimScript::Name(c.op)) + "' failed" +
+                                 (hookError.empty() ? "" : ": " + hookError);
+        platform::Log::Error("line " + std::to_string(c.line) + ": " + what);
+        err << SimScript::Printable(o.script) << ":" << c.line << ": " << SimScript::Printable(what)
+            << "\n";
+        return 1;
+    }
+    return Finish(engine, store, out, err);
+}
+
+int SimRunner::Prepare(const Options& o, const SimScript& script, platform::Engine& engine,
+                       Hooks& hooks, Trace& early, std::optional<Trace>& trace, std::ostream& out,
+                       std::ostream& err) const {
     const bool started = !app_.setup || app_.setup(engine, hooks);
     if (o.extraHooks) o.extraHooks(hooks);
 
@@ -471,134 +630,11 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
     early.Clear();
 
     if (app_.start) app_.start(engine);
+    return 0;
+}
 
-    const float dt = static_cast<float>(o.dt);
-    auto step = [&](std::int64_t frames) {
-        for (std::int64_t i = 0; i < frames; ++i) {
-            engine.Step(dt);
-            if (o.afterStep) o.afterStep(engine);
-        }
-    };
-    platform::InputState& input = engine.input();
-    Vec3 resting = input.acceleration();
-
-    if (o.soakFrames > 0) {
-        SimSoak soak(engine, hooks, static_cast<std::uint64_t>(o.seed));
-        if (soak.Run(o.soakFrames, dt, report ? *report : err, err) != 0) return 1;
-    }
-
-    for (const SimScript::Command& c : script.commands()) {
-        std::string hookError;
-        bool hookOk = true;
-        switch (c.op) {
-            case Op::Frames:
-                step(c.count);
-                break;
-            case Op::Wait:
-                // The epsilon keeps 31 s at 1/60 s from becoming 1861 frames through rounding.
-                step(static_cast<std::int64_t>(std::ceil(c.number / o.dt - 1e-6)));
-                break;
-            case Op::Hold:
-            case Op::Release:
-                input.QueueButton(c.name, c.op == Op::Hold);
-                EmitInput(c.name, c.op == Op::Hold);
-                break;
-            case Op::Tap:
-                input.QueueButton(c.name, true);
-                EmitInput(c.name, true);
-                step(1);
-                input.QueueButton(c.name, false);
-                EmitInput(c.name, false);
-                break;
-            case Op::Back:
-                input.QueueBackKey();
-                TraceEvent("back");
-                step(1);
-                break;
-            case Op::Accel:
-                resting = {c.xyz[0], c.xyz[1], c.xyz[2]};
-                input.QueueAcceleration(resting);
-                EmitAccel(resting);
-                break;
-            case Op::Shake:
-                for (int frame = 0; frame < platform::render::kShakeFrames; ++frame) {
-                    const Vec3 jolt = platform::render::ShakeJolt(frame);
-                    input.QueueAcceleration(jolt);
-                    EmitAccel(jolt);
-                    step(1);
-                }
-                input.QueueAcceleration(resting);
-                EmitAccel(resting);
-                break;
-            case Op::Pause:
-                engine.SetPaused(true);
-                break;
-            case Op::Resume:
-                engine.SetPaused(false);
-                break;
-            case Op::PrefsSet: {
-                // The app may have made a store of its own current.
-                SettingsStore& prefs = SettingsStore::Current() ? *SettingsStore::Current() : store;
-                switch (c.prefsType) {
-                    case SimScript::PrefsType::Int:
-                        prefs.SetInt(c.name, static_cast<int>(c.count));
-                        break;
-                    case SimScript::PrefsType::Float:
-                        prefs.SetFloat(c.name, static_cast<float>(c.number));
-                        break;
-                    case SimScript::PrefsType::String:
-                        prefs.SetString(c.name, c.text);
-                        break;
-                }
-                break;
-            }
-            case Op::Click:
-                hookOk = hooks.click(c.name, hookError);
-                break;
-            case Op::Pick:
-                hookOk = hooks.pick(static_cast<int>(c.count), hookError);
-                break;
-            case Op::Color:
-                hookOk = hooks.color({c.xyz[0], c.xyz[1], c.xyz[2], 1.0f}, hookError);
-                break;
-            case Op::AdsFill:
-                hookOk = hooks.adsFill(c.on, hookError);
-                break;
-            case Op::AdsLatency:
-                hookOk = hooks.adsLatency(c.number, hookError);
-                break;
-            case Op::AdsShowFail:
-                hookOk = hooks.adsShowFail(c.on, hookError);
-                break;
-            case Op::Remote:
-                hookOk = hooks.remote(c.name, c.text, hookError);
-                break;
-            case Op::RemoteFail:
-                hookOk = hooks.remoteFail(hookError);
-                break;
-            case Op::RemoteThrottle:
-                hookOk = hooks.remoteThrottle(hookError);
-                break;
-            case Op::Permission:
-                hookOk = hooks.permission(c.on, hookError);
-                break;
-            case Op::Consent:
-                hookOk = hooks.consent(c.text, hookError);
-                break;
-            case Op::Screenshot:
-                if (hooks.screenshot) hookOk = hooks.screenshot(c.name, hookError);
-                break;
-        }
-        if (!hookOk) {
-            const std::string what = "'" + std::string(SimScript::Name(c.op)) + "' failed" +
-                                     (hookError.empty() ? "" : ": " + hookError);
-            platform::Log::Error("line " + std::to_string(c.line) + ": " + what);
-            err << SimScript::Printable(o.script) << ":" << c.line << ": "
-                << SimScript::Printable(what) << "\n";
-            return 1;
-        }
-    }
-
+int SimRunner::Finish(platform::Engine& engine, const platform::SettingsStore& store,
+                      std::ostream& out, std::ostream& err) const {
     engine.Quit();
     out.flush();
     if (!out) {

@@ -17,6 +17,8 @@
 
 namespace platform {
 class Engine;
+class SettingsStore;
+class Trace;
 }  // namespace platform
 
 namespace app {
@@ -91,6 +93,15 @@ class SimRunner {
     // `report` takes the soak's lines; a script run has none.
     int Play(const Options& options, const SimScript& script, std::ostream& out, std::ostream& err,
              std::ostream* report = nullptr);
+    // Sets the app up in `engine`, checks that it serves the script's commands, starts the
+    // trace on `out` with what set-up said into `early`, and loads the first scene. 0, or the
+    // run's exit code when it cannot go on.
+    int Prepare(const Options& options, const SimScript& script, platform::Engine& engine,
+                Hooks& hooks, platform::Trace& early, std::optional<platform::Trace>& trace,
+                std::ostream& out, std::ostream& err) const;
+    // Ends the run: the app quits (and saves), and the trace and the settings are checked.
+    int Finish(platform::Engine& engine, const platform::SettingsStore& store, std::ostream& out,
+               std::ostream& err) const;
 
     App app_;
     std::string program_{kSimProgram};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -16,6 +15,8 @@ namespace app {
 namespace {
 
 using Op = SimScript::Op;
+using platform::ParseInt;
+using platform::ParseReal;
 
 constexpr std::string_view kSpace = " \t\r\f\v";
 
@@ -42,20 +43,6 @@ std::string_view Trim(std::string_view s) {
     const std::size_t b = s.find_first_not_of(kSpace);
     if (b == std::string_view::npos) return {};
     return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
-}
-
-std::optional<std::int64_t> ParseInt(std::string_view s, std::int64_t lo, std::int64_t hi) {
-    std::int64_t v = 0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
-    return v;
-}
-
-std::optional<double> ParseReal(std::string_view s) {
-    double v = 0.0;
-    const auto [p, ec] = platform::FromChars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 std::optional<bool> ParseOnOff(std::string_view s) {

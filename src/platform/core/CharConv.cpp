@@ -88,4 +88,18 @@ std::from_chars_result FromCharsPortable(const char* first, const char* last, do
     return {p, std::errc{}};
 }
 
+std::optional<double> ParseReal(std::string_view s) {
+    double v = 0.0;
+    const auto [p, ec] = FromChars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<std::int64_t> ParseInt(std::string_view s, std::int64_t lo, std::int64_t hi) {
+    std::int64_t v = 0;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
 }  // namespace platform

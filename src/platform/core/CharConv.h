@@ -5,6 +5,10 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <version>
 
 namespace platform {
@@ -18,5 +22,14 @@ inline std::from_chars_result FromChars(const char* first, const char* last, dou
     return FromCharsPortable(first, last, value);
 #endif
 }
+
+// The whole of `s` as a finite number; nullopt for anything else (a sign '+', spaces, a
+// trailing word, inf or nan, a number out of range).
+std::optional<double> ParseReal(std::string_view s);
+
+// The whole of `s` as a whole number from `lo` to `hi`; nullopt for anything else.
+std::optional<std::int64_t> ParseInt(std::string_view s,
+                                     std::int64_t lo = std::numeric_limits<std::int64_t>::min(),
+                                     std::int64_t hi = std::numeric_limits<std::int64_t>::max());
 
 }  // namespace platform
