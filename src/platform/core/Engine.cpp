@@ -13,6 +13,7 @@ namespace platform {
 Engine::Engine() : clock_(std::make_unique<ManualClock>()) {
     live_.push_back(this);
     current_ = this;
+    Time::Follow(&time_);
     tweens_.MakeCurrent();
     routines_.MakeCurrent();
     components_.reserve(256);
@@ -26,6 +27,7 @@ Engine::~Engine() {
     // one is current.
     Engine* const other = current_ != this ? current_ : nullptr;
     current_ = this;
+    Time::Follow(&time_);
     tweens_.MakeCurrent();
     routines_.MakeCurrent();
     routines_.StopAll();
@@ -37,6 +39,7 @@ Engine::~Engine() {
     tweens_.KillAll();
     std::erase(live_, this);
     current_ = other ? other : (live_.empty() ? nullptr : live_.back());
+    Time::Follow(current_ ? &current_->time_ : nullptr);
     if (current_) {
         current_->tweens_.MakeCurrent();
         current_->routines_.MakeCurrent();

@@ -9,25 +9,18 @@
 #include "platform/core/Ref.h"
 
 namespace platform {
-namespace {
 
-struct Entry {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
-struct Table {
-    std::vector<Entry> entries = std::vector<Entry>(1);  // slot 0 stays empty
+// Slot 0 stays empty: a default id resolves to null.
+struct Object::Table {
+    std::vector<Entry> entries = std::vector<Entry>(1);
     std::vector<std::uint32_t> free;
     std::uint32_t live = 0;
 };
 
-Table& table() {
+Object::Table& Object::table() {
     static Table t;
     return t;
 }
-
-}  // namespace
 
 Object::Object() {
     Table& t = table();
@@ -38,6 +31,8 @@ Object::Object() {
     } else {
         slot = static_cast<std::uint32_t>(t.entries.size());
         t.entries.emplace_back();
+        entries_ = t.entries.data();
+        entryCount_ = static_cast<std::uint32_t>(t.entries.size());
     }
     t.entries[slot].object = this;
     id_ = {slot, t.entries[slot].generation};
@@ -51,14 +46,6 @@ Object::~Object() {
     ++e.generation;
     t.free.push_back(id_.slot);
     --t.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-    if (!id) return nullptr;
-    const Table& t = table();
-    if (id.slot >= t.entries.size()) return nullptr;
-    const Entry& e = t.entries[id.slot];
-    return e.generation == id.generation ? e.object : nullptr;
 }
 
 std::uint32_t Object::LiveCount() {

@@ -24,13 +24,29 @@ class Object {
 
     ObjectId Id() const { return id_; }
 
-    // The live object behind an id, or null once it has been destroyed.
-    static Object* Resolve(ObjectId id);
+    // The live object behind an id, or null once it has been destroyed. Inline: every Ref
+    // dereference comes here.
+    static Object* Resolve(ObjectId id) {
+        if (id.slot >= entryCount_) return nullptr;
+        const Entry& e = entries_[id.slot];
+        return e.generation == id.generation ? e.object : nullptr;
+    }
 
     // Live objects in the process; a leak check for tests.
     static std::uint32_t LiveCount();
 
   private:
+    struct Entry {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct Table;
+    static Table& table();
+    // The table's entries as Resolve reads them, refreshed whenever the table grows. Plain
+    // pointers, so that they are set before any static constructor can make an object.
+    static inline const Entry* entries_ = nullptr;
+    static inline std::uint32_t entryCount_ = 0;
+
     ObjectId id_;
 };
 

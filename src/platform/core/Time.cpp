@@ -8,41 +8,6 @@
 #include "platform/core/Log.h"
 
 namespace platform {
-namespace {
-const TimeState& state() {
-    static const TimeState none;
-    const Engine* e = Engine::Current();
-    return e ? e->time() : none;
-}
-}  // namespace
-
-float Time::deltaTime() {
-    return state().deltaTime;
-}
-float Time::unscaledDeltaTime() {
-    return state().unscaledDeltaTime;
-}
-float Time::time() {
-    return static_cast<float>(state().time);
-}
-float Time::unscaledTime() {
-    return static_cast<float>(state().unscaledTime);
-}
-double Time::timeAsDouble() {
-    return state().time;
-}
-double Time::unscaledTimeAsDouble() {
-    return state().unscaledTime;
-}
-float Time::timeScale() {
-    return state().timeScale;
-}
-int Time::frameCount() {
-    return state().frameCount;
-}
-int Time::targetFrameRate() {
-    return state().targetFrameRate;
-}
 
 void Time::SetTimeScale(float scale) {
     // Game time summed with a NaN stays NaN for the rest of the run.

@@ -26,19 +26,27 @@ struct TimeState {
     int targetFrameRate = -1;  // -1: the platform's default
 };
 
+// Reads the current engine's clock. Inline: game code reads it many times a frame.
 class Time {
   public:
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float time();
-    static float unscaledTime();
-    static double timeAsDouble();
-    static double unscaledTimeAsDouble();
-    static float timeScale();
+    static float deltaTime() { return state_->deltaTime; }
+    static float unscaledDeltaTime() { return state_->unscaledDeltaTime; }
+    static float time() { return static_cast<float>(state_->time); }
+    static float unscaledTime() { return static_cast<float>(state_->unscaledTime); }
+    static double timeAsDouble() { return state_->time; }
+    static double unscaledTimeAsDouble() { return state_->unscaledTime; }
+    static float timeScale() { return state_->timeScale; }
     static void SetTimeScale(float scale);
-    static int frameCount();
-    static int targetFrameRate();
+    static int frameCount() { return state_->frameCount; }
+    static int targetFrameRate() { return state_->targetFrameRate; }
     static void SetTargetFrameRate(int fps);
+
+  private:
+    friend class Engine;
+    // The current engine's clock, or a clock at zero while there is no engine.
+    static void Follow(const TimeState* state) { state_ = state ? state : &none_; }
+    static inline const TimeState none_{};
+    static inline const TimeState* state_ = &none_;
 };
 
 }  // namespace platform

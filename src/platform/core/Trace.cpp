@@ -155,29 +155,21 @@ std::vector<const TraceRecord*> Trace::Select(
     return out;
 }
 
-TraceEvent::TraceEvent(std::string_view ev) : trace_(Trace::Active()) {
-    if (trace_) record_.ev = ev;
+void TraceEvent::Finish() {
+    trace_->Append(std::move(record_));
 }
 
-TraceEvent::~TraceEvent() {
-    if (trace_) trace_->Append(std::move(record_));
+void TraceEvent::AddStr(std::string_view key, std::string_view value) {
+    record_.fields.emplace_back(std::string(key), std::string(value));
 }
-
-TraceEvent& TraceEvent::Str(std::string_view key, std::string_view value) {
-    if (trace_) record_.fields.emplace_back(std::string(key), std::string(value));
-    return *this;
+void TraceEvent::AddNum(std::string_view key, double value) {
+    record_.fields.emplace_back(std::string(key), value);
 }
-TraceEvent& TraceEvent::Num(std::string_view key, double value) {
-    if (trace_) record_.fields.emplace_back(std::string(key), value);
-    return *this;
+void TraceEvent::AddInt(std::string_view key, std::int64_t value) {
+    record_.fields.emplace_back(std::string(key), value);
 }
-TraceEvent& TraceEvent::Int(std::string_view key, std::int64_t value) {
-    if (trace_) record_.fields.emplace_back(std::string(key), value);
-    return *this;
-}
-TraceEvent& TraceEvent::Bool(std::string_view key, bool value) {
-    if (trace_) record_.fields.emplace_back(std::string(key), value);
-    return *this;
+void TraceEvent::AddBool(std::string_view key, bool value) {
+    record_.fields.emplace_back(std::string(key), value);
 }
 
 }  // namespace platform

@@ -78,17 +78,40 @@ class Trace {
 // Builds one record and hands it to the active trace when it goes out of scope.
 class TraceEvent {
   public:
-    explicit TraceEvent(std::string_view ev);
+    // Inline down to the check for a trace: with none attached an event costs a test.
+    explicit TraceEvent(std::string_view ev) : trace_(Trace::Active()) {
+        if (trace_) record_.ev = ev;
+    }
     TraceEvent(const TraceEvent&) = delete;
     TraceEvent& operator=(const TraceEvent&) = delete;
-    ~TraceEvent();
+    ~TraceEvent() {
+        if (trace_) Finish();
+    }
 
-    TraceEvent& Str(std::string_view key, std::string_view value);
-    TraceEvent& Num(std::string_view key, double value);
-    TraceEvent& Int(std::string_view key, std::int64_t value);
-    TraceEvent& Bool(std::string_view key, bool value);
+    TraceEvent& Str(std::string_view key, std::string_view value) {
+        if (trace_) AddStr(key, value);
+        return *this;
+    }
+    TraceEvent& Num(std::string_view key, double value) {
+        if (trace_) AddNum(key, value);
+        return *this;
+    }
+    TraceEvent& Int(std::string_view key, std::int64_t value) {
+        if (trace_) AddInt(key, value);
+        return *this;
+    }
+    TraceEvent& Bool(std::string_view key, bool value) {
+        if (trace_) AddBool(key, value);
+        return *this;
+    }
 
   private:
+    void Finish();
+    void AddStr(std::string_view key, std::string_view value);
+    void AddNum(std::string_view key, double value);
+    void AddInt(std::string_view key, std::int64_t value);
+    void AddBool(std::string_view key, bool value);
+
     Trace* trace_;
     TraceRecord record_;
 };
