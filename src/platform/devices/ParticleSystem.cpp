@@ -66,7 +66,7 @@ void ParticleSystem::StopEmitting() {
 }
 
 bool ParticleSystem::isPlaying() const {
-    return emitting_ || live_ != 0;
+    return emitting_ || count_ != 0;
 }
 
 float ParticleSystem::NextRandom() {
@@ -80,47 +80,59 @@ void ParticleSystem::Emit(int count) {
         Normalized(Cross(std::fabs(d.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, d), {1, 0, 0});
     const Vec3 up = Cross(d, side);
     const int frame = Time::frameCount();
-    constexpr std::uint64_t kAll =
-        kMaxParticles == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kMaxParticles) - 1;
-    for (; count > 0 && live_ != kAll; --count) {
-        // The lowest free slot first, as a walk over the pool would find it.
-        const int i = std::countr_one(live_);
-        Particle& p = particles_[static_cast<std::size_t>(i)];
+    const bool boxed = shapeBox.x != 0.0f || shapeBox.y != 0.0f || shapeBox.z != 0.0f;
+    for (; count > 0 && count_ < kMaxParticles; --count) {
         const float theta = spread * NextRandom();
         const float phi = 6.2831853f * NextRandom();
         const Vec3 dir =
             d * std::cos(theta) + (side * std::cos(phi) + up * std::sin(phi)) * std::sin(theta);
         const float pick = NextRandom();
-        p = Particle{{},   dir * startSpeed, startColor.Sample(pick, NextRandom()),
-                     0.0f, startLifetime,    true,
-                     frame};
-        if (shapeBox.x != 0.0f || shapeBox.y != 0.0f || shapeBox.z != 0.0f) {
+        const auto i = static_cast<std::size_t>((head_ + count_) & kMask);
+        colors_[i] = startColor.Sample(pick, NextRandom());
+        const Vec3 v = dir * startSpeed;
+        velX_[i] = v.x;
+        velY_[i] = v.y;
+        velZ_[i] = v.z;
+        Vec3 start{};
+        if (boxed) {
             const float bx = NextRandom(), by = NextRandom(), bz = NextRandom();
-            p.position = {shapeBox.x * (bx - 0.5f), shapeBox.y * (by - 0.5f),
-                          shapeBox.z * (bz - 0.5f)};
+            start = {shapeBox.x * (bx - 0.5f), shapeBox.y * (by - 0.5f), shapeBox.z * (bz - 0.5f)};
         }
-        live_ |= std::uint64_t{1} << i;
+        startX_[i] = start.x;
+        startY_[i] = start.y;
+        startZ_[i] = start.z;
+        ++count_;
+
+        const auto last = static_cast<std::size_t>((cohortHead_ + cohorts_ - 1) & kMask);
+        if (cohorts_ > 0 && cohortBorn_[last] == frame && cohortLifetime_[last] == startLifetime &&
+            cohortSize_[last] < 255) {
+            ++cohortSize_[last];
+        } else {
+            const auto c = static_cast<std::size_t>((cohortHead_ + cohorts_) & kMask);
+            cohortAge_[c] = 0.0f;
+            cohortLifetime_[c] = startLifetime;
+            cohortBorn_[c] = frame;
+            cohortSize_[c] = 1;
+            ++cohorts_;
+        }
     }
 }
 
 void ParticleSystem::Update() {
-    if (live_ == 0 && !emitting_) {
+    if (count_ == 0 && !emitting_) {
         SetWantsUpdate(false);  // until the next Play
         return;
     }
     const float dt = Time::deltaTime();
     const int frame = Time::frameCount();
-    for (std::uint64_t rest = live_; rest != 0; rest &= rest - 1) {
-        const int i = std::countr_zero(rest);
-        Particle& p = particles_[static_cast<std::size_t>(i)];
-        if (p.bornFrame == frame) continue;
-        p.age += dt;
-        p.position = p.position + p.velocity * dt;
-        if (p.age >= p.lifetime) {
-            p.alive = false;
-            live_ &= ~(std::uint64_t{1} << i);
-        }
+    int dead = 0;
+    for (int k = 0; k < cohorts_; ++k) {
+        const auto c = static_cast<std::size_t>((cohortHead_ + k) & kMask);
+        if (cohortBorn_[c] == frame) continue;
+        cohortAge_[c] += dt;
+        dead += cohortAge_[c] >= cohortLifetime_[c];
     }
+    if (dead > 0) ExpireCohorts(dead);
     if (!emitting_ || playFrame_ == frame) return;
     float run = dt;
     if (!looping) {
@@ -138,12 +150,85 @@ void ParticleSystem::Update() {
     }
 }
 
+void ParticleSystem::ExpireCohorts(int dead) {
+    // One lifetime for all (the usual case): the oldest go first, from the front.
+    while (dead > 0 && cohorts_ > 0) {
+        const auto c = static_cast<std::size_t>(cohortHead_);
+        if (cohortBorn_[c] == Time::frameCount() || cohortAge_[c] < cohortLifetime_[c]) break;
+        head_ = (head_ + cohortSize_[c]) & kMask;
+        count_ -= cohortSize_[c];
+        cohortHead_ = (cohortHead_ + 1) & kMask;
+        --cohorts_;
+        --dead;
+    }
+    if (dead == 0) return;
+    // Lifetimes changed between emissions: close the gaps, keeping the order.
+    const int frame = Time::frameCount();
+    int readP = head_, writeP = head_, writeC = cohortHead_;
+    const int cohorts = cohorts_;
+    int kept = 0;
+    count_ = 0;
+    for (int k = 0; k < cohorts; ++k) {
+        const auto c = static_cast<std::size_t>((cohortHead_ + k) & kMask);
+        const int size = cohortSize_[c];
+        if (cohortBorn_[c] != frame && cohortAge_[c] >= cohortLifetime_[c]) {
+            readP += size;
+            continue;
+        }
+        for (int j = 0; j < size; ++j) {
+            const auto from = static_cast<std::size_t>((readP + j) & kMask);
+            const auto to = static_cast<std::size_t>((writeP + j) & kMask);
+            startX_[to] = startX_[from];
+            startY_[to] = startY_[from];
+            startZ_[to] = startZ_[from];
+            velX_[to] = velX_[from];
+            velY_[to] = velY_[from];
+            velZ_[to] = velZ_[from];
+            colors_[to] = colors_[from];
+        }
+        readP += size;
+        writeP += size;
+        count_ += size;
+        const auto w = static_cast<std::size_t>(writeC & kMask);
+        cohortAge_[w] = cohortAge_[c];
+        cohortLifetime_[w] = cohortLifetime_[c];
+        cohortBorn_[w] = cohortBorn_[c];
+        cohortSize_[w] = cohortSize_[c];
+        ++writeC;
+        ++kept;
+    }
+    cohorts_ = kept;
+}
+
+const std::array<ParticleSystem::Particle, ParticleSystem::kMaxParticles>&
+ParticleSystem::particles() const {
+    if (!view_) view_ = std::make_unique<std::array<Particle, kMaxParticles>>();
+    std::size_t out = 0;
+    int p = head_;
+    for (int k = 0; k < cohorts_; ++k) {
+        const auto c = static_cast<std::size_t>((cohortHead_ + k) & kMask);
+        const float age = cohortAge_[c];
+        for (int j = 0; j < cohortSize_[c]; ++j, ++p) {
+            const auto i = static_cast<std::size_t>(p & kMask);
+            const Vec3 velocity{velX_[i], velY_[i], velZ_[i]};
+            (*view_)[out++] = Particle{Vec3{startX_[i], startY_[i], startZ_[i]} + velocity * age,
+                                       velocity,
+                                       colors_[i],
+                                       age,
+                                       cohortLifetime_[c],
+                                       true,
+                                       cohortBorn_[c]};
+        }
+    }
+    for (; out < view_->size(); ++out) (*view_)[out] = Particle{};
+    return *view_;
+}
+
 void ParticleSystem::OnDisable() {
     // Off screen the platform drops the effect; frozen particles would keep it "playing".
     emitting_ = false;
-    for (std::uint64_t rest = live_; rest != 0; rest &= rest - 1)
-        particles_[static_cast<std::size_t>(std::countr_zero(rest))].alive = false;
-    live_ = 0;
+    count_ = 0;
+    cohorts_ = 0;
 }
 
 }  // namespace platform

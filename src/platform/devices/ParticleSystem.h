@@ -1,14 +1,18 @@
 // A particle effect on an object. Play/Stop act on this system and, by default, on the
-// particle systems below it, as the platform does. Particles are simulated in a fixed pool
-// (no allocation while playing) so the desktop player can draw them. A mask of the live slots
-// keeps an idle system, and the dead slots of a busy one, out of every per-frame walk.
+// particle systems below it, as the platform does. Particles are kept in a fixed pool (no
+// allocation while playing) so the desktop player can draw them.
+//
+// The pool is a ring in emission order, one array per field. Particles emitted in the same
+// frame with the same lifetime form a cohort that shares one age, so a frame ages each cohort
+// once and the oldest ones expire from the front of the ring; positions are not stepped but
+// worked out (start + velocity x age) where they are read.
 //
 // Trace: "particle" {object, action: "play"|"stop"} for the system it was called on.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -20,6 +24,7 @@ class ParticleSystem : public Component {
   public:
     static constexpr int kMaxParticles = 64;
 
+    // A particle as it is read: where it is now, its age and how long it lives.
     struct Particle {
         Vec3 position;  // relative to the system's object
         Vec3 velocity;
@@ -51,8 +56,10 @@ class ParticleSystem : public Component {
     // Emitting, or particles still alive.
     bool isPlaying() const;
     bool isEmitting() const { return emitting_; }
-    int aliveCount() const { return std::popcount(live_); }
-    const std::array<Particle, kMaxParticles>& particles() const { return particles_; }
+    int aliveCount() const { return count_; }
+    // The live particles first, oldest first, then dead slots. Made on each call (the pool
+    // does not step positions); for drawing and tests, not for a per-frame game rule.
+    const std::array<Particle, kMaxParticles>& particles() const;
 
   protected:
     void OnDisable() override;
@@ -65,9 +72,26 @@ class ParticleSystem : public Component {
     void StopEmitting();
     float NextRandom();
     void Emit(int count);
-    std::array<Particle, kMaxParticles> particles_{};
-    std::uint64_t live_ = 0;  // bit i: particles_[i].alive
-    static_assert(kMaxParticles <= 64, "the live mask has one bit per slot");
+    void ExpireCohorts(int dead);
+
+    static constexpr int kMask = kMaxParticles - 1;
+    static_assert((kMaxParticles & kMask) == 0, "the rings index with a mask");
+    // The particles, a ring of count_ entries from head_, in emission order.
+    std::array<float, kMaxParticles> startX_{}, startY_{}, startZ_{};
+    std::array<float, kMaxParticles> velX_{}, velY_{}, velZ_{};
+    std::array<Color, kMaxParticles> colors_{};
+    int head_ = 0;
+    int count_ = 0;
+    // The cohorts, a ring of cohorts_ entries from cohortHead_, in the same order: each covers
+    // the next cohortSize_ particles.
+    std::array<float, kMaxParticles> cohortAge_{};
+    std::array<float, kMaxParticles> cohortLifetime_{};
+    std::array<int, kMaxParticles> cohortBorn_{};
+    std::array<std::uint8_t, kMaxParticles> cohortSize_{};
+    int cohortHead_ = 0;
+    int cohorts_ = 0;
+    mutable std::unique_ptr<std::array<Particle, kMaxParticles>> view_;
+
     float emitTime_ = 0.0f;
     float emitCarry_ = 0.0f;
     bool emitting_ = false;
