@@ -3,6 +3,9 @@
 // handler built again later finds the entry the first one made.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 class ShakeCallback {
   public:
     ShakeCallback() = default;
@@ -18,6 +21,9 @@ class ShakeCallback {
     explicit operator bool() const { return thunk_ != nullptr; }
 
     friend bool operator==(const ShakeCallback&, const ShakeCallback&) = default;
+    std::size_t Hash() const {
+        return std::hash<void*>()(target_) * 31u ^ std::hash<ThunkFn>()(thunk_);
+    }
 
   private:
     using ThunkFn = void (*)(void*);

@@ -6,47 +6,64 @@
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 
+ShakeDetector::Subscribers& ShakeDetector::subscribers() {
+    static Subscribers s;
+    return s;
+}
+
 void ShakeDetector::Subscribe(ShakeCallback callback) {
-    std::shared_ptr<const CallbackList> current = deviceShakeEvent.load();
-    std::shared_ptr<const CallbackList> next;
-    do {
-        auto list =
-            current ? std::make_shared<CallbackList>(*current) : std::make_shared<CallbackList>();
-        list->push_back(callback);
-        next = std::move(list);
-    } while (!deviceShakeEvent.compare_exchange_weak(current, next));
+    Subscribers& s = subscribers();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    s.slotOf.emplace(callback, static_cast<std::uint32_t>(s.slots.size()));
+    s.slots.push_back(callback);
+    ++s.live;
 }
 
 void ShakeDetector::Unsubscribe(ShakeCallback callback) {
-    std::shared_ptr<const CallbackList> current = deviceShakeEvent.load();
-    std::shared_ptr<const CallbackList> next;
-    do {
-        if (!current) return;
-        const auto found = std::find(current->rbegin(), current->rend(), callback);
-        if (found == current->rend()) return;
-        if (current->size() == 1) {
-            next = nullptr;
-            continue;
-        }
-        auto list = std::make_shared<CallbackList>();
-        list->reserve(current->size() - 1);
-        const auto skip = std::prev(found.base());
-        for (auto it = current->begin(); it != current->end(); ++it)
-            if (it != skip) list->push_back(*it);
-        next = std::move(list);
-    } while (!deviceShakeEvent.compare_exchange_weak(current, next));
+    Subscribers& s = subscribers();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    auto [first, last] = s.slotOf.equal_range(callback);
+    if (first == last) return;
+    auto newest = first;
+    for (auto it = first; it != last; ++it)
+        if (it->second > newest->second) newest = it;
+    s.slots[newest->second] = ShakeCallback();
+    s.slotOf.erase(newest);
+    --s.live;
+    if (s.slots.size() > 16 && s.slots.size() > 2 * s.live) CloseGaps(s);
+}
+
+void ShakeDetector::CloseGaps(Subscribers& s) {
+    std::erase_if(s.slots, [](const ShakeCallback& c) { return !c; });
+    s.slotOf.clear();
+    for (std::size_t i = 0; i < s.slots.size(); ++i)
+        s.slotOf.emplace(s.slots[i], static_cast<std::uint32_t>(i));
 }
 
 std::size_t ShakeDetector::SubscriberCount() {
-    const std::shared_ptr<const CallbackList> list = deviceShakeEvent.load();
-    return list ? list->size() : 0;
+    Subscribers& s = subscribers();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    return s.live;
 }
 
 void ShakeDetector::RaiseDeviceShake() {
-    // A handler may subscribe or unsubscribe: the snapshot keeps this raise's list alive.
-    const std::shared_ptr<const CallbackList> list = deviceShakeEvent.load();
-    if (!list) return;
+    Subscribers& s = subscribers();
+    std::vector<ShakeCallback> nested;
+    std::vector<ShakeCallback>* list = &s.raising;
+    {
+        const std::lock_guard<std::mutex> hold(s.lock);
+        // A handler that raises again gets a list of its own.
+        if (s.inRaise) list = &nested;
+        s.inRaise = true;
+        list->clear();
+        for (const ShakeCallback& c : s.slots)
+            if (c) list->push_back(c);
+    }
     for (const ShakeCallback& callback : *list) callback();
+    if (list == &s.raising) {
+        const std::lock_guard<std::mutex> hold(s.lock);
+        s.inRaise = false;
+    }
 }
 
 void ShakeDetector::Start() {
