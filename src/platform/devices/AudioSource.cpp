@@ -1,6 +1,7 @@
 #include "platform/devices/AudioSource.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/Camera.h"
@@ -99,15 +100,13 @@ void AudioSource::PlayDelayed(float seconds) {
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!oneShot || !isActiveAndEnabled()) return;
     Voice* slot = nullptr;
-    for (Voice& v : oneShots_)
-        if (!v.active) {
-            slot = &v;
-            break;
-        }
-    if (!slot)
+    if (activeShots_ != 0xFFu >> (8 - kMaxOneShots))
+        slot = &oneShots_[static_cast<std::size_t>(std::countr_one(activeShots_))];
+    else
         slot =
             &*std::min_element(oneShots_.begin(), oneShots_.end(),
                                [](const Voice& a, const Voice& b) { return a.serial < b.serial; });
+    activeShots_ |= static_cast<std::uint8_t>(1u << (slot - oneShots_.data()));
     const float v = volume * volumeScale;
     *slot = Voice{oneShot, v, pitch, 0.0, 0.0, true, Time::frameCount(), ++serial_};
     SetWantsUpdate(true);
@@ -128,6 +127,7 @@ void AudioSource::Silence() {
         v.active = false;
         v.ranOut = false;
     }
+    activeShots_ = 0;
 }
 
 void AudioSource::Stop() {
@@ -142,7 +142,7 @@ void AudioSource::Stop() {
 bool AudioSource::isPlaying() const {
     // A delayed start is not audible yet.
     if (main_.active && main_.delay <= 0.0) return true;
-    return std::any_of(oneShots_.begin(), oneShots_.end(), [](const Voice& v) { return v.active; });
+    return activeShots_ != 0;
 }
 
 float AudioSource::DistanceGain(Vec3 listener) const {
@@ -162,11 +162,12 @@ float AudioSource::time() const {
     return main_.active ? static_cast<float>(main_.position) : 0.0f;
 }
 
-void AudioSource::Advance(Voice& v, double dt, bool looping) {
-    if (!v.active || v.startFrame == Time::frameCount()) return;
+bool AudioSource::Advance(Voice& v, double dt, bool looping) {
+    if (!v.active) return false;
+    if (v.startFrame == Time::frameCount()) return true;
     if (v.delay > 0.0) {
         v.delay -= dt;
-        if (v.delay > 0.0) return;
+        if (v.delay > 0.0) return true;
         dt = -v.delay;  // the part of the frame after the delay ran out
         v.delay = 0.0;
     }
@@ -180,17 +181,19 @@ void AudioSource::Advance(Voice& v, double dt, bool looping) {
         v.ranOut = true;
         v.position = 0.0;
     }
+    return v.active;
 }
 
 void AudioSource::Update() {
     const double dt = Time::unscaledDeltaTime();
-    Advance(main_, dt, loop);
-    bool sounding = main_.active;
-    for (Voice& v : oneShots_) {
-        Advance(v, dt, false);
-        sounding = sounding || v.active;
+    const bool sounding = Advance(main_, dt, loop);
+    for (unsigned rest = activeShots_; rest != 0; rest &= rest - 1) {
+        const int i = std::countr_zero(rest);
+        if (!Advance(oneShots_[static_cast<std::size_t>(i)], dt, false))
+            activeShots_ = static_cast<std::uint8_t>(activeShots_ & ~(1u << i));
     }
-    if (!sounding) SetWantsUpdate(false);  // until the next Play or PlayOneShot
+    // Until the next Play or PlayOneShot.
+    if (!sounding && activeShots_ == 0) SetWantsUpdate(false);
 }
 
 void AudioSource::Awake() {}  // playback starts in OnEnable, which also covers re-enabling

@@ -83,7 +83,8 @@ class AudioSource : public Component {
     void OnDestroy() override;
 
   private:
-    void Advance(Voice& v, double dt, bool looping);
+    // False once the voice has ended.
+    static bool Advance(Voice& v, double dt, bool looping);
     void StartMain(float delay, bool delayed);
     void Silence();
     void Register();
@@ -91,6 +92,9 @@ class AudioSource : public Component {
     static void Compact();
     Voice main_;
     std::array<Voice, kMaxOneShots> oneShots_{};
+    // Bit i: oneShots_[i].active, so a frame touches only the voices that sound.
+    std::uint8_t activeShots_ = 0;
+    static_assert(kMaxOneShots <= 8, "one bit per one-shot");
     std::uint32_t serial_ = 0;
     std::ptrdiff_t registryIndex_ = -1;  // in All(); -1 while not on it
 };
