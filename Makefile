@@ -31,12 +31,16 @@ bench: deps
 	@set -e; found=0; for src in bench/*.cpp; do \
 		[ -e "$$src" ] || continue; \
 		name=$$(basename "$$src" .cpp); \
+		[ "$$name" != PairsInstructions ] || continue; \
 		if [ -x "build/release/$$name" ]; then \
 			found=1; echo "== $$name"; "build/release/$$name"; \
 		else \
 			echo "== $$name not built (is libbenchmark-dev installed?)"; \
 		fi; \
 	done; [ $$found = 1 ] || echo "no benchmarks built"
+	@if command -v valgrind >/dev/null && [ -x build/release/PairsInstructions ]; then \
+		echo "== instructions per pair per frame (callgrind)"; bash tools/bench-instructions.sh; \
+	else echo "== instructions per pair: valgrind or PairsInstructions missing"; fi
 
 # Each fuzz target (fuzz/NAME.cpp) for FUZZ_SECONDS, from its seeds in fuzz/corpus/NAME (when
 # there are any); what it finds goes to build/fuzz/corpus/NAME, crashes to build/fuzz/crashes.

@@ -31,7 +31,9 @@ if [[ "${1:-}" == web ]]; then
     exit 0
 fi
 
-build_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
+# valgrind counts the benchmarks' instructions (make bench).
+build_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+    valgrind)
 # xvfb and xauth run the player's screenshot test on a machine without a display; libebur128
 # measures loudness for `weaponsim sound-report`.
 player_pkgs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-thai-tlwg
