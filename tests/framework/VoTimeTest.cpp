@@ -83,6 +83,24 @@ TEST_F(VoTimeTest, MadeOnFirstUseOnAPersistentObject) {
     EXPECT_EQ(VoTime::Singleton().TimerCount(), 0u);
 }
 
+// The app's permission request makes the clock in a Start: as any component made in a frame, its
+// pass first runs in the next one, so the timer is first walked a frame later still.
+class StartsAClock : public platform::Component {
+  public:
+    explicit StartsAClock(Probe& probe) : probe_(&probe) {}
+    void Start() override { VoTime::Add(Space::Game, A_OF(*probe_), 0.0f, 0); }
+
+  private:
+    Probe* probe_;
+};
+
+TEST_F(VoTimeTest, AClockMadeDuringAFrameFirstTicksInTheNext) {
+    Probe& p = NewProbe("p");
+    engine.CreateObject("starter").AddComponent<StartsAClock>(p);
+    Step(4);
+    EXPECT_EQ(Take(), (Lines{"p.A@3", "p.A@4"}));
+}
+
 // Registered before frame 1; the rebuild at the end of frame 1 lets frame 2 walk it first.
 TEST_F(VoTimeTest, FiresOnceAFullGapHasAccumulated) {
     struct Case {

@@ -385,6 +385,18 @@ TEST_F(ScenarioTest, ColdStartShowsTheLoadingScreenAndTheStartUpAdsInOrder) {
     EXPECT_TRUE(Where("log", {{"msg", "App Open ShowAdIfAvailable"}}).empty());
 }
 
+// The permission request in frame 1 holds the app-open ad off for one second of the framework's
+// clock, which first ticks in frame 2: its 61st step, in frame 63, lets go.
+TEST_F(ScenarioTest, ThePermissionRequestHoldsTheAppOpenAdOffForAFullSecond) {
+    for (const auto& [frames, held] : {std::pair{62, true}, std::pair{63, false}}) {
+        SCOPED_TRACE(frames);
+        ASSERT_EQ(Run(WriteScript("frames " + std::to_string(frames) + "\npause\nresume\n")), 0)
+            << err_.str();
+        EXPECT_EQ(Where("log", {{"msg", held ? "isInterShow True" : "isInterShow False"}}).size(),
+                  1u);
+    }
+}
+
 TEST_F(ScenarioTest, ThePopupAsksForTheBannerAndTheBackKeyClosesIt) {
     ASSERT_EQ(Run(WriteScript("wait 8.1\nclick AdClose\nclick Play\nwait 1\nclick InfoButton\n"
                               "wait 0.5\nback\nwait 0.5\nclick InfoButton\nwait 0.5\n"

@@ -385,7 +385,8 @@ void Engine::UnsubscribeSceneLoaded(int token) {
 int Engine::AddFrameHook(FrameHook hook) {
     const int token = nextToken_++;
     // Entries must not move while one of them runs.
-    (walkingHooks_ ? addedHooks_ : frameHooks_).push_back({token, std::move(hook)});
+    (walkingHooks_ ? addedHooks_ : frameHooks_)
+        .push_back({token, time_.frameCount, std::move(hook)});
     return token;
 }
 
@@ -401,7 +402,8 @@ void Engine::RemoveFrameHook(int token) {
 void Engine::RunFrameHooks() {
     walkingHooks_ = true;
     for (std::size_t i = 0; i < frameHooks_.size(); ++i)
-        if (frameHooks_[i].token != 0) frameHooks_[i].hook();
+        if (frameHooks_[i].token != 0 && frameHooks_[i].frame != time_.frameCount)
+            frameHooks_[i].hook();
     walkingHooks_ = false;
     if (hooksRemoved_) {
         std::erase_if(frameHooks_, [](const HookEntry& h) { return h.token == 0; });

@@ -89,8 +89,10 @@ class Engine {
     int SubscribeSceneLoaded(SceneLoadedHandler handler);
     void UnsubscribeSceneLoaded(int token);
 
-    // Per-frame services, run right after the Update pass. A hook added during that walk first
-    // runs in the next frame; one removed during it does not run again.
+    // Per-frame services, run right after the Update pass. A hook added during a frame (in a
+    // Start, an Update, another hook or later) first runs in the next frame, as a component
+    // made in a frame is first updated in the next; one removed during the walk does not run
+    // again.
     using FrameHook = InplaceFunction<void()>;
     int AddFrameHook(FrameHook hook);
     void RemoveFrameHook(int token);
@@ -192,6 +194,7 @@ class Engine {
     std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
     struct HookEntry {
         int token = 0;  // 0 once removed
+        int frame = 0;  // the frame it was added in: it runs from the next one on
         FrameHook hook;
     };
     std::vector<HookEntry> frameHooks_;

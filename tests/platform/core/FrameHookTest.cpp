@@ -23,6 +23,27 @@ TEST_F(FrameHookTest, HooksRunAfterTheUpdatePassInOrder) {
                              "c:Update@2", "hook1@2", "late@2"}));
 }
 
+TEST_F(FrameHookTest, AHookAddedInAStartOrAnUpdateFirstRunsInTheNextFrame) {
+    // As a component made in a frame is first walked in the next, so is a hook.
+    Recorder& starter = Spawn("s");
+    starter.onStart = [&](Recorder&) {
+        engine.AddFrameHook([&] { log.push_back(At("fromStart")); });
+    };
+    Recorder& updater = Spawn("u");
+    updater.onUpdate = [&](Recorder&) {
+        if (Time::frameCount() == 2) engine.AddFrameHook([&] { log.push_back(At("fromUpdate")); });
+    };
+    Step(3);
+    const Lines got = Take();
+    auto hooks = [&] {
+        Lines out;
+        for (const auto& l : got)
+            if (l.rfind("from", 0) == 0) out.push_back(l);
+        return out;
+    };
+    EXPECT_EQ(hooks(), (Lines{"fromStart@2", "fromStart@3", "fromUpdate@3"}));
+}
+
 class Service : public Component {};
 
 TEST_F(FrameHookTest, APersistentServiceIsMadeOnceAndAgainWhenDestroyed) {
