@@ -62,10 +62,18 @@ void UI_HideOnEscape::Update() {
         HideTopMostView();
 }
 
+// A listed view that can no longer report Hidden would stay top-most for good, every press
+// closing nothing: one destroyed with its scene, or one whose component was disabled (or went)
+// while it was listed. Such views are dropped here, each with its hold.
+bool UI_HideOnEscape::CanLeaveTheList(const platform::UIView* view) {
+    if (!view) return false;
+    const auto* hider = view->gameObject().GetComponent<UI_HideOnEscape>();
+    return hider && hider->isActiveAndEnabled();
+}
+
 void UI_HideOnEscape::HideTopMostView() {
-    // A listed view destroyed without reporting Hidden (its scene went) can never leave on
-    // its own: it goes here, with its hold.
-    const auto gone = std::erase_if(ActiveUIViewList, [](const auto& ref) { return !ref.Get(); });
+    const auto gone = std::erase_if(ActiveUIViewList,
+                                    [](const auto& ref) { return !CanLeaveTheList(ref.Get()); });
     for (std::size_t i = 0; i < gone; ++i) platform::BackButton::Enable();
     if (gone > 0 && ActiveUIViewList.empty()) platform::BackButton::EnableByForce();
     if (ActiveUIViewList.empty()) return;

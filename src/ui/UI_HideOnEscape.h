@@ -5,6 +5,8 @@
 // A view is listed from the moment it reports Visible until it reports Hidden, and reports are
 // only heard while the component is enabled. Every enabled component checks the key, so one
 // press hides the same top-most view once per such component (and plays the click each time).
+// A press first drops the listed views that can never report Hidden (destroyed, or their
+// component disabled), so the views below them can still be closed.
 #pragma once
 
 #include <vector>
@@ -26,6 +28,7 @@ class UI_HideOnEscape : public platform::Component {
     void Update() override;
 
   private:
+    static bool CanLeaveTheList(const platform::UIView* view);
     void OnVisibilityChanged(platform::UIView::Visibility state);
 
     platform::Ref<platform::UIView> view_;

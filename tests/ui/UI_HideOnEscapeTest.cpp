@@ -136,4 +136,25 @@ TEST_F(UI_HideOnEscapeTest, AViewShownTwiceIsListedAndHoldsOnce) {
     EXPECT_EQ(Clicks(), 0u);
 }
 
+// Its component disabled, a listed view never reports Hidden: the back key passes over it (and
+// drops it with its hold) to close the view below, where it used to close nothing for good.
+TEST_F(UI_HideOnEscapeTest, TheBackKeySkipsAViewWhoseComponentWasDisabled) {
+    UIView& a = View("A");
+    UIView& b = View("B");
+    a.Show(true);
+    b.Show(true);
+    ASSERT_EQ(Listed(), 2u);
+    b.gameObject().GetComponent<UI_HideOnEscape>()->SetEnabled(false);
+
+    Back();
+    EXPECT_EQ(Listed(), 1u) << "B dropped";
+    EXPECT_EQ(BackButton::holdCount(), 1) << "with its hold";
+    EXPECT_EQ(a.visibility(), UIView::Visibility::IsHiding);
+    EXPECT_TRUE(b.IsVisible()) << "left as it is";
+    EXPECT_EQ(Clicks(), 1u) << "only A's component checks the key";
+    Steps(kFadeFrames);
+    EXPECT_EQ(Listed(), 0u);
+    EXPECT_FALSE(BackButton::IsDisabled());
+}
+
 }  // namespace
