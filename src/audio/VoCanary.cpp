@@ -374,6 +374,24 @@ void VoCanary::EnableMusic() {
     SetIsMusicEnabled(true);
 }
 
+VoCanary::LayerLevels VoCanary::CurrentLayerLevels() {
+    LayerLevels levels{};
+    for (int i = 0; i < kTrackTypeCount; ++i)
+        if (const VcTrack* t = Singleton().TrackOf(static_cast<TrackType>(i)))
+            levels[static_cast<std::size_t>(i)] = t->volumeTarget;
+    return levels;
+}
+
+void VoCanary::EnableMusic(const LayerLevels& levels) {
+    Store(tMusic, 1);
+    for (int i = 0; i < kTrackTypeCount; ++i) {
+        const float level = levels[static_cast<std::size_t>(i)];
+        if (VcTrack* t = Singleton().TrackOf(static_cast<TrackType>(i)); t && level > 0.0f)
+            t->SetVolumeTarget(level, kMixSeconds, nullptr);
+    }
+    SetIsMusicEnabled(true);
+}
+
 void VoCanary::DisableMusic() {
     Store(tMusic, 0);
     Mute();

@@ -11,6 +11,7 @@
 // the switch for every source of that kind.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,6 +129,13 @@ class VoCanary : public platform::Component {
     static void DisableSoundEffects();
     static void EnableMusic();
     static void DisableMusic();
+
+    // Per layer (by TrackType): its volume, or the one its ramp is on the way to.
+    using LayerLevels = std::array<float, kTrackTypeCount>;
+    static LayerLevels CurrentLayerLevels();
+    // EnableMusic, but each layer fades back over 5 s to its given level rather than to 1;
+    // layers at 0 are left alone.
+    static void EnableMusic(const LayerLevels& levels);
 
   protected:
     void Update() override;

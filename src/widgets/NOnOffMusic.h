@@ -1,9 +1,10 @@
 // The music switch. Switching off mutes the director's music and closes the music bus.
 // Switching on brings back what switching off silenced: the music bus opens and the
-// director's music switch goes on; when the director's layers were up at the moment of
-// muting, EnableMusic fades them back in.
+// director's music switch goes on, and each layer fades back to the level it had (or was
+// heading for) at the moment of muting; silent ones stay silent.
 #pragma once
 
+#include "audio/VoCanary.h"
 #include "widgets/NOnOffSwitch.h"
 
 class NOnOffMusic : public NOnOffSwitch {
@@ -12,5 +13,5 @@ class NOnOffMusic : public NOnOffSwitch {
     void SwitchOn() override;
 
   private:
-    bool layersWereUp_ = false;
+    Vo::VoCanary::LayerLevels levelsBefore_{};
 };

@@ -120,6 +120,27 @@ TEST_F(NOnOffTest, MusicStoredOffMutesAtStartAndSwitchingOnBringsBackWhatWasHear
     for (const auto& t : VoCanary::Singleton().Tracks()) EXPECT_EQ(t->Volume(), 1.0f);
 }
 
+// Each layer comes back to where it was, or where its ramp was taking it, not all to 1.
+TEST_F(NOnOffTest, SwitchingMusicOnRestoresEachLayersLevel) {
+    auto& music = Widget<NOnOffMusic>("tMusic");
+    VoCanary& c = VoCanary::Singleton();
+    c.TrackOf(VoCanary::TrackType::Ruby)->SetVolumeTarget(0.3f, 0.0f, nullptr);
+    c.TrackOf(VoCanary::TrackType::Topaz)->SetVolumeTarget(1.0f, 0.0f, nullptr);
+    c.TrackOf(VoCanary::TrackType::Emerald)->SetVolumeTarget(0.5f, 2.0f, nullptr);
+    Step(2);  // Emerald halfway up
+    Click(music);
+    for (const auto& t : c.Tracks()) EXPECT_EQ(t->Volume(), 0.0f);
+
+    Click(music);
+    Step(24);  // past the 5 s fade back
+    const float expected[] = {0.3f, 1.0f, 0.5f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < VoCanary::kTrackTypeCount; ++i)
+        EXPECT_FLOAT_EQ(c.TrackOf(static_cast<VoCanary::TrackType>(i))->Volume(), expected[i])
+            << "layer " << i;
+    EXPECT_EQ(store.GetInt("tMusic", -1), 1);
+    EXPECT_TRUE(VoCanary::IsMusicEnabled());
+}
+
 TEST_F(NOnOffTest, SwitchingMusicOnStartsNoLayersThatWereSilent) {
     auto& music = Widget<NOnOffMusic>("tMusic");
     Click(music);
