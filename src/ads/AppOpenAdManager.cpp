@@ -39,7 +39,7 @@ void AppOpenAdManager::Reset() {
 void AppOpenAdManager::LoadAd() {
     Log::Info("App Open LoadAd");
     if (appOpenAd) {
-        appOpenAd->Destroy();
+        if (appOpenAd != shownAd_) appOpenAd->Destroy();
         appOpenAd.reset();
     }
     platform::MobileAds* sdk = platform::MobileAds::Current();
@@ -57,11 +57,13 @@ void AppOpenAdManager::LoadAd() {
                   }
                   Log::Info("App open ad loaded with response : " + ad->ResponseInfo());
                   me->appOpenAd = ad;
-                  ad->onFullScreenContentClosed = [self] {
-                      if (auto m = self.lock()) m->HandleAdDidDismissFullScreenContent();
+                  const platform::FullScreenAd* from = ad.get();  // identity only
+                  ad->onFullScreenContentClosed = [self, from] {
+                      if (auto m = self.lock()) m->HandleAdDidDismissFullScreenContent(from);
                   };
-                  ad->onFullScreenContentFailed = [self](const platform::AdError& e) {
-                      if (auto m = self.lock()) m->HandleAdFailedToPresentFullScreenContent(e);
+                  ad->onFullScreenContentFailed = [self, from](const platform::AdError& e) {
+                      if (auto m = self.lock())
+                          m->HandleAdFailedToPresentFullScreenContent(from, e);
                   };
                   ad->onFullScreenContentOpened = [self] {
                       if (auto m = self.lock()) m->HandleAdDidPresentFullScreenContent();
@@ -89,17 +91,24 @@ void AppOpenAdManager::ShowAdIfAvailable() {
     if (!IsAdAvailable()) return;
     if (isShowingAd || interShow) return;
     Log::Info("ShowAdIfAvailable 2");
+    shownAd_ = appOpenAd;
     appOpenAd->Show();
 }
 
-void AppOpenAdManager::HandleAdDidDismissFullScreenContent() {
+void AppOpenAdManager::HandleAdDidDismissFullScreenContent(const platform::FullScreenAd* ad) {
     Log::Info("Closed app open appOpenAd");
-    appOpenAd.reset();
+    // Released once this event is over: the SDK still holds the ad while it reports.
+    const auto shown = std::move(shownAd_);
     isShowingAd = false;
+    // A load that answered while this ad showed holds its ad for the next offer.
+    if (appOpenAd && appOpenAd.get() != ad) return;
+    appOpenAd.reset();
     LoadAd();
 }
 
-void AppOpenAdManager::HandleAdFailedToPresentFullScreenContent(const platform::AdError& error) {
+void AppOpenAdManager::HandleAdFailedToPresentFullScreenContent(const platform::FullScreenAd* ad,
+                                                                const platform::AdError& error) {
+    if (shownAd_.get() == ad) shownAd_.reset();
     Log::Info("Failed to present the ad (reason: " + error.message + ") " +
               std::to_string(countFailed));
     if (countFailed > 3) return;

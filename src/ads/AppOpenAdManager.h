@@ -25,10 +25,15 @@ class AppOpenAdManager : public std::enable_shared_from_this<AppOpenAdManager> {
   private:
     AppOpenAdManager();
     bool IsAdAvailable();  // requests a load when no ad is held
-    void HandleAdDidDismissFullScreenContent();
-    void HandleAdFailedToPresentFullScreenContent(const platform::AdError& error);
+    // `ad` is the ad the event came from: not always the one held now.
+    void HandleAdDidDismissFullScreenContent(const platform::FullScreenAd* ad);
+    void HandleAdFailedToPresentFullScreenContent(const platform::FullScreenAd* ad,
+                                                  const platform::AdError& error);
     void HandleAdDidPresentFullScreenContent();
     void HandlePaidEvent(const platform::AdValue& value);
 
     const platform::MobileAds* sdk_ = nullptr;  // the SDK this instance was made for
+    // The ad on screen, kept until it is dismissed or fails to show: a load answering
+    // meanwhile replaces `appOpenAd` and must not take the ad (and its events) off the screen.
+    std::shared_ptr<platform::FullScreenAd> shownAd_;
 };

@@ -77,7 +77,7 @@ void NGoogleAds::OnInitialized(const platform::InitializationStatus& status) {
 void NGoogleAds::RequestInterstitial() {
     const std::string unitId = UnitId(&NAdManager::adMobInterID);
     if (interstitial) {
-        interstitial->Destroy();
+        if (interstitial != shownInterstitial_) interstitial->Destroy();
         interstitial.reset();
     }
     platform::MobileAds* sdk = platform::MobileAds::Current();
@@ -95,9 +95,11 @@ void NGoogleAds::RequestInterstitial() {
                   }
                   Log::Info("Interstitial ad loaded with response : " + ad->ResponseInfo());
                   me->interstitial = ad;
-                  ad->onFullScreenContentFailed = [self](const platform::AdError& e) {
+                  const platform::FullScreenAd* from = ad.get();  // identity only
+                  ad->onFullScreenContentFailed = [self, from](const platform::AdError& e) {
                       NGoogleAds* a = self.Get();
                       if (!a) return;
+                      const auto shown = a->ReleaseShown(from);
                       Log::Info("HandleInterstitialFailedToLoad event received with message: " +
                                 e.message + std::to_string(a->countInterLoadFailed));
                       if (a->countInterLoadFailed <= 3) {
@@ -109,8 +111,11 @@ void NGoogleAds::RequestInterstitial() {
                       if (NGoogleAds* a = self.Get()) a->countInterLoadFailed = 0;
                       Log::Info("HandleInterstitialOpened event received");
                   };
-                  ad->onFullScreenContentClosed = [self] {
-                      if (NGoogleAds* a = self.Get()) a->RequestInterstitial();
+                  ad->onFullScreenContentClosed = [self, from] {
+                      if (NGoogleAds* a = self.Get()) {
+                          const auto shown = a->ReleaseShown(from);
+                          a->RequestInterstitial();
+                      }
                       Log::Info("HandleInterstitialClosed event received");
                   };
                   ad->onPaid = [](const platform::AdValue& value) {
@@ -125,12 +130,18 @@ void NGoogleAds::ShowInterstitial() {
     if (interstitial && interstitial->CanShowAd()) {
         Log::Info("Showing interstitial ad.");
         isInterShow = true;
+        shownInterstitial_ = interstitial;
         interstitial->Show();
         DoDelayActionCloseAds(1.0f);
         return;
     }
     RequestInterstitial();
     Log::Error("Interstitial ad is not ready yet.");
+}
+
+std::shared_ptr<platform::FullScreenAd> NGoogleAds::ReleaseShown(const platform::FullScreenAd* ad) {
+    if (shownInterstitial_.get() != ad) return nullptr;
+    return std::move(shownInterstitial_);
 }
 
 void NGoogleAds::DoDelayActionCloseAds(float delayTime) {

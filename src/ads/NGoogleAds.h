@@ -40,4 +40,10 @@ class NGoogleAds : public platform::Component {
     void RequestInterstitial();
     platform::Routine DelayCloseAds(float delayTime);
     platform::AdRequest CreateAdRequest() const { return {}; }
+    // Takes the hold on `ad` if it is the one on screen; the caller drops it when done.
+    std::shared_ptr<platform::FullScreenAd> ReleaseShown(const platform::FullScreenAd* ad);
+
+    // The interstitial on screen, kept until it closes or fails to show: a reload or a load
+    // answering meanwhile must neither cut it short nor lose its close event.
+    std::shared_ptr<platform::FullScreenAd> shownInterstitial_;
 };

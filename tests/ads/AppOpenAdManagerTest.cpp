@@ -82,6 +82,32 @@ TEST_F(AppOpenAdManagerTest, HeldBackWithinASecondOfAnInterstitialAndWhileShowin
     EXPECT_TRUE(Logged("Received paid event. (currency: USD, value: 5000"));
 }
 
+// A slow network: the splash offer's two loads answer while the first ad is on screen.
+TEST_F(AppOpenAdManagerTest, AnAdOnScreenOutlivesALaterLoadWhichWaitsForTheNextOffer) {
+    AppOpenAdManager& a = Fresh();
+    a.LoadAd();
+    ads.latency = 2.0f;
+    a.ShowAdIfAvailable();  // nothing held yet: two more loads, answering later
+    Seconds(0.6f);
+    a.ShowAdIfAvailable();
+    Step(1);
+    ASSERT_TRUE(a.isShowingAd);
+    Seconds(2.0f);
+    ASSERT_EQ(Ads("app_open", "loaded"), 3u);
+    EXPECT_TRUE(ads.IsShowingFullScreen()) << "the ad on screen stays";
+    EXPECT_NE(engine.FindObject("AdOverlay"), nullptr);
+
+    const std::size_t requests = Ads("app_open", "request");
+    ads.CloseFullScreen();
+    Step(1);
+    EXPECT_TRUE(Logged("Closed app open appOpenAd")) << "its dismissal arrives";
+    EXPECT_FALSE(a.isShowingAd);
+    EXPECT_TRUE(a.appOpenAd) << "the later ad is held";
+    EXPECT_EQ(Ads("app_open", "request"), requests) << "and not thrown away for a reload";
+    a.ShowAdIfAvailable();
+    EXPECT_EQ(Ads("app_open", "show"), 2u);
+}
+
 TEST_F(AppOpenAdManagerTest, FivePresentationFailuresMakeFourReloads) {
     AppOpenAdManager& a = Fresh();
     ads.showFail = true;

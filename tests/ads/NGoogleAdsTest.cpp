@@ -47,6 +47,27 @@ TEST_F(NGoogleAdsTest, IsInterShowLastsOneSecondFromEachShowCall) {
     EXPECT_FALSE(g->isInterShow) << "and again by the second one";
 }
 
+// A show call while one is on screen reloads; neither the reload nor its answer may take the
+// ad on screen away or lose its close, which asks for the next one.
+TEST_F(NGoogleAdsTest, AnInterstitialOnScreenOutlivesAReloadAndItsAnswer) {
+    ReadyAdManager();
+    NGoogleAds* g = NGoogleAds::Instance();
+    g->ShowInterstitial();
+    Step(1);
+    g->ShowInterstitial();
+    EXPECT_TRUE(ads.IsShowingFullScreen()) << "not cut short by the reload";
+    Seconds(ads.latency + 0.1f);
+    ASSERT_TRUE(g->interstitial) << "the reload answered";
+    EXPECT_TRUE(ads.IsShowingFullScreen());
+
+    const std::size_t requests = Ads("interstitial", "request");
+    ads.CloseFullScreen();
+    Step(1);
+    EXPECT_EQ(Ads("interstitial", "closed"), 1u);
+    EXPECT_TRUE(Logged("HandleInterstitialClosed event received"));
+    EXPECT_EQ(Ads("interstitial", "request"), requests + 1) << "the close asks for the next";
+}
+
 TEST_F(NGoogleAdsTest, InitialisationLogsAdaptersSetsConsentAndRequestsAnInterstitial) {
     ReadyAdManager();
     const std::vector<std::string> logs = Logs();

@@ -385,6 +385,26 @@ TEST_F(ScenarioTest, ColdStartShowsTheLoadingScreenAndTheStartUpAdsInOrder) {
     EXPECT_TRUE(Where("log", {{"msg", "App Open ShowAdIfAvailable"}}).empty());
 }
 
+// The later loads answer while the first ad shows: it stays until it closes, and the second
+// return shows one of theirs (the first ad used to vanish, leaving "showing" set for good).
+TEST_F(ScenarioTest, ASlowNetworkStillShowsAnAppOpenAdOnEachReturn) {
+    ASSERT_EQ(Run(Scenario("slow_ads.sim")), 0) << err_.str();
+    const auto shows = Where("ad", {{"format", "app_open"}, {"action", "show"}});
+    const auto resumes = Where("app", {{"state", "resume"}});
+    ASSERT_EQ(shows.size(), 2u);
+    ASSERT_GE(resumes.size(), 2u);
+    EXPECT_EQ(shows[0]->frame, resumes[resumes.size() - 2]->frame);
+    EXPECT_EQ(shows[1]->frame, resumes.back()->frame);
+    const auto loaded = Where("ad", {{"format", "app_open"}, {"action", "loaded"}});
+    const auto closed = Where("ad", {{"format", "app_open"}, {"action", "closed"}});
+    ASSERT_EQ(loaded.size(), 3u);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_LT(shows[0]->frame, loaded.back()->frame);
+    EXPECT_LT(loaded.back()->frame, closed[0]->frame) << "the first ad outlived the late loads";
+    EXPECT_LT(closed[0]->frame, shows[1]->frame);
+    EXPECT_EQ(Where("log", {{"msg", "Closed app open appOpenAd"}}).size(), 1u);
+}
+
 // The permission request in frame 1 holds the app-open ad off for one second of the framework's
 // clock, which first ticks in frame 2: its 61st step, in frame 63, lets go.
 TEST_F(ScenarioTest, ThePermissionRequestHoldsTheAppOpenAdOffForAFullSecond) {
