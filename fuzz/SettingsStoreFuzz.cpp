@@ -12,11 +12,15 @@
 #include "platform/core/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // In memory where there is a tmpfs: every save syncs to disk.
+    // The system's temporary folder ($TMPDIR, else /tmp): /dev/shm is shared memory, not a
+    // place for a program's files.
     static const std::filesystem::path dir =
-        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                   : std::filesystem::temp_directory_path()) /
-        ("weaponsim-fuzz-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("weaponsim-fuzz-" + std::to_string(getpid()));
+    static const int removedAtExit = std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    });
+    (void)removedAtExit;
     const std::filesystem::path file = dir / "settings.txt";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -6,6 +6,7 @@
 
 #include "platform/core/JsonValue.h"
 #include "platform/core/Log.h"
+#include "platform/services/ServiceIds.h"
 
 namespace app {
 using platform::JsonValue;
@@ -43,7 +44,10 @@ class Reader {
         for (const auto& [k, v] : obj.members()) {
             bool found = false;
             for (auto key : keys) found = found || key == k;
-            if (!found) return FailAt(v, Join(path, k), "unknown field '" + k + "'");
+            if (!found) {
+                const std::string safe = platform::LogSafe(k);
+                return FailAt(v, Join(path, safe), "unknown field '" + safe + "'");
+            }
         }
         return true;
     }
@@ -159,7 +163,7 @@ class Reader {
         if (v->members().size() != 1)
             return FailAt(*v, p, "give exactly one of 'twoColors' or 'gradient'");
         const auto& [form, body] = v->members().front();
-        const std::string fp = Join(p, form);
+        const std::string fp = Join(p, platform::LogSafe(form));
         if (form == "twoColors") {
             if (!Expect(body, fp, JsonValue::Type::Array)) return false;
             if (body.items().size() != 2) return FailAt(body, fp, "expected two colours");
@@ -176,7 +180,7 @@ class Reader {
             out = MinMaxGradient::FromGradient(std::move(g));
             return true;
         }
-        return FailAt(body, fp, "unknown colour form '" + form + "'");
+        return FailAt(body, fp, "unknown colour form '" + platform::LogSafe(form) + "'");
     }
 
     bool GradientValue(const JsonValue& v, const std::string& path, Gradient& out) {
@@ -309,7 +313,7 @@ class Reader {
     bool UniqueName(const JsonValue& entry, const std::string& path, const std::string& name) {
         if (names_.insert(name).second) return true;
         return FailAt(*entry.Find("name"), Join(path, "name"),
-                      "duplicate weapon name '" + name + "'");
+                      "duplicate weapon name '" + platform::LogSafe(name) + "'");
     }
 
     template <typename Record, typename ReadOne>

@@ -124,6 +124,7 @@ TEST(CatalogueLoaderTest, BrokenInputNamesTheFaultAndKeepsNothing) {
     const std::string capText = Replace(ok, R"("capacity": 30)", R"("capacity": "30")");
     const std::string capFraction = Replace(ok, R"("capacity": 30)", R"("capacity": 30.5)");
     const std::string typo = Replace(ok, R"("flashScreen")", R"("flashScren")");
+    const std::string split = Replace(ok, R"("flashScreen")", R"("flash\nScreen")");
     const std::string bright = Replace(ok, "[0.1, 0.2, 0.3]", "[0.1, 1.2, 0.3]");
     const std::string noReload = Replace(ok, R"("reload": 2.2, )", "");
     const std::string twin = Document(kGun + ",\n" + kGun, kSaber);
@@ -156,6 +157,9 @@ TEST(CatalogueLoaderTest, BrokenInputNamesTheFaultAndKeepsNothing) {
          At(capFraction, "30.5") + ": rifles[0].capacity: expected an integer"},
         {"unknown field", typo,
          At(typo, "true, \"pitch") + ": rifles[0].flashScren: unknown field 'flashScren'"},
+        {"a line break in a key stays in its line", split,
+         At(split, "true, \"pitch") +
+             ": rifles[0].flash\\x0aScreen: unknown field 'flash\\x0aScreen'"},
         {"colour out of range", bright,
          At(bright, "1.2, 0.3") + ": rifles[0].icon[1]: must be between 0 and 1"},
         {"duplicate name", twin,
