@@ -40,6 +40,7 @@ InputTranslator::Pressed InputTranslator::Press(PointerId id, int px, int py) {
     UIButton* button = renderer_.ButtonAt(px, py);
     p->pressed = button;
     if (button && button->buttonName == kFireButton) p->fire = true;
+    NoteFire();
     return {.button = button, .picker = false};
 }
 
@@ -62,10 +63,22 @@ void InputTranslator::Release(PointerId id, int px, int py, int clicks) {
             if (UIButton* pressed = p->pressed.Get()) pressed->DoubleClick();
     }
     *p = Pointer{};
+    NoteFire();
 }
 
 void InputTranslator::Cancel(PointerId id) {
     if (Pointer* p = Find(id, false)) *p = Pointer{};
+    NoteFire();
+}
+
+void InputTranslator::SetButton(std::string_view name, bool down) {
+    for (int i = 0; i < buttonCount_; ++i)
+        if (buttons_[static_cast<std::size_t>(i)].name == name)
+            return buttons_[static_cast<std::size_t>(i)].latch.Set(down);
+    if (buttonCount_ == kMaxButtons) return;
+    Named& b = buttons_[static_cast<std::size_t>(buttonCount_++)];
+    b.name = std::string(name);
+    b.latch.Set(down);
 }
 
 bool InputTranslator::FireHeld() const {
@@ -75,7 +88,11 @@ bool InputTranslator::FireHeld() const {
 }
 
 void InputTranslator::QueueFrame(InputState& input) {
-    input.QueueButton(kFireButton, FireHeld());
+    input.QueueButton(kFireButton, fire_.Next());
+    for (int i = 0; i < buttonCount_; ++i) {
+        Named& b = buttons_[static_cast<std::size_t>(i)];
+        input.QueueButton(b.name, b.latch.Next());
+    }
     Vec3 accel = sensorLive_ ? sensor_ : kRestingGravity;
     if (shakeFrame_ < kShakeFrames) accel = accel + ShakeJolt(shakeFrame_++);
     input.QueueAcceleration(accel);

@@ -5,11 +5,15 @@
 // - a pointer down on a button presses it; let go over the same button, it clicks, unless it
 //   is the fire button, which is held while pressed instead;
 // - "Shoot" is held while any source holds it: a key, a pointer on the fire button, a trigger;
+// - a button pressed and let go between two frames (a quick tap of a key, a click, a touch)
+//   is down in the first frame and up in the next, and one let go and pressed again is up
+//   for a frame: no tap is lost to the frame rate;
 // - a shake is the accelerometer jolted one way for a frame and back the next;
 // - a stall (a dragged window, a tab brought back) is not one giant frame.
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -69,9 +73,18 @@ class InputTranslator {
     // Gone without being let go (a cancelled touch): nothing clicks.
     void Cancel(PointerId id);
 
-    void SetFireKey(bool down) { fireKey_ = down; }
-    void SetFireTrigger(bool down) { fireTrigger_ = down; }
+    void SetFireKey(bool down) {
+        fireKey_ = down;
+        NoteFire();
+    }
+    void SetFireTrigger(bool down) {
+        fireTrigger_ = down;
+        NoteFire();
+    }
     bool FireHeld() const;
+    // Another input button, by name (the debug overlay's key); up to kMaxButtons of them.
+    void SetButton(std::string_view name, bool down);
+    static constexpr int kMaxButtons = 4;
 
     // Starts a shake, or starts it again.
     void Shake() { shakeFrame_ = 0; }
@@ -84,6 +97,26 @@ class InputTranslator {
     void QueueFrame(InputState& input);
 
   private:
+    // What a button delivers frame by frame: each change since the last frame shows for at
+    // least one frame.
+    struct Latch {
+        bool live = false;       // as the sources hold it now
+        bool delivered = false;  // as the last frame read it
+        int changes = 0;         // since the last frame
+        void Set(bool down) {
+            if (down != live) ++changes;
+            live = down;
+        }
+        bool Next() {
+            delivered = changes > 0 && live == delivered ? !delivered : live;
+            changes = 0;
+            return delivered;
+        }
+    };
+    struct Named {
+        std::string name;
+        Latch latch;
+    };
     struct Pointer {
         PointerId id = 0;
         bool used = false;
@@ -92,11 +125,15 @@ class InputTranslator {
         Ref<ColorPicker> dragging;
     };
     Pointer* Find(PointerId id, bool make);
+    void NoteFire() { fire_.Set(FireHeld()); }
 
     const SceneRenderer& renderer_;
     std::array<Pointer, kMaxPointers> pointers_;
     bool fireKey_ = false;
     bool fireTrigger_ = false;
+    Latch fire_;
+    std::array<Named, kMaxButtons> buttons_;
+    int buttonCount_ = 0;
     int shakeFrame_ = kShakeFrames;  // kShakeFrames: no shake under way
     Vec3 sensor_ = kRestingGravity;
     bool sensorLive_ = false;

@@ -66,11 +66,11 @@ class DesktopInput {
                 }
                 if (e.key.keysym.sym == SDLK_s) translator_.Shake();
                 // The app's debug overlay listens for this button.
-                if (e.key.keysym.sym == SDLK_F3) engine_.input().QueueButton("DebugOverlay", true);
+                if (e.key.keysym.sym == SDLK_F3) translator_.SetButton("DebugOverlay", true);
                 break;
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_SPACE) translator_.SetFireKey(false);
-                if (e.key.keysym.sym == SDLK_F3) engine_.input().QueueButton("DebugOverlay", false);
+                if (e.key.keysym.sym == SDLK_F3) translator_.SetButton("DebugOverlay", false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {

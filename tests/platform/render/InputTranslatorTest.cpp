@@ -125,6 +125,64 @@ TEST_F(InputTranslatorTest, ShootIsHeldWhileAnySourceHoldsIt) {
     EXPECT_EQ(clicks_, 0);
 }
 
+// A key tapped, a click or a touch on the fire button, and another named button, each pressed
+// and let go between two frames: down in the first frame, up in the next. Let go and pressed
+// again between two frames while held: up for one frame.
+TEST_F(InputTranslatorTest, ATapBetweenTwoFramesIsDownInOneAndUpInTheNext) {
+    using Set = void (*)(InputTranslator&, bool);
+    const struct {
+        const char* what;
+        std::string_view button;
+        Set set;
+    } sources[] = {
+        {"key", kFireButton, [](InputTranslator& t, bool d) { t.SetFireKey(d); }},
+        {"trigger", kFireButton, [](InputTranslator& t, bool d) { t.SetFireTrigger(d); }},
+        {"click", kFireButton,
+         [](InputTranslator& t, bool d) {
+             if (d)
+                 t.Press(InputTranslator::kMouse, kSettingsX, kFireY);
+             else
+                 t.Release(InputTranslator::kMouse, kSettingsX, kFireY);
+         }},
+        {"touch", kFireButton,
+         [](InputTranslator& t, bool d) {
+             if (d)
+                 t.Press(4, kSettingsX, kFireY);
+             else
+                 t.Release(4, kSettingsX, kFireY);
+         }},
+        {"named", "DebugOverlay",
+         [](InputTranslator& t, bool d) { t.SetButton("DebugOverlay", d); }},
+    };
+    for (const auto& s : sources) {
+        SCOPED_TRACE(s.what);
+        const auto held = [&] { return input_.GetButton(s.button); };
+        s.set(translator_, true);
+        s.set(translator_, false);
+        Frame();
+        EXPECT_TRUE(held());
+        EXPECT_TRUE(input_.GetButtonDown(s.button));
+        Frame();
+        EXPECT_FALSE(held());
+        EXPECT_TRUE(input_.GetButtonUp(s.button));
+        Frame();
+        EXPECT_FALSE(held());
+
+        s.set(translator_, true);
+        Frame();
+        s.set(translator_, false);
+        s.set(translator_, true);
+        Frame();
+        EXPECT_FALSE(held()) << "the release between two frames";
+        Frame();
+        EXPECT_TRUE(held()) << "and the second press";
+        s.set(translator_, false);
+        Frame();
+        EXPECT_FALSE(held());
+    }
+    EXPECT_EQ(clicks_, 0) << "the fire button holds, it never clicks";
+}
+
 TEST_F(InputTranslatorTest, APickerPicksWherePressedAndWhileDragged) {
     const InputTranslator::Pressed pressed = translator_.Press(InputTranslator::kMouse, 760, 760);
     EXPECT_TRUE(pressed.picker);
