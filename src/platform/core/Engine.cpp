@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -80,8 +81,15 @@ void Engine::Step(float dt) {
     }
 
     // 4. update. Both lists may grow during the walk: index them afresh on every step.
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
-        if (runState_[i] & kRunUpdate) components_[i]->Update();
+    // The bits are read afresh after each call: an Update may switch any of them.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        std::size_t word = i >> 6;
+        std::uint64_t bits = updateBits_[word] & (~std::uint64_t{0} << (i & 63));
+        while (bits == 0 && ++word < updateBits_.size()) bits = updateBits_[word];
+        if (bits == 0) break;
+        i = (word << 6) + static_cast<std::size_t>(std::countr_zero(bits));
+        components_[i]->Update();
+    }
     RunFrameHooks();
 
     // 5. routines
@@ -160,6 +168,7 @@ void Engine::RegisterComponent(Component& c) {
     c.order_ = components_.size();
     components_.push_back(&c);
     runState_.push_back(0);
+    if (updateBits_.size() * 64 < runState_.size()) updateBits_.push_back(0);
     RefreshRunState(c);
 }
 
@@ -170,6 +179,11 @@ void Engine::RefreshRunState(Component& c) {
         static_cast<std::uint8_t>((live && c.started_ && c.wantsUpdate_ ? kRunUpdate : 0) |
                                   (live && !c.started_ ? kRunStart : 0));
     std::uint8_t& current = runState_[c.order_];
+    const std::uint64_t bit = std::uint64_t{1} << (c.order_ & 63);
+    if (state & kRunUpdate)
+        updateBits_[c.order_ >> 6] |= bit;
+    else
+        updateBits_[c.order_ >> 6] &= ~bit;
     if ((current ^ state) & kRunStart) {
         if (state & kRunStart)
             ++startable_;
@@ -274,6 +288,9 @@ void Engine::CompactComponents() {
     }
     components_.resize(w);
     runState_.resize(w);
+    updateBits_.assign((w + 63) / 64, 0);
+    for (std::size_t i = 0; i < w; ++i)
+        if (runState_[i] & kRunUpdate) updateBits_[i >> 6] |= std::uint64_t{1} << (i & 63);
     destroyedComponents_ = 0;
 }
 

@@ -182,6 +182,8 @@ class Engine {
     static constexpr std::uint8_t kRunUpdate = 1;  // started, enabled, active, wants Update
     static constexpr std::uint8_t kRunStart = 2;   // enabled and active, not started yet
     std::vector<std::uint8_t> runState_;
+    // Bit i: runState_[i] has kRunUpdate. The update walk skips 64 idle components a word.
+    std::vector<std::uint64_t> updateBits_;
     std::size_t startable_ = 0;  // entries with kRunStart: 0 skips the start walk
     std::size_t destroyedComponents_ = 0;
     std::vector<ObjectId> destroyQueue_;
