@@ -103,19 +103,38 @@ void ParticleSystem::Emit(int count) {
         startZ_[i] = start.z;
         ++count_;
 
-        const auto last = static_cast<std::size_t>((cohortHead_ + cohorts_ - 1) & kMask);
-        if (cohorts_ > 0 && cohortBorn_[last] == frame && cohortLifetime_[last] == startLifetime &&
-            cohortSize_[last] < 255) {
+        const auto last = static_cast<std::size_t>(cohortEnd_ - 1);
+        if (cohortEnd_ > cohortBegin_ && cohortBorn_[last] == frame &&
+            cohortLifetime_[last] == startLifetime && cohortSize_[last] < 255)
             ++cohortSize_[last];
-        } else {
-            const auto c = static_cast<std::size_t>((cohortHead_ + cohorts_) & kMask);
-            cohortAge_[c] = 0.0f;
-            cohortLifetime_[c] = startLifetime;
-            cohortBorn_[c] = frame;
-            cohortSize_[c] = 1;
-            ++cohorts_;
-        }
+        else
+            PushCohort(frame);
     }
+}
+
+void ParticleSystem::PushCohort(int frame) {
+    if (cohortEnd_ == kCohortSlots) {
+        // At most kMaxParticles are live: they fit in the first half.
+        const int n = cohortEnd_ - cohortBegin_;
+        for (int k = 0; k < n; ++k) {
+            const auto from = static_cast<std::size_t>(cohortBegin_ + k);
+            const auto to = static_cast<std::size_t>(k);
+            cohortAge_[to] = cohortAge_[from];
+            cohortLifetime_[to] = cohortLifetime_[from];
+            cohortBorn_[to] = cohortBorn_[from];
+            cohortSize_[to] = cohortSize_[from];
+        }
+        cohortBegin_ = 0;
+        cohortEnd_ = n;
+    }
+    const auto c = static_cast<std::size_t>(cohortEnd_);
+    if (cohortEnd_ > cohortBegin_ && cohortLifetime_[c - 1] != startLifetime)
+        mixedLifetimes_ = true;
+    cohortAge_[c] = 0.0f;
+    cohortLifetime_[c] = startLifetime;
+    cohortBorn_[c] = frame;
+    cohortSize_[c] = 1;
+    ++cohortEnd_;
 }
 
 void ParticleSystem::Update() {
@@ -125,14 +144,11 @@ void ParticleSystem::Update() {
     }
     const float dt = Time::deltaTime();
     const int frame = Time::frameCount();
-    int dead = 0;
-    for (int k = 0; k < cohorts_; ++k) {
-        const auto c = static_cast<std::size_t>((cohortHead_ + k) & kMask);
-        if (cohortBorn_[c] == frame) continue;
-        cohortAge_[c] += dt;
-        dead += cohortAge_[c] >= cohortLifetime_[c];
-    }
-    if (dead > 0) ExpireCohorts(dead);
+    // Cohorts born this frame are the last ones; they start ageing in the next frame.
+    int end = cohortEnd_;
+    while (end > cohortBegin_ && cohortBorn_[static_cast<std::size_t>(end - 1)] == frame) --end;
+    for (int k = cohortBegin_; k < end; ++k) cohortAge_[static_cast<std::size_t>(k)] += dt;
+    ExpireCohorts(end);
     if (!emitting_ || playFrame_ == frame) return;
     float run = dt;
     if (!looping) {
@@ -150,28 +166,33 @@ void ParticleSystem::Update() {
     }
 }
 
-void ParticleSystem::ExpireCohorts(int dead) {
+void ParticleSystem::ExpireCohorts(int end) {
     // One lifetime for all (the usual case): the oldest go first, from the front.
-    while (dead > 0 && cohorts_ > 0) {
-        const auto c = static_cast<std::size_t>(cohortHead_);
-        if (cohortBorn_[c] == Time::frameCount() || cohortAge_[c] < cohortLifetime_[c]) break;
+    while (cohortBegin_ < end) {
+        const auto c = static_cast<std::size_t>(cohortBegin_);
+        if (cohortAge_[c] < cohortLifetime_[c]) break;
         head_ = (head_ + cohortSize_[c]) & kMask;
         count_ -= cohortSize_[c];
-        cohortHead_ = (cohortHead_ + 1) & kMask;
-        --cohorts_;
-        --dead;
+        ++cohortBegin_;
     }
-    if (dead == 0) return;
-    // Lifetimes changed between emissions: close the gaps, keeping the order.
-    const int frame = Time::frameCount();
-    int readP = head_, writeP = head_, writeC = cohortHead_;
-    const int cohorts = cohorts_;
-    int kept = 0;
+    if (cohortBegin_ == cohortEnd_) {
+        cohortBegin_ = cohortEnd_ = 0;
+        mixedLifetimes_ = false;
+        return;
+    }
+    if (!mixedLifetimes_) return;
+    int firstDead = cohortBegin_;
+    while (firstDead < end && cohortAge_[static_cast<std::size_t>(firstDead)] <
+                                  cohortLifetime_[static_cast<std::size_t>(firstDead)])
+        ++firstDead;
+    if (firstDead == end) return;
+    // Close the gaps, keeping the order.
+    int readP = head_, writeP = head_, writeC = cohortBegin_;
     count_ = 0;
-    for (int k = 0; k < cohorts; ++k) {
-        const auto c = static_cast<std::size_t>((cohortHead_ + k) & kMask);
+    for (int k = cohortBegin_; k < cohortEnd_; ++k) {
+        const auto c = static_cast<std::size_t>(k);
         const int size = cohortSize_[c];
-        if (cohortBorn_[c] != frame && cohortAge_[c] >= cohortLifetime_[c]) {
+        if (k < end && cohortAge_[c] >= cohortLifetime_[c]) {
             readP += size;
             continue;
         }
@@ -189,15 +210,13 @@ void ParticleSystem::ExpireCohorts(int dead) {
         readP += size;
         writeP += size;
         count_ += size;
-        const auto w = static_cast<std::size_t>(writeC & kMask);
+        const auto w = static_cast<std::size_t>(writeC++);
         cohortAge_[w] = cohortAge_[c];
         cohortLifetime_[w] = cohortLifetime_[c];
         cohortBorn_[w] = cohortBorn_[c];
         cohortSize_[w] = cohortSize_[c];
-        ++writeC;
-        ++kept;
     }
-    cohorts_ = kept;
+    cohortEnd_ = writeC;
 }
 
 const std::array<ParticleSystem::Particle, ParticleSystem::kMaxParticles>&
@@ -205,8 +224,8 @@ ParticleSystem::particles() const {
     if (!view_) view_ = std::make_unique<std::array<Particle, kMaxParticles>>();
     std::size_t out = 0;
     int p = head_;
-    for (int k = 0; k < cohorts_; ++k) {
-        const auto c = static_cast<std::size_t>((cohortHead_ + k) & kMask);
+    for (int k = cohortBegin_; k < cohortEnd_; ++k) {
+        const auto c = static_cast<std::size_t>(k);
         const float age = cohortAge_[c];
         for (int j = 0; j < cohortSize_[c]; ++j, ++p) {
             const auto i = static_cast<std::size_t>(p & kMask);
@@ -228,7 +247,8 @@ void ParticleSystem::OnDisable() {
     // Off screen the platform drops the effect; frozen particles would keep it "playing".
     emitting_ = false;
     count_ = 0;
-    cohorts_ = 0;
+    cohortBegin_ = cohortEnd_ = 0;
+    mixedLifetimes_ = false;
 }
 
 }  // namespace platform

@@ -72,7 +72,8 @@ class ParticleSystem : public Component {
     void StopEmitting();
     float NextRandom();
     void Emit(int count);
-    void ExpireCohorts(int dead);
+    void ExpireCohorts(int end);
+    void PushCohort(int frame);
 
     static constexpr int kMask = kMaxParticles - 1;
     static_assert((kMaxParticles & kMask) == 0, "the rings index with a mask");
@@ -82,14 +83,18 @@ class ParticleSystem : public Component {
     std::array<Color, kMaxParticles> colors_{};
     int head_ = 0;
     int count_ = 0;
-    // The cohorts, a ring of cohorts_ entries from cohortHead_, in the same order: each covers
-    // the next cohortSize_ particles.
-    std::array<float, kMaxParticles> cohortAge_{};
-    std::array<float, kMaxParticles> cohortLifetime_{};
-    std::array<int, kMaxParticles> cohortBorn_{};
-    std::array<std::uint8_t, kMaxParticles> cohortSize_{};
-    int cohortHead_ = 0;
-    int cohorts_ = 0;
+    // The cohorts, [cohortBegin_, cohortEnd_) in the same order: each covers the next
+    // cohortSize_ particles. Linear rather than a ring so that ageing them is one plain loop;
+    // the live ones move back to the start when the end is reached.
+    static constexpr int kCohortSlots = 2 * kMaxParticles;
+    std::array<float, kCohortSlots> cohortAge_{};
+    std::array<float, kCohortSlots> cohortLifetime_{};
+    std::array<int, kCohortSlots> cohortBorn_{};
+    std::array<std::uint8_t, kCohortSlots> cohortSize_{};
+    int cohortBegin_ = 0;
+    int cohortEnd_ = 0;
+    // Some cohort's lifetime differs from another's: the oldest need not end first.
+    bool mixedLifetimes_ = false;
     mutable std::unique_ptr<std::array<Particle, kMaxParticles>> view_;
 
     float emitTime_ = 0.0f;

@@ -150,5 +150,41 @@ TEST_F(ParticleSystemTest, EveryStartColourFormSurvivesSaveAndRestore) {
     }
 }
 
+// Particles share an age with those born in the same frame; a later burst with a shorter life
+// must still end first, and the ones it leaves behind keep their own age and colour.
+TEST_F(ParticleSystemTest, BurstsWithDifferentLifetimesEachEndOnTime) {
+    flash.emissionRate = 0.0f;
+    flash.duration = 0.01f;
+    flash.burstCount = 3;
+    flash.startLifetime = 0.5f;
+    flash.startColor = MinMaxGradient::FromColor(kRed);
+    flash.Play();
+    Steps(6);  // the first burst is 0.1 s old
+    flash.startLifetime = 0.05f;
+    flash.startColor = MinMaxGradient::FromColor(kBlue);
+    flash.Stop();
+    flash.Play();
+    EXPECT_EQ(flash.aliveCount(), 6);
+    Steps(3);  // the blue ones are 0.05 s old
+    EXPECT_EQ(flash.aliveCount(), 3);
+    for (const auto& p : flash.particles())
+        if (p.alive) {
+            EXPECT_EQ(p.color, kRed);
+            EXPECT_NEAR(p.age, 0.15f, 1e-5f);
+        }
+    Steps(21);  // the red ones reach 0.5 s
+    EXPECT_FALSE(flash.isPlaying());
+
+    // Positions are worked out from the age: a particle is where its velocity took it.
+    flash.Play();
+    Steps(2);
+    for (const auto& p : flash.particles())
+        if (p.alive) {
+            const Vec3 expected = p.velocity * p.age;
+            EXPECT_NEAR(p.position.x, expected.x, 1e-5f);
+            EXPECT_NEAR(p.position.y, expected.y, 1e-5f);
+        }
+}
+
 }  // namespace
 }  // namespace platform
