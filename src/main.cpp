@@ -183,9 +183,11 @@ std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options
     o.script = script;
     o.lang = lang;
     platform::Engine* current = nullptr;
+    platform::sdl::ScriptedFrameTimes times;
     o.afterStep = [&](platform::Engine& engine) {
         current = &engine;
         platform::sdl::DrawScriptedFrame(window, engine, app::AppTorch(), static_cast<float>(o.dt));
+        times.FrameDrawn(engine);
     };
     // The sound stops before the engine that owns its clips goes.
     o.atEnd = [&](platform::Engine&) {
@@ -202,7 +204,9 @@ std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options
     std::ofstream sink("/dev/null");
     app::AppOptions appOptions;
     appOptions.debug = appOptions.frameRateMeter = debug;
-    return app::SimRunner(app::SimRunner::RealApp(appOptions)).Run(o, sink, std::cerr);
+    const int code = app::SimRunner(app::SimRunner::RealApp(appOptions)).Run(o, sink, std::cerr);
+    if (options.stats) std::cout << times.Line() << "\n";
+    return code;
 }
 
 // nullopt when no window could be opened.

@@ -123,10 +123,12 @@ class PlayerScreenshotTest : public ::testing::Test {
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         };
         const fs::path session = WEAPONSIM_PLAYER_SESSION;
-        // The session as a player sees it; the Thai one with the developer layer on.
+        // The session as a player sees it; the Thai one with the developer layer and the
+        // frame times on.
         exit_ = play("--lang en", session, "player.log");
         if (exit_ == 0)
-            exit_ = play("--lang th --debug", session.parent_path() / "thai.sim", "thai.log");
+            exit_ =
+                play("--lang th --debug --stats", session.parent_path() / "thai.sim", "thai.log");
         IMG_Init(IMG_INIT_PNG);
         std::vector<const char*> all(std::begin(kShots), std::end(kShots));
         all.insert(all.end(), std::begin(kThaiShots), std::end(kThaiShots));
@@ -158,6 +160,12 @@ class PlayerScreenshotTest : public ::testing::Test {
     static inline int exit_ = -1;
     static inline std::map<std::string, Shot> shots_;
 };
+
+TEST_F(PlayerScreenshotTest, AScriptedRunPrintsItsFrameTimesWithStats) {
+    std::ifstream in(dir_ / "thai.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("frame times: frames "), std::string::npos) << log;
+}
 
 TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
     for (const char* name : kShots)

@@ -19,6 +19,10 @@ namespace {
 
 constexpr float kGravity = 9.80665f;
 
+std::string StatsLine(const FrameStats& stats) {
+    return "frame times: " + stats.Report(1.0 / 60.0 + 0.001);
+}
+
 class ControllerRumble final : public VibrationBackend {
   public:
     void Vibrate(std::int64_t ms) override {
@@ -229,7 +233,7 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
         Vibration::SetBackend(nullptr);
         if (rumble.pad) SDL_GameControllerClose(rumble.pad);
     }
-    if (options.stats) std::printf("frame times: %s\n", stats.Report(1.0 / 60.0 + 0.001).c_str());
+    if (options.stats) std::printf("%s\n", StatsLine(stats).c_str());
     return exitCode;
 }
 
@@ -240,6 +244,18 @@ void DrawScriptedFrame(DesktopWindow& window, Engine& engine, const TorchDevice*
     window.mixer().Sync(dt);
     window.Draw(engine, torch && torch->isOn());
     window.Present();
+}
+
+void ScriptedFrameTimes::FrameDrawn(const Engine& engine) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (last_ != 0 && engine.time().frameCount > 2)
+        stats_.Record(static_cast<double>(now - last_) /
+                      static_cast<double>(SDL_GetPerformanceFrequency()));
+    last_ = now;
+}
+
+std::string ScriptedFrameTimes::Line() const {
+    return StatsLine(stats_);
 }
 
 }  // namespace platform::sdl

@@ -6,9 +6,11 @@
 // relying on vsync.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/core/FrameStats.h"
 #include "platform/sdl/DesktopWindow.h"
 
 namespace platform {
@@ -41,5 +43,19 @@ int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptio
 // Draws one frame of a run that something else steps (a script): handles the window's events
 // (closing it stops nothing but the drawing), feeds the sound and presents.
 void DrawScriptedFrame(DesktopWindow& window, Engine& engine, const TorchDevice* torch, float dt);
+
+// The frame times of a scripted run, for --stats: the wall time from one drawn frame to the
+// next, leaving out the first frames (the window opening, every texture made) as the player
+// does. A script runs as fast as it draws, so these are its costs rather than a paced rate.
+class ScriptedFrameTimes {
+  public:
+    void FrameDrawn(const Engine& engine);
+    // The line --stats prints, "frame times: frames N, mean ..."; the player prints the same.
+    std::string Line() const;
+
+  private:
+    FrameStats stats_;
+    std::uint64_t last_ = 0;
+};
 
 }  // namespace platform::sdl
