@@ -15,6 +15,7 @@
 
 #include "app/App.h"
 #include "app/Launch.h"
+#include "app/data/DataFiles.h"
 #include "sim/SimRunner.h"
 #include "sim/TraceAccount.h"
 
@@ -79,29 +80,8 @@ void PrintUsage(std::ostream& out) {
     app::SimRunner::PrintUsage(out);
 }
 
-fs::path ExecutableDir(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0, ec);
-    return exe.parent_path();
-}
-
-// The data folder: $WEAPONSIM_DATA_DIR, then the source tree's, then one beside the binary.
-fs::path FindDemoScript(const char* argv0) {
-    std::vector<fs::path> dirs;
-    if (const char* env = std::getenv("WEAPONSIM_DATA_DIR"); env && *env) dirs.emplace_back(env);
-#ifdef WEAPONSIM_DATA_DIR
-    dirs.emplace_back(WEAPONSIM_DATA_DIR);
-#endif
-    dirs.push_back(ExecutableDir(argv0) / "data");
-    std::error_code ec;
-    for (const fs::path& d : dirs)
-        if (fs::is_regular_file(d / "demo.sim", ec)) return d / "demo.sim";
-    return dirs.back() / "demo.sim";  // so that the error names a real place to put it
-}
-
-int RunDemo(const char* argv0, std::vector<std::string> options) {
-    options.insert(options.begin(), FindDemoScript(argv0).string());
+int RunDemo(std::vector<std::string> options) {
+    options.insert(options.begin(), app::DataFilePath("demo.sim"));
     app::SimRunner runner;
     runner.SetProgram(app::SimRunner::kDemoProgram);
     return runner.Main(options, std::cout, std::cerr);
@@ -121,8 +101,8 @@ std::string SelfCommand(const char* argv0) {
 }
 
 int RunDemoForAPerson(const char* argv0, bool trace) {
-    if (trace) return RunDemo(argv0, {});
-    const fs::path script = FindDemoScript(argv0);
+    if (trace) return RunDemo({});
+    const fs::path script = app::DataFilePath("demo.sim");
     std::stringstream records;
     const int code = app::SimRunner().Main({script.string()}, records, std::cerr);
     std::cout << "weaponsim: the demo (" << script.string() << ") played without a window.\n"
@@ -429,7 +409,7 @@ int RunCommand(const char* argv0, const std::vector<std::string>& args) {
         return 0;
     }
     if (command == "play") return Play(argv0, rest);
-    if (command == "demo") return RunDemo(argv0, rest);
+    if (command == "demo") return RunDemo(rest);
     if (command == "sim") return app::SimRunner().Main(rest, std::cout, std::cerr);
     if (command == "sound-report") {
 #if defined(WEAPONSIM_HAVE_EBUR128)

@@ -11,6 +11,7 @@
 #include "app/art/CanaryAssets.h"
 #include "app/data/Catalogue.h"
 #include "app/data/CatalogueLoader.h"
+#include "app/data/DataFiles.h"
 #include "app/data/ServiceSettings.h"
 #include "app/scenes/FrameworkAssets.h"
 #include "app/scenes/LoadingScene.h"
@@ -46,18 +47,12 @@ void SetJavaBackend(JavaBackend backend) {
     Backend() = std::move(backend);
 }
 
-static std::string DataFile(const char* name) {
-    if (const char* env = std::getenv("WEAPONSIM_DATA_DIR"); env && *env)
-        return std::string(env) + "/" + name;
-    return std::string(WEAPONSIM_DATA_DIR "/") + name;
-}
-
 std::string CataloguePath() {
-    return DataFile("catalogue.json");
+    return DataFilePath("catalogue.json");
 }
 
 std::string ServiceSettingsPath() {
-    return DataFile("services.json");
+    return DataFilePath("services.json");
 }
 
 bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
@@ -89,7 +84,7 @@ bool RegisterApp(platform::Engine& engine, const AppOptions& options) {
     const ServiceSettings& held = engine.resources().Add("app/services", std::move(settings));
     const RemoteDefaults::Defaults& remoteDefaults = engine.resources().Add(
         "app/remote_defaults", std::make_shared<RemoteDefaults::Defaults>(
-                                   RemoteDefaults::LoadFile(DataFile("remote_defaults.json"))));
+                                   RemoteDefaults::LoadFile(DataFilePath("remote_defaults.json"))));
 
     // The main scene reaches the ad manager through these; without one they do nothing.
     GameManager::showInterstitialHook = [] {

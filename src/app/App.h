@@ -48,7 +48,7 @@ const platform::TorchDevice* AppTorch();
 // before.
 AppServices* CurrentAppServices();
 
-// $WEAPONSIM_DATA_DIR/catalogue.json, else the source tree's.
+// catalogue.json where DataFilePath finds it.
 std::string CataloguePath();
 // The same for services.json.
 std::string ServiceSettingsPath();

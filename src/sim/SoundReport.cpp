@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "app/data/CatalogueLoader.h"
+#include "app/data/DataFiles.h"
 #include "sim/SoundCheck.h"
 
 namespace app {
@@ -68,7 +69,7 @@ std::string Fixed(double v, int decimals) {
 }  // namespace
 
 int SoundReport::Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string path = WEAPONSIM_DATA_DIR "/catalogue.json";
+    std::string path = DataFilePath("catalogue.json");
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--catalogue" && i + 1 < args.size()) {
             path = args[++i];

@@ -79,6 +79,27 @@ TEST(WeaponsimExecutableTest, WithoutADisplayTheDemoPlaysAndIsToldOrTraced) {
     ExpectTrace(traced.out);
 }
 
+// A binary copied beside a `data` folder reads every data file from there, the catalogue as
+// well as the demo script: a broken catalogue there stops it, where the source tree's was read.
+TEST(WeaponsimExecutableTest, ACopiedBinaryReadsItsDataBesideIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::path(WEAPONSIM_EXE).parent_path() / ("copied_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    std::error_code ec;
+    fs::create_hard_link(WEAPONSIM_EXE, dir / "weaponsim", ec);
+    if (ec) fs::copy_file(WEAPONSIM_EXE, dir / "weaponsim");
+    std::ofstream(dir / "data" / "catalogue.json") << "{\"rifles\": [], \"sabers\": []}";
+    const Result r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u WEAPONSIM_DATA_DIR '" +
+                                (dir / "weaponsim").string() + "' demo 2>&1");
+    fs::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find((dir / "data" / "catalogue.json").string() + ": missing field 'scifi'"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(WeaponsimExecutableTest, ExitCodesForBadInput) {
     const struct {
         std::string args;
