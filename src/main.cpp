@@ -1,8 +1,12 @@
 // weaponsim: the desktop player, the headless demo and the sim runner.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -394,6 +398,18 @@ int UseJava(const std::string& java) {
 #endif
 }
 
+#if defined(WEAPONSIM_PLAYER_EXE) && !defined(WEAPONSIM_HAVE_PLAYER)
+// The desktop player is an executable of its own beside this one, so that `sim` and the other
+// commands start without loading SDL2 and the libraries it pulls in. `play` runs it in this
+// process's place with the same arguments; returns only when it cannot be run.
+void RunPlayerExecutable(char** argv) {
+    const fs::path player = ExecutableDir(argv[0]) / WEAPONSIM_PLAYER_EXE;
+    ::execv(player.c_str(), argv);
+    std::cerr << "weaponsim: cannot run the desktop player " << player.string() << ": "
+              << std::strerror(errno) << "\n";
+}
+#endif
+
 int RunCommand(const char* argv0, const std::vector<std::string>& args) {
     const std::string command = args.empty() ? "play" : args[0];
     const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
@@ -436,6 +452,11 @@ int main(int argc, char** argv) {
         std::cerr << "weaponsim: " << error << "\n";
         return 2;
     }
+#if defined(WEAPONSIM_PLAYER_EXE) && !defined(WEAPONSIM_HAVE_PLAYER)
+    const bool help = std::any_of(args.begin(), args.end(),
+                                  [](const std::string& a) { return a == "--help" || a == "-h"; });
+    if ((args.empty() || args[0] == "play") && !help) RunPlayerExecutable(argv);
+#endif
     if (const int code = UseJava(java); code != 0) return code;
     const int code = RunCommand(argv[0], args);
 #if defined(WEAPONSIM_HAVE_JNI)
