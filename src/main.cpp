@@ -403,7 +403,10 @@ int UseJava(const std::string& java) {
 // commands start without loading SDL2 and the libraries it pulls in. `play` runs it in this
 // process's place with the same arguments; returns only when it cannot be run.
 void RunPlayerExecutable(char** argv) {
-    const fs::path player = ExecutableDir(argv[0]) / WEAPONSIM_PLAYER_EXE;
+    std::error_code ec;
+    fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec) dir = fs::absolute(argv[0], ec).parent_path();
+    const fs::path player = dir / WEAPONSIM_PLAYER_EXE;
     ::execv(player.c_str(), argv);
     std::cerr << "weaponsim: cannot run the desktop player " << player.string() << ": "
               << std::strerror(errno) << "\n";
