@@ -14,12 +14,14 @@
 #include "app/AppServices.h"
 #include "app/art/SpriteArt.h"
 #include "app/scenes/DojoRoom.h"
+#include "app/scenes/EmptyDojoNote.h"
 #include "app/scenes/FrameworkAssets.h"
 #include "app/scenes/LocalizedLabels.h"
 #include "app/scenes/MenuViews.h"
 #include "app/scenes/RateUsDialog.h"
 #include "app/scenes/SelectionHighlight.h"
 #include "app/scenes/SideBarPlacement.h"
+#include "app/scenes/StyleChoice.h"
 #include "app/scenes/UiParts.h"
 #include "app/scenes/WeaponTemplates.h"
 #include "platform/core/Camera.h"
@@ -261,11 +263,21 @@ void FireModePanel(Engine& e, GameObject& dojo, UI_ShootingDojoManager& screen) 
     p.SetActive(true);
 }
 
+// A dojo with no weapon in it (another style was chosen while it was open) says so.
+void EmptyNote(Engine& e, GameObject& dojo, GameObject& container) {
+    GameObject& note = Ui(e, "PickAWeapon", &dojo, {0.3f, 0.42f, 0.4f, 0.1f});
+    Text(note, "Pick a weapon", 36, kGold);
+    auto& watch = dojo.AddComponent<EmptyDojoNote>();
+    watch.container = container;
+    watch.note = note;
+}
+
 GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
     GameObject& dojo = e.CreateObject("ShootingDojo", &canvas);
     auto& screen = dojo.AddComponent<UI_ShootingDojoManager>();
     Backdrop(e, dojo, 2);
     screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
+    EmptyNote(e, dojo, *screen.weaponContainer.Get());
     // Short of the torch lamp in the corner, also for "xReloading...".
     screen.bulletInfoText = Text(Ui(e, "BulletInfo", &dojo, {0.78f, 0.03f, 0.17f, 0.08f}), "", 40);
 
@@ -273,7 +285,12 @@ GameObject& ShootingDojo(Engine& e, GameObject& canvas) {
     ShootButton(e, dojo, "FIRE");
 
     GameObject& hint = Ui(e, "ShakeGesture", &dojo, {0.35f, 0.18f, 0.3f, 0.1f});
-    screen.shakeGestureAnimator = hint.AddComponent<platform::Animator>();
+    auto& clip = hint.AddComponent<platform::Animator>();
+    // It swings for two and a half seconds, then fades away.
+    clip.wobble = 0.01f;
+    clip.holdSeconds = 2.5f;
+    clip.fadeSeconds = 0.6f;
+    screen.shakeGestureAnimator = clip;
     // The player says which key shakes; the hint itself fits a phone and a desktop alike.
     Text(hint, "Shake to fire!", 32, kGold);
     hint.SetActive(false);
@@ -292,6 +309,7 @@ GameObject& SaberDojo(Engine& e, GameObject& canvas) {
     auto& screen = dojo.AddComponent<UI_SaberDojoManager>();
     Backdrop(e, dojo, 1);
     screen.weaponContainer = e.CreateObject("WeaponContainer", &dojo);
+    EmptyNote(e, dojo, *screen.weaponContainer.Get());
     // Where the gun's counter sits: the top middle belongs to the frame-rate overlay.
     GameObject& battery = Ui(e, "Battery", &dojo, {0.79f, 0.04f, 0.16f, 0.04f});
     screen.batterySlider = battery.AddComponent<platform::Slider>();
@@ -299,34 +317,67 @@ GameObject& SaberDojo(Engine& e, GameObject& canvas) {
     return dojo;
 }
 
-void StyleSelection(Engine& e, GameObject& canvas) {
-    GameObject& panel = Ui(e, "StyleSelection", &canvas, {0.01f, 0.02f, 0.2f, 0.22f});
+StyleChoice& StyleSelection(Engine& e, GameObject& canvas, const GameManager& gm) {
+    constexpr ScreenRect kDocked{0.01f, 0.02f, 0.2f, 0.22f};
+    GameObject& panel = Ui(e, "StyleSelection", &canvas, kDocked);
     panel.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
     MenuView(panel, "StyleSelection", false);  // the root of the app: never closed
+    auto& choice = panel.AddComponent<StyleChoice>();
+    choice.panel = panel;
+    choice.dockedPanel = kDocked;
     const struct {
         const char* name;
         const char* caption;
+        const char* note;
         WeaponStyle style;
-    } styles[] = {{"StyleRifle", "Rifles", WeaponStyle::Rifle},
-                  {"StyleSaber", "Sabers", WeaponStyle::Saber},
-                  {"StyleScifi", "Sci-fi", WeaponStyle::Scifi}};
+        const std::vector<const WeaponData*>& list;
+    } styles[] = {
+        {"StyleRifle", "Rifles", "Four fire modes and a magazine", WeaponStyle::Rifle,
+         gm.riflesList},
+        {"StyleSaber", "Sabers", "Hold to light the blade", WeaponStyle::Saber, gm.sabersList},
+        {"StyleScifi", "Sci-fi", "Blasters from the future", WeaponStyle::Scifi,
+         gm.scifiWeaponsList}};
+    const platform::Ref<StyleChoice> chooser(choice);
     auto& highlight = panel.AddComponent<SelectionHighlight>();
-    highlight.current = [] { return static_cast<int>(GameManager::selectedWeaponStyle); };
+    highlight.current = [chooser] {
+        const StyleChoice* c = chooser.Get();
+        return c && c->chosen ? static_cast<int>(GameManager::selectedWeaponStyle) : -1;
+    };
     float y = 0.03f;
+    std::size_t i = 0;
     for (const auto& s : styles) {
         const int style = static_cast<int>(s.style);
+        const ScreenRect docked{0.02f, y, 0.18f, 0.06f};
         platform::UIButton& button = Button(
-            e, s.name, &panel, {0.02f, y, 0.18f, 0.06f}, s.caption,
+            e, s.name, &panel, docked, s.caption,
             // The list wakes with its view: shown first, it is there to be filled.
-            [style] {
+            [style, chooser] {
+                if (StyleChoice* c = chooser.Get()) c->chosen = true;
                 ShowView(CurrentViews().weaponSelection);
                 if (GameManager* gm = GameManager::instance()) gm->SetSelectedWeaponStyle(style);
             },
             "Menu", "StyleSelect");
-        button.gameObject().AddComponent<NButton>();
-        highlight.options.emplace_back(button.gameObject().GetComponent<platform::Image>(), style);
+        GameObject& card = button.gameObject();
+        card.AddComponent<NButton>();
+        highlight.options.emplace_back(card.GetComponent<platform::Image>(), style);
+        StyleChoice::Card& c = choice.cards[i++];
+        c.button = card;
+        c.docked = docked;
+        GameObject& picture = Ui(e, std::string(s.name) + "Picture", &card, docked);
+        auto& image = picture.AddComponent<platform::Image>();
+        image.raycastTarget = false;
+        if (!s.list.empty() && s.list.front()->weaponImage) {
+            image.sprite = s.list.front()->weaponImage;
+            c.pictureAspect = static_cast<float>(image.sprite->width) /
+                              static_cast<float>(std::max(1, image.sprite->height));
+        }
+        c.picture = picture;
+        c.note = Text(Ui(e, std::string(s.name) + "Note", &card, docked), s.note, 20,
+                      {0.85f, 0.85f, 0.9f, 1})
+                     .gameObject();
         y += 0.07f;
     }
+    return choice;
 }
 
 // One entry of the pick list, laid out for the first row; the list's layout moves each
@@ -415,21 +466,40 @@ void WeaponSelectMenu(Engine& e, GameObject& canvas) {
 // opening asks for the banner), the promo side bar (parked off-screen), the iOS-only restore
 // button and the frame-rate meter. Returns the popup's view for the blocker.
 platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool showFps) {
-    GameObject& popup = Ui(e, "InfoPopup", &canvas, {0.3f, 0.25f, 0.4f, 0.4f});
-    popup.AddComponent<platform::Image>().sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
+    // Over a shade of the whole screen, which also keeps the pointer off what lies under it.
+    GameObject& popup = Ui(e, "InfoPopup", &canvas, {0, 0, 1, 1});
+    popup.AddComponent<platform::Image>().color = {0.0f, 0.0f, 0.0f, 0.72f};
+    Ui(e, "InfoPanel", &popup, {0.22f, 0.14f, 0.56f, 0.66f})
+        .AddComponent<platform::Image>()
+        .sprite = e.resources().Get<Sprite>(SpriteArt::kPanelKey);
     auto& view = popup.AddComponent<platform::UIView>();
     view.SetCategory("Popup");
     view.SetViewName("Info");
     popup.AddComponent<UI_HideOnEscape>();
     auto& info = popup.AddComponent<NPopup>();
     info.animator = popup.AddComponent<platform::Animator>();
-    Text(Ui(e, "InfoText", &popup, {0.32f, 0.3f, 0.36f, 0.2f}),
-         "Pick a style, pick a weapon, hold FIRE.", 26);
+    // What the app is, then how to play it.
+    Text(Ui(e, "InfoTitle", &popup, {0.25f, 0.17f, 0.5f, 0.08f}), "WEAPON SIMULATOR", 32, kGold);
+    Text(Ui(e, "InfoAbout", &popup, {0.25f, 0.26f, 0.5f, 0.07f}),
+         "Rifles, laser sabers and sci-fi blasters to try out.", 22);
+    const char* const steps[] = {
+        "Pick a style, pick a weapon, hold FIRE.",
+        "Fire modes: auto, burst, single, or shake the phone.",
+        "A saber lights while held and drains its battery.",
+        "Settings: torch, vibration, screen flash and colour.",
+    };
+    float y = 0.35f;
+    int n = 0;
+    for (const char* step : steps) {
+        Text(Ui(e, "InfoStep" + std::to_string(++n), &popup, {0.25f, y, 0.5f, 0.06f}), step, 20,
+             {0.85f, 0.87f, 0.92f, 1});
+        y += 0.07f;
+    }
     const platform::Ref<NPopup> ref(info);
     const platform::Ref<GameObject> popupObject(popup);
     info.popupOpen = [popupObject] { ShowView(popupObject); };
     Button(
-        e, "InfoClose", &popup, {0.45f, 0.55f, 0.1f, 0.07f}, "OK",
+        e, "InfoClose", &popup, {0.44f, 0.68f, 0.12f, 0.08f}, "OK",
         [ref, popupObject] {
             if (NPopup* p = ref.Get()) p->Hide();
             HideView(popupObject);
@@ -503,8 +573,11 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool debug, bool
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<platform::Canvas>();
     canvas.AddComponent<UI_LayoutRebuilder>();
-    Text(Ui(engine, "Welcome", &canvas, {0.3f, 0.4f, 0.6f, 0.1f}), "Choose a weapon style", 36,
-         kGold);
+    GameObject& welcome = Ui(engine, "Welcome", &canvas, {0.2f, 0.14f, 0.6f, 0.1f});
+    Text(welcome, "Choose a weapon style", 40, kGold);
+    GameObject& pickPrompt = Ui(engine, "PickFromList", &canvas, {0.3f, 0.42f, 0.5f, 0.1f});
+    Text(pickPrompt, "Pick a weapon", 36, kGold);
+    pickPrompt.SetActive(false);
     // Both dojos sit in one view; closing it leaves the menus.
     GameObject& dojoView = engine.CreateObject("Dojo", &canvas);
     MenuView(dojoView, "Dojo", true);
@@ -519,9 +592,15 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool debug, bool
         [] { ShowView(CurrentViews().settings); }, "Navigation", "Next");
     CurrentViews().dojo = dojoView;
     // Menus after the dojos: drawn over them.
-    StyleSelection(engine, canvas);
+    StyleChoice& choice = StyleSelection(engine, canvas, gm);
     WeaponSelectMenu(engine, canvas);
     const platform::Ref<platform::UIView> popup = AppWidgets(engine, canvas, showFps);
+    choice.prompt = welcome;
+    choice.popup = popup;
+    choice.list = CurrentViews().weaponSelection->GetComponent<platform::UIView>();
+    choice.dojo = dojoView.GetComponent<platform::UIView>();
+    choice.covers = {choice.dojo, choice.list};
+    choice.listPrompt = pickPrompt;
     GameObject& settings = BuildSettings(engine, canvas);
     BuildBlocker(engine, canvas,
                  {dojoView.GetComponent<platform::UIView>(),

@@ -91,8 +91,10 @@ void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScal
     if (const auto* view = o.GetComponent<UIView>()) alpha_ *= view->alpha();
     if (!t.rect.empty()) {
         ScreenRect sr = t.rect;
-        if (const auto* anim = o.GetComponent<Animator>(); anim && !anim->currentState().empty())
-            sr.x += 0.01f * std::sin(anim->stateTime() * 18.0f);  // a playing hint wobbles
+        if (const auto* anim = o.GetComponent<Animator>()) {
+            sr.x += anim->wobble * anim->Swing();
+            alpha_ *= anim->Opacity();
+        }
         const Rect r{static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
                      static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)};
         DrawUi(o, r);

@@ -205,6 +205,52 @@ TEST_F(SceneRendererTest, ButtonsClearTheBannerStripAndTheStatusClearsLabelsAndL
     }
 }
 
+TEST_F(SceneRendererTest, TheStyleCardsFillTheScreenUnlitAndThePromptGoesForGood) {
+    const auto lit = [&](const char* style) {
+        return engine_.FindObject(style)->GetComponent<Image>()->color.g < 0.9f;
+    };
+    const auto drawn = [&](const char* text) {
+        renderer_.Draw(engine_, screen_, false);
+        return screen_.Find("text", text) != nullptr;
+    };
+    Frames(1);
+    EXPECT_TRUE(drawn("Choose a weapon style"));
+    for (const char* style : {"StyleRifle", "StyleSaber", "StyleScifi"}) {
+        EXPECT_FALSE(lit(style)) << style;
+        const ScreenRect card = engine_.FindObject(style)->transform().rect;
+        EXPECT_GT(card.w, 0.2f) << style;
+        EXPECT_GT(card.h, 0.3f) << style;
+    }
+    Click("InfoButton");
+    EXPECT_FALSE(drawn("Choose a weapon style")) << "under the popup";
+    Click("InfoClose");
+    EXPECT_TRUE(drawn("Choose a weapon style"));
+
+    Click("StyleSaber");
+    EXPECT_TRUE(lit("StyleSaber"));
+    EXPECT_FALSE(drawn("Choose a weapon style"));
+    EXPECT_TRUE(drawn("Pick a weapon")) << "the list waits for a pick";
+    EXPECT_LT(engine_.FindObject("StyleSaber")->transform().rect.w, 0.2f) << "in the corner";
+    engine_.input().QueueBackKey();  // back to the styles: cards again, the prompt stays away
+    Frames(30);
+    EXPECT_GT(engine_.FindObject("StyleSaber")->transform().rect.w, 0.2f);
+    EXPECT_FALSE(drawn("Choose a weapon style"));
+    EXPECT_FALSE(drawn("Pick a weapon"));
+}
+
+TEST_F(SceneRendererTest, ADojoLeftEmptyByAnotherStyleSaysPickAWeapon) {
+    Click("StyleRifle");
+    renderer_.Draw(engine_, screen_, false);
+    const Point tap = Centre(screen_.Find("text", "Kestrel AR")->rect);
+    renderer_.ButtonAt(tap.x, tap.y)->Click();
+    Frames(30);
+    renderer_.Draw(engine_, screen_, false);
+    EXPECT_EQ(screen_.Find("text", "Pick a weapon"), nullptr) << "the rifle is there";
+    Click("StyleSaber");  // the saber dojo opens with no saber in it
+    renderer_.Draw(engine_, screen_, false);
+    EXPECT_NE(screen_.Find("text", "Pick a weapon"), nullptr);
+}
+
 TEST_F(SceneRendererTest, AToastIsOneAtATimeClearOfTheControlsAndGoesWithItsView) {
     Click("StyleRifle");
     renderer_.Draw(engine_, screen_, false);
@@ -236,15 +282,18 @@ TEST_F(SceneRendererTest, AToastIsOneAtATimeClearOfTheControlsAndGoesWithItsView
 // scene opens, before anything has started, must not flash it at its resting place.
 TEST_F(SceneRendererTest, ThePromoSideBarNeverShowsBeforeItIsParked) {
     ASSERT_TRUE(engine_.LoadSceneNow(app::kMainScene));
+    // The bar's picture in a tint of its own, to tell it from the other panels.
+    const Color marker{0.25f, 0.5f, 0.75f, 1.0f};
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
-        const GameObject* bar = engine_.FindObject("SideBar");
+        GameObject* bar = engine_.FindObject("SideBar");
         ASSERT_NE(bar, nullptr);
         EXPECT_GE(bar->transform().rect.x, 1.0f);
+        bar->GetComponent<Image>()->color = marker;
         renderer_.Draw(engine_, screen_, false);
         for (const auto& c : screen_.calls)
-            EXPECT_FALSE(c.kind == "sprite" && c.rect.x >= 1100 && c.rect.x < 1280)
-                << c.what << " drawn at the right edge";
+            EXPECT_FALSE(c.kind == "sprite" && c.color.b == marker.b && c.rect.x < 1280)
+                << c.what << " drawn on screen";
         Frames(1);
     }
 }

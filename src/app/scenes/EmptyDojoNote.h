@@ -1,0 +1,19 @@
+// Shows its note while the dojo's weapon container holds no weapon: a dojo opened for one
+// style and left empty by the choice of another says "Pick a weapon" rather than nothing.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+namespace app {
+
+class EmptyDojoNote : public platform::Component {
+  public:
+    platform::Ref<platform::GameObject> container, note;
+
+  protected:
+    void Update() override;
+};
+
+}  // namespace app

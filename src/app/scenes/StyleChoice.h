@@ -1,0 +1,48 @@
+// The first view as a chooser. While neither the weapon list nor a dojo is open, the three
+// styles are big cards across the screen, each with a picture and a line on what it holds;
+// once one of those views opens they fold into the compact panel in the corner. The prompt
+// above the cards shows until the first choice, and not while the info popup is up. No card
+// is lit before the player has chosen one.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/UIView.h"
+
+namespace app {
+
+class StyleChoice : public platform::Component {
+  public:
+    struct Card {
+        platform::Ref<platform::GameObject> button, picture, note;
+        platform::ScreenRect docked;  // its place in the corner panel
+        float pictureAspect = 2.0f;   // width over height of its picture
+    };
+    platform::Ref<platform::GameObject> panel, prompt;
+    platform::ScreenRect dockedPanel;
+    std::array<Card, 3> cards;
+    // Open, these fold the cards away.
+    std::vector<platform::Ref<platform::UIView>> covers;
+    // Up, it hides the prompt.
+    platform::Ref<platform::UIView> popup;
+    // Shown while the weapon list is open and no dojo is: what to do next.
+    platform::Ref<platform::GameObject> listPrompt;
+    platform::Ref<platform::UIView> list, dojo;
+    bool chosen = false;  // a style has been picked since the scene loaded
+
+    bool showingCards() const { return applied_ == kCards; }
+
+  protected:
+    void Update() override;
+
+  private:
+    static constexpr int kCards = 0, kDocked = 1;
+    void Apply(int layout);
+    int applied_ = -1;
+};
+
+}  // namespace app
