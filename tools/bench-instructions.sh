@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Instructions per pair per frame and per pair torn down, counted by callgrind (steady even
-# on a loaded machine): runs build/release/PairsInstructions under callgrind and reads the
-# dump it makes for each K. Usage: tools/bench-instructions.sh [BUILD_DIR]
+# Instructions counted by callgrind (steady even on a loaded machine): per pair per frame and
+# per pair torn down (build/release/PairsInstructions, one dump for each K; the K = 0 frame is
+# the settled main scene with no weapon), and the cold start of `weaponsim sim` on one frame
+# with its peak resident size. Usage: tools/bench-instructions.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build/release}
 command -v valgrind >/dev/null || { echo "valgrind missing: apt-get install -y valgrind"; exit 1; }
@@ -26,3 +27,13 @@ done | awk -v frames=$frames '
             printf "%6d %22.0f %22.0f %24.0f\n", k[i], n[i] / frames, per, tdp
         }
     }'
+
+printf 'frames 1\n' >"$out/one.sim"
+cold=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/weaponsim" sim "$out/one.sim" \
+    2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+rss=""
+if [ -x /usr/bin/time ]; then
+    rss=$(/usr/bin/time -f "%M" "$build/weaponsim" sim "$out/one.sim" 2>&1 >/dev/null | tail -n 1)
+    rss=", $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') MiB peak resident"
+fi
+echo "cold start of weaponsim sim on 'frames 1': $cold instructions$rss"
