@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <ostream>
 
@@ -66,18 +67,60 @@ std::string Fixed(double v, int decimals) {
     return buf;
 }
 
+int MeasureRecording(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "weaponsim: sound-report: cannot read the recording '" << path << "'\n";
+        return 2;
+    }
+    SoundCheck::Render r;
+    float frame[2];
+    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+        r.stereo.push_back(frame[0]);
+        r.stereo.push_back(frame[1]);
+        r.peakBeforeLimiter =
+            std::max({r.peakBeforeLimiter, std::fabs(frame[0]), std::fabs(frame[1])});
+    }
+    std::size_t full = 0, ceiling = 0, identical = 0, sounding = 0;
+    for (std::size_t i = 0; i + 1 < r.stereo.size(); i += 2) {
+        const float l = r.stereo[i], rr = r.stereo[i + 1];
+        if (std::fabs(l) >= 1.0f || std::fabs(rr) >= 1.0f) ++full;
+        if (std::fabs(l) > 0.8913f || std::fabs(rr) > 0.8913f) ++ceiling;
+        if (l != 0.0f || rr != 0.0f) {
+            ++sounding;
+            if (l == rr) ++identical;
+        }
+    }
+    const SoundCheck::Figures f = SoundCheck::Measure(r);
+    const Loudness l = Measure(r.stereo);
+    out << path << ": " << Fixed(static_cast<double>(r.stereo.size()) / 2 / SoundCheck::kRate, 1)
+        << " s; peak " << Fixed(f.peakDb, 1) << " dBFS, true peak " << Fixed(l.truePeakDb, 1)
+        << " dBTP; loudness " << Fixed(l.integrated, 1) << " LUFS (max M "
+        << Fixed(l.momentaryMax, 1) << "); > 1 kHz " << Fixed(100.0 * f.highShare, 0)
+        << " %; ears' correlation " << Fixed(f.correlation, 2) << "; sounding frames alike in "
+        << "both ears " << Fixed(sounding ? 100.0 * identical / sounding : 0.0, 1)
+        << " %; frames at full scale " << full << ", over -1 dBFS " << ceiling << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int SoundReport::Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string path = DataFilePath("catalogue.json");
+    std::string recording;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--catalogue" && i + 1 < args.size()) {
             path = args[++i];
+        } else if (args[i] == "--recording" && i + 1 < args.size()) {
+            recording = args[++i];
         } else {
-            err << "usage: weaponsim sound-report [--catalogue FILE]\n";
+            err << "usage: weaponsim sound-report [--catalogue FILE]\n"
+                   "       weaponsim sound-report --recording FILE   a recording of the player\n"
+                   "           (SDL_AUDIODRIVER=disk: 32-bit float stereo at 48 kHz)\n";
             return 2;
         }
     }
+    if (!recording.empty()) return MeasureRecording(recording, out, err);
     Catalogue catalogue;
     if (!CatalogueLoader::LoadFile(path, catalogue)) {
         err << "weaponsim: sound-report: cannot read the catalogue '" << path << "'\n";
@@ -129,7 +172,8 @@ int SoundReport::Main(const std::vector<std::string>& args, std::ostream& out, s
         << " dBTP, loudness " << Fixed(ml.integrated, 1) << " LUFS (max M "
         << Fixed(ml.momentaryMax, 1) << "); " << Fixed(shotPeak - music.figures.peakDb, 1)
         << " dB under the loudest shot's peak, " << Fixed(shotLoudness - ml.momentaryMax, 1)
-        << " dB under its momentary loudness; limited frames: " << music.render.limitedFrames
+        << " dB under its momentary loudness; ears' correlation "
+        << Fixed(music.figures.correlation, 2) << "; limited frames: " << music.render.limitedFrames
         << ".\n";
     return 0;
 }

@@ -22,11 +22,12 @@ using Layer = MusicSynth::Layer;
 
 // The clip registered under "music/NAME", `seconds` long, made by `make` when first played.
 template <typename Make>
-const AudioClip* Keep(Resources& r, std::string name, float seconds, Make make) {
+const AudioClip* Keep(Resources& r, std::string name, float seconds, Make make, int channels = 1) {
     const std::string key = "music/" + name;
     if (const AudioClip* c = r.Get<AudioClip>(key)) return c;
-    return &r.Add(key, std::make_shared<AudioClip>(MakeLater(
-                           std::move(name), seconds, MusicSynth::kSampleRate, std::move(make))));
+    return &r.Add(
+        key, std::make_shared<AudioClip>(MakeLater(
+                 std::move(name), seconds, MusicSynth::kSampleRate, std::move(make), channels)));
 }
 
 struct SetData {
@@ -52,10 +53,11 @@ void AddSet(platform::GameObject& root, Resources& r, const SetData& d) {
     set.makeClips = [resources, chord, two](Vo::VcSet& s) {
         using TT = VoCanary::TrackType;
         auto add = [&](TT track, Layer layer) {
-            s.clips.push_back({track, Keep(*resources, MusicSynth::BarName(chord, layer),
-                                           MusicSynth::BarSeconds(layer), [chord, layer] {
-                                               return MusicSynth::Bar(chord, layer);
-                                           })});
+            s.clips.push_back({track, Keep(
+                                          *resources, MusicSynth::BarName(chord, layer),
+                                          MusicSynth::BarSeconds(layer),
+                                          [chord, layer] { return MusicSynth::Bar(chord, layer); },
+                                          MusicSynth::BarChannels(layer))});
         };
         add(TT::Ruby, Layer::Pad);
         add(TT::Topaz, Layer::Bass);

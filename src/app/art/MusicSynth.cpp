@@ -214,6 +214,10 @@ std::string MusicSynth::BarName(Chord chord, Layer layer) {
     return std::string(ChordName(chord)) + "/" + std::string(LayerName(layer));
 }
 
+int MusicSynth::BarChannels(Layer layer) {
+    return layer == Layer::Pad || layer == Layer::Arpeggio || layer == Layer::Bell ? 2 : 1;
+}
+
 float MusicSynth::BarSeconds(Layer layer) {
     switch (layer) {
         case Layer::Pad:
@@ -238,6 +242,7 @@ AudioClip MusicSynth::Bar(Chord chord, Layer layer) {
         case Layer::Pad: {
             AudioClip clip = Make(std::move(name), BarSeconds(layer));
             for (float note : c.triad) Note(clip, 0.0f, kBar, Midi(note), 0.3f, Voice::Pad);
+            Widen(clip, 0.011f, 0.5f);
             Normalize(clip, 0.25f * kLevel);
             return clip;
         }
@@ -256,6 +261,7 @@ AudioClip MusicSynth::Bar(Chord chord, Layer layer) {
             for (int i = 0; i < 8; ++i)
                 Note(clip, i * kBeat / 2, 0.2f, Midi(c.triad[order[i]] + (i >= 4 ? 12.0f : 0.0f)),
                      1.0f, Voice::Pluck);
+            Widen(clip, 0.007f, 0.4f);
             Normalize(clip, 0.2f * kLevel);
             return clip;
         }
@@ -306,6 +312,7 @@ AudioClip MusicSynth::Bar(Chord chord, Layer layer) {
             AudioClip clip = Make(std::move(name), BarSeconds(layer));
             Note(clip, kBeat, 0.1f, Midi(c.triad[2] + 24.0f), 1.0f, Voice::Bell);
             Note(clip, 3 * kBeat, 0.1f, Midi(c.triad[0] + 24.0f), 0.7f, Voice::Bell);
+            Widen(clip, 0.013f, 0.5f);
             Normalize(clip, 0.15f * kLevel);
             return clip;
         }
@@ -416,6 +423,7 @@ AudioClip MusicSynth::Loading() {
     }
     Note(clip, kLoadingFill, 0.1f, Midi(81), 0.6f, Voice::Bell);
     Note(clip, kLoadingFill + 0.12f, 0.1f, Midi(88), 0.5f, Voice::Bell);
+    Widen(clip, 0.011f, 0.5f);
     Normalize(clip, 0.3f * kLevel);
     return clip;
 }

@@ -22,9 +22,11 @@ class MusicSynth {
     enum class Layer { Pad, Bass, Arpeggio, Melody, Melody2, Bell, Drums };
 
     static platform::AudioClip Bar(Chord chord, Layer layer);
-    // A bar's name ("Am/pad") and length, known without making it.
+    // A bar's name ("Am/pad"), length and channels (the pad, arpeggio and bell are stereo),
+    // known without making it.
     static std::string BarName(Chord chord, Layer layer);
     static float BarSeconds(Layer layer);
+    static int BarChannels(Layer layer);
     static constexpr float kLoopSeconds = 2 * kBar;  // the rendered pieces and the ambient loop
     static constexpr float kCoinSeconds = 0.25f;
     static constexpr float kStepSeconds = 0.12f;
@@ -38,8 +40,8 @@ class MusicSynth {
     static platform::AudioClip Coin(int variation);
     static platform::AudioClip Step(int variation);
     static platform::AudioClip Chime();
-    // The loading screen's: a slow climb of plucked notes over a swelling pad while the bar
-    // fills, and a chime as it completes.
+    // The loading screen's, in stereo: a slow climb of plucked notes over a swelling pad while
+    // the bar fills, and a chime as it completes.
     static constexpr float kLoadingSeconds = 9.5f;
     static constexpr float kLoadingFill = 8.0f;  // when the loading bar is full
     static platform::AudioClip Loading();

@@ -430,19 +430,25 @@ AudioClip SoundSynth::Music() {
         }
         clip.samples[i] = v + 0.6f * a;
     }
+    Widen(clip, 0.017f, 0.6f, true);
     Normalize(clip, kMusicPeak);
     return clip;
 }
 
 void SoundSynth::AddUi(platform::Resources& resources) {
-    const std::pair<const char*, std::pair<float, AudioClip (*)()>> ui[] = {
-        {"view", {kViewSeconds, &ViewCue}},
-        {"click", {kClickSeconds, &ButtonClick}},
-        {"music", {kMusicSeconds, &Music}}};
-    for (const auto& [kind, made] : ui)
-        resources.Add(Key("ui", kind),
-                      std::make_shared<AudioClip>(MakeLater(
-                          kind, made.first, kSampleRate, [make = made.second] { return make(); })));
+    struct Ui {
+        const char* kind;
+        float seconds;
+        AudioClip (*make)();
+        int channels;
+    };
+    const Ui ui[] = {{"view", kViewSeconds, &ViewCue, 1},
+                     {"click", kClickSeconds, &ButtonClick, 1},
+                     {"music", kMusicSeconds, &Music, 2}};
+    for (const Ui& u : ui)
+        resources.Add(Key("ui", u.kind), std::make_shared<AudioClip>(MakeLater(
+                                             u.kind, u.seconds, kSampleRate,
+                                             [make = u.make] { return make(); }, u.channels)));
 }
 
 namespace {

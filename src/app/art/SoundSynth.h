@@ -38,7 +38,7 @@ class SoundSynth {
     static platform::AudioClip Recharge(const Catalogue::Saber& saber);
 
     // The UI's: a soft whoosh for a view that shows or hides, a short click, and the
-    // menu's music, a bed under the director's sets that loops without a seam.
+    // menu's music, a stereo bed under the director's sets that loops without a seam.
     static constexpr float kViewSeconds = 0.28f;
     static constexpr float kClickSeconds = 0.06f;
     static constexpr float kMusicSeconds = 9.6f;  // four of the director's bars

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/devices/AudioClip.h"
 
@@ -56,10 +57,33 @@ inline platform::AudioClip MakeClip(std::string name, float seconds, int rate) {
     return clip;
 }
 
-// A mono clip `seconds` long whose samples `make` synthesises the first time it is played.
+// Makes a mono clip stereo without changing its mono sum: the two ears take the sound plus
+// and minus a copy `delay` seconds late, at `width` of its level. Pads and beds open out
+// across the field instead of sitting in the middle of it. A loop's late copy comes round
+// from its end, so the loop keeps its seamlessness.
+inline void Widen(platform::AudioClip& clip, float delay, float width, bool loop = false) {
+    if (clip.channels != 1) return;
+    const std::size_t n = clip.samples.size();
+    const auto lag = std::min(n, static_cast<std::size_t>(std::max(1.0f, delay * clip.frequency)));
+    std::vector<float> stereo(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float late = i >= lag ? clip.samples[i - lag]
+                           : loop   ? clip.samples[n - lag + i]
+                                    : 0.0f;
+        const float side = width * late;
+        stereo[2 * i] = clip.samples[i] + side;
+        stereo[2 * i + 1] = clip.samples[i] - side;
+    }
+    clip.samples = std::move(stereo);
+    clip.channels = 2;
+}
+
+// A clip `seconds` long of `channels` (what `make` gives) whose samples `make` synthesises
+// the first time it is played.
 template <typename Make>
-platform::AudioClip MakeLater(std::string name, float seconds, int rate, Make make) {
-    return platform::AudioClip::Later(std::move(name), ClipFrames(seconds, rate), 1, rate,
+platform::AudioClip MakeLater(std::string name, float seconds, int rate, Make make,
+                              int channels = 1) {
+    return platform::AudioClip::Later(std::move(name), ClipFrames(seconds, rate), channels, rate,
                                       [make = std::move(make)] { return make().samples; });
 }
 

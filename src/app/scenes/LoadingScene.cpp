@@ -94,7 +94,7 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     if (!clip)
         clip = &r.Add(key, std::make_shared<platform::AudioClip>(MakeLater(
                                "loading", MusicSynth::kLoadingSeconds, MusicSynth::kSampleRate,
-                               [] { return MusicSynth::Loading(); })));
+                               [] { return MusicSynth::Loading(); }, 2)));
     GameObject& sound = engine.CreateObject("LoadingSound", &screen);
     auto& source = sound.AddComponent<platform::AudioSource>();
     source.clip = clip;

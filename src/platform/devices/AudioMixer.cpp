@@ -235,15 +235,22 @@ void AudioMixer::MixVoice(Voice& v, float* block, int slot) {
         const int a = static_cast<int>(pos);
         const int b = a + 1 > last ? (v.loop ? 0 : last) : a + 1;
         const float frac = static_cast<float>(pos - a);
-        float s = 0.0f;
-        for (int c = 0; c < ch; ++c) {
+        auto at = [&](int c) {
             const float sa = v.samples[a * ch + c];
             const float sb = v.samples[b * ch + c];
-            s += sa + (sb - sa) * frac;
+            return sa + (sb - sa) * frac;
+        };
+        if (ch == 2) {
+            // A stereo clip keeps its two ears; the pan weighs them as it weighs a mono one.
+            block[2 * i] += at(0) * gl;
+            block[2 * i + 1] += at(1) * gr;
+        } else {
+            float s = 0.0f;
+            for (int c = 0; c < ch; ++c) s += at(c);
+            s *= perChannel;
+            block[2 * i] += s * gl;
+            block[2 * i + 1] += s * gr;
         }
-        s *= perChannel;
-        block[2 * i] += s * gl;
-        block[2 * i + 1] += s * gr;
         v.position = pos + v.step;
         ++i;
         gl += dl;

@@ -4,7 +4,8 @@
 // of what the device has taken. A frame of the game that comes late therefore delays only
 // the next change, never the sound: a hum keeps humming and a shot plays out.
 //
-// Each voice resamples its clip by pitch, pans with equal power, blends toward a distance
+// Each voice resamples its clip by pitch (a stereo clip keeps both ears, more channels are
+// mixed down), pans with equal power, blends toward a distance
 // attenuation by its spatial blend and sits on a bus whose gain scales it. The effects bus
 // also feeds a small stereo reverb, shaped by the room the scene stands in. The sum goes
 // through fixed headroom and a peak limiter whose attack is instant, so no sample ever

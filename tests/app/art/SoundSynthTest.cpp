@@ -93,11 +93,19 @@ TEST(SoundSynthTest, TheUiClipsAreAudibleUnclippedAndTheMusicLoopsWithoutAJump) 
         EXPECT_GT(Peak(*clip), 0.01f);
         EXPECT_LE(Peak(*clip), 1.0f);
     }
+    // Each ear of the music meets itself at the loop's seam.
     const AudioClip& music = *resources.Get<AudioClip>(SoundSynth::Key("ui", "music"));
-    float largestStep = 0.0f;
-    for (std::size_t i = 1; i < music.samples.size(); ++i)
-        largestStep = std::max(largestStep, std::abs(music.samples[i] - music.samples[i - 1]));
-    EXPECT_LE(std::abs(music.samples.front() - music.samples.back()), largestStep * 1.01f);
+    const auto ch = static_cast<std::size_t>(music.channels);
+    const std::size_t n = music.samples.size() / ch;
+    EXPECT_EQ(ch, 2u) << "the bed is wide";
+    for (std::size_t c = 0; c < ch; ++c) {
+        float largestStep = 0.0f;
+        for (std::size_t i = 1; i < n; ++i)
+            largestStep = std::max(
+                largestStep, std::abs(music.samples[i * ch + c] - music.samples[(i - 1) * ch + c]));
+        EXPECT_LE(std::abs(music.samples[c] - music.samples[(n - 1) * ch + c]),
+                  largestStep * 1.01f);
+    }
 }
 
 TEST(SoundSynthTest, SameRecordSameSoundOtherFamilyOtherSound) {
