@@ -5,7 +5,6 @@
 #include <complex>
 #include <numbers>
 
-#include "app/art/MusicSynth.h"
 #include "app/art/SoundSynth.h"
 #include "platform/devices/AudioMixer.h"
 
@@ -166,30 +165,14 @@ double SoundCheck::Distance(const Figures& a, const Figures& b) {
 }
 
 SoundCheck::Music SoundCheck::MenuMusic() {
-    using M = MusicSynth;
-    const M::Chord chords[] = {M::Chord::Am, M::Chord::F, M::Chord::C, M::Chord::G};
     Music m;
-    m.clips.reserve(64);
     m.clips.push_back(SoundSynth::Music());
-    std::vector<Take> takes;
-    const double seconds = 8 * M::kBar + 1.0;
-    takes.push_back({.clip = &m.clips.back(),
-                     .bus = platform::AudioBus::Music,
-                     .loop = true,
-                     .playSeconds = seconds,
-                     .seconds = seconds});
-    for (int bar = 0; bar < 8; ++bar)
-        for (M::Layer layer : {M::Layer::Pad, M::Layer::Bass, M::Layer::Arpeggio, M::Layer::Melody,
-                               M::Layer::Bell, M::Layer::Drums}) {
-            const M::Chord chord = chords[bar % 4];
-            if (bar == 4 && layer == M::Layer::Melody) layer = M::Layer::Melody2;
-            m.clips.push_back(M::Bar(chord, layer));
-            takes.push_back({.clip = &m.clips.back(),
-                             .bus = platform::AudioBus::Music,
-                             .delay = bar * static_cast<double>(M::kBar),
-                             .seconds = seconds});
-        }
-    m.render = Play(takes);
+    const double seconds = m.clips.back().length();
+    m.render = Play({{.clip = &m.clips.back(),
+                      .bus = platform::AudioBus::Music,
+                      .loop = true,
+                      .playSeconds = seconds,
+                      .seconds = seconds}});
     m.figures = Measure(m.render);
     return m;
 }

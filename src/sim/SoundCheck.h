@@ -69,8 +69,8 @@ class SoundCheck {
     static std::vector<Weapon> Weapons(const Catalogue& catalogue);
     // How a dojo plays the weapon's sound, in `room`.
     static Take TakeOf(const Weapon& weapon, platform::AudioRoom room);
-    // The menu's music as it plays: the bed looping under the director's sets, bar by bar
-    // through Am, F, C and G twice (the second time with Am's variation), every layer of each.
+    // The menu's music as it plays, once through its loop (the director's layers are silent
+    // unless something raises them).
     struct Music {
         std::vector<platform::AudioClip> clips;
         Render render;

@@ -166,12 +166,12 @@ int SoundReport::Main(const std::vector<std::string>& args, std::ostream& out, s
 
     const SoundCheck::Music music = SoundCheck::MenuMusic();
     const Loudness ml = Measure(music.render.stereo);
-    out << "\nMenu music (the bed under the director's sets, "
-        << music.render.stereo.size() / 2 / SoundCheck::kRate << " s): peak "
-        << Fixed(music.figures.peakDb, 1) << " dBFS, true peak " << Fixed(ml.truePeakDb, 1)
-        << " dBTP, loudness " << Fixed(ml.integrated, 1) << " LUFS (max M "
-        << Fixed(ml.momentaryMax, 1) << "); " << Fixed(shotPeak - music.figures.peakDb, 1)
-        << " dB under the loudest shot's peak, " << Fixed(shotLoudness - ml.momentaryMax, 1)
+    out << "\nMenu music (its loop, " << music.render.stereo.size() / 2 / SoundCheck::kRate
+        << " s): peak " << Fixed(music.figures.peakDb, 1) << " dBFS, true peak "
+        << Fixed(ml.truePeakDb, 1) << " dBTP, loudness " << Fixed(ml.integrated, 1)
+        << " LUFS (max M " << Fixed(ml.momentaryMax, 1) << "); "
+        << Fixed(shotPeak - music.figures.peakDb, 1) << " dB under the loudest shot's peak, "
+        << Fixed(shotLoudness - ml.momentaryMax, 1)
         << " dB under its momentary loudness; ears' correlation "
         << Fixed(music.figures.correlation, 2) << "; limited frames: " << music.render.limitedFrames
         << ".\n";

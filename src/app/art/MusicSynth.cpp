@@ -235,19 +235,27 @@ float MusicSynth::BarSeconds(Layer layer) {
     return kBar;
 }
 
-AudioClip MusicSynth::Bar(Chord chord, Layer layer) {
+namespace {
+
+// A bar, mono, or stereo as the director plays it when `wide`.
+AudioClip MakeBar(MusicSynth::Chord chord, MusicSynth::Layer layer, bool wide) {
+    using Chord = MusicSynth::Chord;
+    using Layer = MusicSynth::Layer;
+    using M = MusicSynth;
+    constexpr float kBar = M::kBar;
+    constexpr float kBeat = M::kBeat;
     const ChordNotes c = Notes(chord);
-    std::string name = BarName(chord, layer);
+    std::string name = M::BarName(chord, layer);
     switch (layer) {
         case Layer::Pad: {
-            AudioClip clip = Make(std::move(name), BarSeconds(layer));
+            AudioClip clip = Make(std::move(name), M::BarSeconds(layer));
             for (float note : c.triad) Note(clip, 0.0f, kBar, Midi(note), 0.3f, Voice::Pad);
-            Widen(clip, 0.011f, 0.5f);
+            if (wide) Widen(clip, 0.011f, 0.5f);
             Normalize(clip, 0.25f * kLevel);
             return clip;
         }
         case Layer::Bass: {
-            AudioClip clip = Make(std::move(name), BarSeconds(layer));
+            AudioClip clip = Make(std::move(name), M::BarSeconds(layer));
             const float at[] = {0.0f, 1.5f, 2.0f, 3.0f};
             const float interval[] = {0.0f, 0.0f, 7.0f, 12.0f};
             for (int i = 0; i < 4; ++i)
@@ -256,18 +264,18 @@ AudioClip MusicSynth::Bar(Chord chord, Layer layer) {
             return clip;
         }
         case Layer::Arpeggio: {
-            AudioClip clip = Make(std::move(name), BarSeconds(layer));
+            AudioClip clip = Make(std::move(name), M::BarSeconds(layer));
             const int order[] = {0, 1, 2, 1, 0, 1, 2, 1};
             for (int i = 0; i < 8; ++i)
                 Note(clip, i * kBeat / 2, 0.2f, Midi(c.triad[order[i]] + (i >= 4 ? 12.0f : 0.0f)),
                      1.0f, Voice::Pluck);
-            Widen(clip, 0.007f, 0.4f);
+            if (wide) Widen(clip, 0.007f, 0.4f);
             Normalize(clip, 0.2f * kLevel);
             return clip;
         }
         case Layer::Melody:
         case Layer::Melody2: {
-            AudioClip clip = Make(std::move(name), BarSeconds(layer));
+            AudioClip clip = Make(std::move(name), M::BarSeconds(layer));
             // A phrase of the tune over each chord, leaning on the chord's tones and moving by
             // step between them; Am has a second phrase, the tune's variation, which answers
             // the first an octave's reach higher. Each ends where any set that may follow can
@@ -309,21 +317,46 @@ AudioClip MusicSynth::Bar(Chord chord, Layer layer) {
             return clip;
         }
         case Layer::Bell: {
-            AudioClip clip = Make(std::move(name), BarSeconds(layer));
+            AudioClip clip = Make(std::move(name), M::BarSeconds(layer));
             Note(clip, kBeat, 0.1f, Midi(c.triad[2] + 24.0f), 1.0f, Voice::Bell);
             Note(clip, 3 * kBeat, 0.1f, Midi(c.triad[0] + 24.0f), 0.7f, Voice::Bell);
-            Widen(clip, 0.013f, 0.5f);
+            if (wide) Widen(clip, 0.013f, 0.5f);
             Normalize(clip, 0.15f * kLevel);
             return clip;
         }
         case Layer::Drums: {
-            AudioClip clip = Make(std::move(name), BarSeconds(layer));
+            AudioClip clip = Make(std::move(name), M::BarSeconds(layer));
             Drums(clip, 0.0f, 4, 0x5eed0000u + static_cast<std::uint32_t>(chord));
             Normalize(clip, 0.4f * kLevel);
             return clip;
         }
     }
-    return Make(std::move(name), BarSeconds(layer));
+    return Make(std::move(name), M::BarSeconds(layer));
+}
+
+}  // namespace
+
+AudioClip MusicSynth::Bar(Chord chord, Layer layer) {
+    return MakeBar(chord, layer, true);
+}
+
+AudioClip MusicSynth::Menu() {
+    // Eight bars through the sets' chords twice, every layer of each, the second time with
+    // Am's variation of the tune; what rings past the end comes in at the start.
+    const Chord chords[] = {Chord::Am, Chord::F, Chord::C, Chord::G};
+    AudioClip clip = Make("menu", kMenuSeconds);
+    const std::size_t n = clip.samples.size();
+    for (int bar = 0; bar < 8; ++bar)
+        for (Layer layer :
+             {Layer::Pad, Layer::Bass, Layer::Arpeggio, Layer::Melody, Layer::Bell, Layer::Drums}) {
+            if (bar == 4 && layer == Layer::Melody) layer = Layer::Melody2;
+            const AudioClip part = MakeBar(chords[bar % 4], layer, false);
+            const auto at = static_cast<std::size_t>(std::lround(bar * kBar * kRate));
+            for (std::size_t i = 0; i < part.samples.size(); ++i)
+                clip.samples[(at + i) % n] += part.samples[i];
+        }
+    Widen(clip, 0.013f, 0.5f, true);
+    return clip;
 }
 
 AudioClip MusicSynth::Overworld(int piece) {

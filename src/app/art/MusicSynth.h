@@ -22,6 +22,10 @@ class MusicSynth {
     enum class Layer { Pad, Bass, Arpeggio, Melody, Melody2, Bell, Drums };
 
     static platform::AudioClip Bar(Chord chord, Layer layer);
+    // The sets' bars as one seamless loop, in stereo: Am, F, C, G twice over, the second time
+    // with the tune's variation. The menus play it while the director's layers are silent.
+    static constexpr float kMenuSeconds = 8 * kBar;
+    static platform::AudioClip Menu();
     // A bar's name ("Am/pad"), length and channels (the pad, arpeggio and bell are stereo),
     // known without making it.
     static std::string BarName(Chord chord, Layer layer);

@@ -1,5 +1,6 @@
 #include "app/art/SoundSynth.h"
 
+#include "app/art/MusicSynth.h"
 #include "app/art/SynthKit.h"
 
 #include <algorithm>
@@ -18,8 +19,8 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kRate = static_cast<float>(SoundSynth::kSampleRate);
 // A shot's peak: a few dB under full scale once the mixer's headroom and pan have had theirs.
 constexpr float kShotPeak = 0.95f;
-// The menu's bed, well under the shots and under the director's sets above it.
-constexpr float kMusicPeak = 0.02f;
+// The menu's music, about 12 dB under a shot.
+constexpr float kMusicPeak = 0.11f;
 
 using Noise = SynthNoise;
 
@@ -392,45 +393,10 @@ AudioClip SoundSynth::ButtonClick() {
 }
 
 AudioClip SoundSynth::Music() {
-    // A bed under the director's sets rather than a tune of its own: an open fifth on A, which
-    // sits under every chord the sets play (Am, F, C, G), breathing slowly, a faint shimmer
-    // above it and air moving through. It never falls silent, and every partial and every
-    // swell completes whole cycles over the loop, so the loop has no seam.
-    AudioClip clip = MakeClip("music", kMusicSeconds);
-    Noise noise("ui", "music");
-    const auto n = clip.samples.size();
-    const float seconds = static_cast<float>(n) / kRate;
-    struct Partial {
-        float hz, gain, swells, depth;
-    };
-    const Partial partials[] = {{55.0f, 0.8f, 1, 0.3f},    {110.0f, 0.7f, 2, 0.35f},
-                                {164.81f, 0.5f, 3, 0.4f},  {220.0f, 0.25f, 1, 0.5f},
-                                {659.25f, 0.06f, 4, 0.8f}, {880.0f, 0.05f, 3, 0.8f},
-                                {1318.5f, 0.03f, 5, 0.9f}};
-    const auto fade = static_cast<std::size_t>(0.5f * kRate);
-    std::vector<float> air(n + fade);
-    Filter wind(400.0f, 1.5f);
-    for (float& a : air) {
-        wind.Run(noise.Next());
-        a = wind.band;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const float u = static_cast<float>(i) / static_cast<float>(n);
-        float v = 0.0f;
-        for (const Partial& p : partials) {
-            const float cycles = std::round(p.hz * seconds);
-            const float swell = 1.0f - p.depth * 0.5f * (1.0f + std::sin(kTwoPi * p.swells * u));
-            v += p.gain * swell * std::sin(kTwoPi * cycles * u);
-        }
-        // What follows the loop's end crossfades into its start, so the air loops too.
-        float a = air[i];
-        if (i < fade) {
-            const float k = static_cast<float>(i) / static_cast<float>(fade);
-            a = k * a + (1.0f - k) * air[n + i];
-        }
-        clip.samples[i] = v + 0.6f * a;
-    }
-    Widen(clip, 0.017f, 0.6f, true);
+    // The director's own bars, as one loop: its layers stay silent until something raises
+    // them, so this is the tune the menus are heard with.
+    AudioClip clip = MusicSynth::Menu();
+    clip.name = "music";
     Normalize(clip, kMusicPeak);
     return clip;
 }

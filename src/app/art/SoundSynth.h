@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/art/MusicSynth.h"
 #include "app/data/Catalogue.h"
 #include "platform/core/Resources.h"
 #include "platform/devices/AudioClip.h"
@@ -38,10 +39,10 @@ class SoundSynth {
     static platform::AudioClip Recharge(const Catalogue::Saber& saber);
 
     // The UI's: a soft whoosh for a view that shows or hides, a short click, and the
-    // menu's music, a stereo bed under the director's sets that loops without a seam.
+    // menu's music, the director's bars as one stereo loop without a seam.
     static constexpr float kViewSeconds = 0.28f;
     static constexpr float kClickSeconds = 0.06f;
-    static constexpr float kMusicSeconds = 9.6f;  // four of the director's bars
+    static constexpr float kMusicSeconds = MusicSynth::kMenuSeconds;
     static platform::AudioClip ViewCue();
     static platform::AudioClip ButtonClick();
     static platform::AudioClip Music();
