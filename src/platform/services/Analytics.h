@@ -4,6 +4,7 @@
 // is one more sink.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "platform/core/FileCalls.h"
 
 namespace platform {
 
@@ -43,16 +46,36 @@ class Analytics {
 };
 
 // Appends one JSON object a line: {"time":"<UTC ISO 8601>","name":...,"params":{...}}. The
-// time comes from the engine's wall clock. A file that cannot be opened is reported once in
-// the log and the events still reach the trace.
+// time comes from the engine's wall clock. The file is opened once, without blocking, and used
+// only when it is a regular file (or missing: it is made); anything else (a FIFO, a folder) is
+// reported once in the log and the events still reach the trace. Lines are whole: a trailing
+// partial line (an append cut short) is dropped on open, and an append that fails midway is
+// taken back. Past `maxBytes` the file becomes PATH.1, replacing an older one, and a new one
+// begins.
 class AnalyticsFileSink final : public AnalyticsSink {
   public:
-    explicit AnalyticsFileSink(std::string path);
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+
+    explicit AnalyticsFileSink(std::string path, std::size_t maxBytes = kMaxBytes,
+                               FileCalls& calls = FileCalls::System());
+    ~AnalyticsFileSink() override;
+    AnalyticsFileSink(const AnalyticsFileSink&) = delete;
+    AnalyticsFileSink& operator=(const AnalyticsFileSink&) = delete;
+
     void Send(std::string_view name, const std::vector<AnalyticsParameter>& params) override;
     const std::string& path() const { return path_; }
+    // Whether events reach the file.
+    bool usable() const { return fd_ >= 0; }
 
   private:
+    bool Open();
+    bool Append(const std::string& line);
+    void Report(const std::string& problem);
+
     std::string path_;
+    std::size_t maxBytes_;
+    FileCalls& calls_;
+    int fd_ = -1;
     bool reported_ = false;
 };
 

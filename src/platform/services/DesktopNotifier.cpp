@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 
 #if !defined(__EMSCRIPTEN__)
-#include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +63,8 @@ std::string FindOnPath(const std::string& path, const std::string& program) {
 }  // namespace
 
 DesktopNotifier::DesktopNotifier(const std::string& sessionBus, const std::string& path,
-                                 const std::string& program) {
+                                 const std::string& program, unsigned timeLimitSeconds)
+    : timeLimitSeconds_(timeLimitSeconds) {
     if (!sessionBus.empty()) program_ = FindOnPath(path, program);
 }
 
@@ -74,12 +75,15 @@ DesktopNotifier DesktopNotifier::FromEnvironment() {
 }
 
 DesktopNotifier::DesktopNotifier(DesktopNotifier&& other) noexcept
-    : program_(std::move(other.program_)), children_(std::move(other.children_)) {
+    : program_(std::move(other.program_)),
+      timeLimitSeconds_(other.timeLimitSeconds_),
+      children_(std::move(other.children_)) {
     other.children_.clear();
 }
 
+// Quitting never waits on a poster: what is still running ends by its time limit.
 DesktopNotifier::~DesktopNotifier() {
-    Reap(true);
+    Reap(false);
 }
 
 std::vector<std::string> DesktopNotifier::Arguments(const std::string& program,
@@ -98,8 +102,20 @@ void DesktopNotifier::Post(const LocalNotification& n) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
+    // The child bounds its own run with an alarm, which survives the exec: a program that
+    // never returns ends by itself, also after this process has gone.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGALRM, SIG_DFL);
+        ::alarm(timeLimitSeconds_);
+        ::execve(program_.c_str(), argv.data(), environ);
+        ::_exit(127);
+    }
+    if (pid > 0) {
         children_.push_back(pid);
         return;
     }

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/Trace.h"
 
@@ -72,6 +77,28 @@ TEST_F(DesktopNotifierTest, WithoutASessionBusOrTheProgramANotificationIsALogLin
             trace_.Count("log", {{"msg", "Notification: Horoscope - Come and see your stars"}}),
             1u);
         EXPECT_FALSE(fs::exists(dir_ / "args"));
+    }
+}
+
+TEST_F(DesktopNotifierTest, AProgramThatNeverReturnsHoldsNothingUpAndEndsAtItsTimeLimit) {
+    // Reads a FIFO that nobody writes: it never returns by itself.
+    fs::create_directories(dir_ / "stuck");
+    ASSERT_EQ(::mkfifo((dir_ / "never").c_str(), 0600), 0);
+    const fs::path program = dir_ / "stuck" / "notify-send";
+    std::ofstream(program) << "#!/bin/sh\nread x < '" << (dir_ / "never").string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+
+    auto notifier = std::make_unique<DesktopNotifier>("unix:path=/run/user/0/bus",
+                                                      (dir_ / "stuck").string(), "notify-send", 1);
+    notifier->Post({"Horoscope", "Come and see your stars", {}});
+    notifier->Post({"Horoscope", "Once more", {}});
+    const std::vector<int> started = notifier->running();
+    ASSERT_EQ(started.size(), 2u);
+    notifier.reset();  // quitting does not wait on them
+    for (const int pid : started) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
     }
 }
 
