@@ -20,6 +20,7 @@
 #include "app/App.h"
 #include "app/Launch.h"
 #include "app/data/DataFiles.h"
+#include "platform/core/FileCalls.h"
 #include "sim/SimRunner.h"
 #include "sim/TraceAccount.h"
 
@@ -42,6 +43,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/core/UserFolders.h"
 #include "platform/java/TorchDevice.h"
 #include "platform/sdl/DesktopPlayer.h"
 #include "platform/sdl/DesktopWindow.h"
@@ -125,23 +127,6 @@ bool CheckWritableFolder(const std::string& path, std::string_view what) {
 }
 
 #if defined(WEAPONSIM_HAVE_PLAYER)
-fs::path PlayerSettingsFile() {
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        return fs::path(x) / "weaponsim" / "settings.txt";
-    if (const char* h = std::getenv("HOME"); h && *h)
-        return fs::path(h) / ".config" / "weaponsim" / "settings.txt";
-    return "weaponsim-settings.txt";
-}
-
-// Analytics events are appended here, one JSON object a line.
-fs::path PlayerAnalyticsFile() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
-        return fs::path(x) / "weaponsim" / "analytics.jsonl";
-    if (const char* h = std::getenv("HOME"); h && *h)
-        return fs::path(h) / ".local" / "share" / "weaponsim" / "analytics.jsonl";
-    return "weaponsim-analytics.jsonl";
-}
-
 platform::SystemInfo::Language DesktopLanguage() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* v = std::getenv(name); v && *v) {
@@ -185,26 +170,47 @@ std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options
             return window.SaveScreenshot(path, why);
         };
     };
+    platform::sdl::CatchQuitSignals();
+    o.stopRequested = [] { return platform::sdl::QuitSignal() != 0; };
     std::ofstream sink("/dev/null");
     app::AppOptions appOptions;
     appOptions.debug = appOptions.frameRateMeter = debug;
     const int code = app::SimRunner(app::SimRunner::RealApp(appOptions)).Run(o, sink, std::cerr);
     if (options.stats) std::cout << times.Line() << "\n";
+    if (const int sig = platform::sdl::QuitSignal())
+        std::cerr << "weaponsim: quit on signal " << sig << "\n";
     return code;
 }
 
 // nullopt when no window could be opened.
 std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
                              platform::SystemInfo::Language lang, bool debug, bool verbose) {
-    const fs::path settingsFile = PlayerSettingsFile();
+    // Never the working folder: without a home the settings and events stay in memory.
+    const platform::UserFolders folders;
+    const fs::path config = folders.Config();
+    const fs::path data = folders.Data();
+    if (config.empty() || data.empty())
+        std::cerr << "weaponsim: no home folder ($HOME is not set and the password database "
+                     "has none); "
+                  << (config.empty() ? "settings are kept in memory only"
+                                     : "analytics events are not kept")
+                  << "\n";
     std::error_code ec;
-    fs::create_directories(settingsFile.parent_path(), ec);
+    fs::path settingsFile;
+    if (!config.empty()) {
+        settingsFile = config / "weaponsim" / "settings.txt";
+        fs::create_directories(settingsFile.parent_path(), ec);
+    }
     platform::SettingsStore settings(settingsFile);
 
-    const fs::path analyticsFile = PlayerAnalyticsFile();
-    fs::create_directories(analyticsFile.parent_path(), ec);
-    platform::AnalyticsFileSink analytics(analyticsFile.string());
-    platform::Analytics::SetSink(&analytics);
+    // Analytics events are appended here, one JSON object a line.
+    std::optional<platform::AnalyticsFileSink> analytics;
+    if (!data.empty()) {
+        const fs::path analyticsFile = data / "weaponsim" / "analytics.jsonl";
+        fs::create_directories(analyticsFile.parent_path(), ec);
+        analytics.emplace(analyticsFile.string());
+        platform::Analytics::SetSink(&*analytics);
+    }
     struct Unset {
         ~Unset() { platform::Analytics::SetSink(nullptr); }
     } unset;
@@ -243,6 +249,13 @@ std::optional<int> RunPlayer(const platform::sdl::PlayerOptions& options,
         std::cerr << "cannot open the desktop player (" << error
                   << "); running the headless demo\n";
         return std::nullopt;
+    }
+    // The app may have made a store of its own current.
+    const platform::SettingsStore* last =
+        platform::SettingsStore::Current() ? platform::SettingsStore::Current() : &settings;
+    if (last->LastSaveFailed()) {
+        std::cerr << "weaponsim: the settings could not be saved\n";
+        return 1;
     }
     return code;
 }
@@ -448,6 +461,8 @@ int RunCommand(const char* argv0, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under a file-size limit every write fails with EFBIG and is reported as such.
+    platform::IgnoreFileSizeSignal();
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string java = "desktop";

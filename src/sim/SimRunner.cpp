@@ -455,12 +455,15 @@ class ScriptPlayer {
           resting_(input_.acceleration()) {}
 
     void Step(std::int64_t frames) {
-        for (std::int64_t i = 0; i < frames; ++i) {
+        for (std::int64_t i = 0; i < frames && !stopped_; ++i) {
             engine_.Step(dt_);
             if (o_.afterStep) o_.afterStep(engine_);
+            stopped_ = o_.stopRequested && o_.stopRequested();
         }
     }
     float dt() const { return dt_; }
+    // Whether the caller asked the run to end early.
+    bool stopped() const { return stopped_; }
 
     // False, with `error` saying why when the hook did, when a hook could not do what the
     // command asked.
@@ -544,6 +547,7 @@ class ScriptPlayer {
     SettingsStore& store_;
     const float dt_;
     Vec3 resting_;
+    bool stopped_ = false;
 };
 
 }  // namespace
@@ -585,6 +589,7 @@ int SimRunner::Play(const Options& o, const SimScript& script, std::ostream& out
         if (soak.Run(o.soakFrames, player.dt(), report ? *report : err, err) != 0) return 1;
     }
     for (const SimScript::Command& c : script.commands()) {
+        if (player.stopped()) break;
         std::string hookError;
         if (player.Do(c, hookError)) continue;
         const std::string what = "'" + std::string(SimScript::Name(c.op)) + "' failed" +

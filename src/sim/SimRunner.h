@@ -52,6 +52,9 @@ class SimRunner {
         platform::SystemInfo::Language lang = platform::SystemInfo::Language::English;
         // Called after every frame: lets the desktop player draw a scripted run.
         std::function<void(platform::Engine&)> afterStep;
+        // Asked after every frame: true ends the run there as the script's end would (the app
+        // quits and saves). The player's answer to SIGTERM and SIGINT.
+        std::function<bool()> stopRequested;
         // Called once the run is over, however it ended, while the engine still exists.
         std::function<void(platform::Engine&)> atEnd;
         // Hooks the caller serves on top of the app's (the player's screenshots).

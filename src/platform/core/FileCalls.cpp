@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -37,6 +38,19 @@ int FileCalls::Rename(const char* from, const char* to) {
 
 int FileCalls::Unlink(const char* path) {
     return ::unlink(path);
+}
+
+void IgnoreFileSizeSignal() {
+#if defined(SIGXFSZ)
+    struct sigaction now {};
+    if (::sigaction(SIGXFSZ, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+        now.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+#endif
 }
 
 FileCalls& FileCalls::System() {

@@ -27,4 +27,8 @@ class FileCalls {
     static FileCalls& System();
 };
 
+// Makes SIGXFSZ ignored unless the program handles it, so that a file-size limit (ulimit -f)
+// fails a write with EFBIG, reported like any write error, instead of ending the program.
+void IgnoreFileSizeSignal();
+
 }  // namespace platform

@@ -6,24 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 
 namespace platform {
 namespace {
-
-void IgnoreFileSizeSignal() {
-#if defined(SIGXFSZ)
-    struct sigaction now {};
-    if (::sigaction(SIGXFSZ, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
-        now.sa_handler == SIG_DFL) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, nullptr);
-    }
-#endif
-}
 
 // Errors that say an unnamed file cannot be given a name here (no /proc, a file system that
 // refuses): the named temporary is the way then.

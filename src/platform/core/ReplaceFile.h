@@ -4,9 +4,7 @@
 // where the file system can, else under a fresh name), so nothing left beside the file by an
 // earlier run, a link to another file say, is ever written through. The new file keeps the
 // old one's mode and, where it may, its owner; a new file is the user's alone (600).
-//
-// SIGXFSZ is ignored from the first call on (unless the program handles it), so that a
-// file-size limit fails the write with EFBIG instead of ending the program.
+// Ignores SIGXFSZ (see IgnoreFileSizeSignal).
 #pragma once
 
 #include <string>

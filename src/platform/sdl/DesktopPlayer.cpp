@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
@@ -184,6 +187,12 @@ class FramePacer {
     Uint64 deadline_ = last_;
 };
 
+volatile std::sig_atomic_t quitSignal = 0;
+
+void OnQuitSignal(int sig) {
+    quitSignal = sig;
+}
+
 }  // namespace
 
 int RunDesktopPlayer(Engine& engine, const TorchDevice* torch, const PlayerOptions& options,
@@ -256,6 +265,19 @@ void ScriptedFrameTimes::FrameDrawn(const Engine& engine) {
 
 std::string ScriptedFrameTimes::Line() const {
     return StatsLine(stats_);
+}
+
+void CatchQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+int QuitSignal() {
+    return quitSignal;
 }
 
 }  // namespace platform::sdl

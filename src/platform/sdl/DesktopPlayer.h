@@ -58,4 +58,10 @@ class ScriptedFrameTimes {
     std::uint64_t last_ = 0;
 };
 
+// From now on SIGTERM and SIGINT only set a flag, which a run that something else steps reads
+// to quit as its end would (free play gets them as SDL's quit event).
+void CatchQuitSignals();
+// The signal that asked to quit, or 0.
+int QuitSignal();
+
 }  // namespace platform::sdl

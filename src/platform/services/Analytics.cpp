@@ -58,6 +58,7 @@ void AnalyticsFileSink::Report(const std::string& problem) {
 }
 
 bool AnalyticsFileSink::Open() {
+    IgnoreFileSizeSignal();
     // Non-blocking: a FIFO in its place must not hang the player.
     const int fd =
         calls_.Open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
