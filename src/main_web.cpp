@@ -31,6 +31,11 @@ EM_JS(int, page_is_sim, (), {
     return new URLSearchParams(location.search).has("sim") ? 1 : 0;
 });
 
+// "?verbose": the app's information lines in the console, as the desktop's --verbose.
+EM_JS(int, page_is_verbose, (), {
+    return new URLSearchParams(location.search).has("verbose") ? 1 : 0;
+});
+
 EM_JS(int, page_language_is_thai, (), {
     return (navigator.language || "").toLowerCase().startsWith("th") ? 1 : 0;
 });
@@ -94,6 +99,7 @@ int main() {
     launch.language = page_language_is_thai() ? platform::SystemInfo::Language::Thai
                                               : platform::SystemInfo::Language::English;
     launch.clock = std::make_unique<platform::web::WebClock>();
+    launch.verbose = page_is_verbose() != 0;
     if (!app::Launch(engine, settings, std::move(launch))) {
         platform::Log::Error("weaponsim: the app could not start");
         return 1;

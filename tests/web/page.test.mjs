@@ -185,7 +185,7 @@ function changedShare(a, b) {
 const counter = async (page) => (await page.evaluate(() => weaponsim.label("BulletInfo"))).text;
 
 test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire", async () => {
-  const { page, log, errors } = await openPage();
+  const { page, log, errors } = await openPage({ query: "?verbose" });
   await frames(page, 3);
   assert.equal((await page.evaluate(() => weaponsim.state())).audio, false, "sound before a tap");
 
@@ -260,7 +260,7 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
 });
 
 test("a phone without a torch is reported, and damaged settings are kept aside", async () => {
-  const { page, log, errors } = await openPage({ torch: false, settings: "junk" });
+  const { page, log, errors } = await openPage({ query: "?verbose", torch: false, settings: "junk" });
   await page.touchscreen.tap(10, 10);
   await toRifle(page);
   await tapUntil(page, "first pick", "ShootButton");

@@ -1,6 +1,7 @@
-// What a screen must offer for the scene to be drawn on it: filled rectangles, tinted
-// sprites, centred text, thick lines and additive blending, in pixels from the top left.
-// The desktop window and the browser canvas each implement it.
+// What a screen must offer for the scene to be drawn on it: filled and rounded rectangles,
+// tinted sprites, outlined text, thick lines, soft glows and additive blending, in pixels
+// from the top left. The desktop window and the browser canvas each implement it, so both
+// show the same shapes.
 #pragma once
 
 #include <string>
@@ -22,6 +23,19 @@ struct Point {
     int x = 0, y = 0;
 };
 
+struct FRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where a text went: the extent of its ink (its lines' boxes) and the type size used.
+struct TextFit {
+    Rect extent;
+    int pixels = 0;
+};
+
+// Type is never drawn smaller than this.
+constexpr int kMinTextPixels = 16;
+
 enum class Blend { Alpha, Add };
 
 class DrawBackend {
@@ -37,9 +51,18 @@ class DrawBackend {
     virtual void DrawSprite(const Sprite& sprite, Rect dst, Color tint) = 0;
     // The part `src` (in the sprite's pixels) of it, stretched over `dst`.
     virtual void DrawSpritePart(const Sprite& sprite, Rect src, Rect dst, Color tint) = 0;
-    // One line of text centred in `box`, shrunk (never grown) to fit it.
-    virtual void DrawText(const std::string& text, Rect box, int size, Color c) = 0;
+    // Text centred in `box` over a dark outline that keeps it readable on any backdrop: at
+    // `size` or smaller down to kMinTextPixels, on two lines split at a space when one will
+    // not fit.
+    virtual TextFit DrawText(const std::string& text, Rect box, int size, Color c) = 0;
     virtual void DrawLine(Point a, Point b, float width, Color c) = 0;
+    // Corners rounded to `radius` (clamped to half the shorter side: a disc or a pill).
+    virtual void FillRoundRect(FRect r, float radius, Color c) = 0;
+    // Light added onto what is below, whatever the blend: a round blob whose alpha falls off
+    // smoothly to 0 at the rim, so that crowded ones add up to light rather than to squares.
+    virtual void SoftDisc(Vec2 centre, float radius, Color c) = 0;
+    // The blob's middle stretched from `a` to `b`, `width` across, its halves as caps.
+    virtual void SoftStreak(Vec2 a, Vec2 b, float width, Color c) = 0;
     // Later calls draw only inside `r`; null lifts the clip.
     virtual void SetClip(const Rect* r) = 0;
 };

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/devices/CameraShaker.h"
 #include "platform/devices/GlowLine.h"
 #include "platform/devices/ParticleSystem.h"
+#include "platform/render/InputTranslator.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -25,7 +27,6 @@ namespace {
 constexpr float kWorldUnitsPerScreen = 200.0f;
 constexpr float kWorldCentreX = 0.525f;
 constexpr float kWorldCentreY = 0.55f;
-constexpr int kMinTextPixels = 16;
 
 std::uint32_t Byte(float v) {
     return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -59,6 +60,9 @@ void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
     out.SetBlend(Blend::Alpha);
     out.Clear({12 / 255.0f, 12 / 255.0f, 18 / 255.0f, 1});
     hits_.clear();
+    labels_.clear();
+    fireLabel_.clear();
+    shootHeld_ = engine.input().GetButton(kFireButton);
     const CameraShaker* shaker = CameraShaker::Instance();
     shake_ = shaker ? shaker->offset() : Vec3{};
     // Folding panels and fitted lists move their children every frame.
@@ -72,12 +76,34 @@ void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
     out_ = nullptr;
 }
 
-void SceneRenderer::PaintOverlays(bool torchOn, bool /*paused*/) {
-    DrawToasts();
-    const int lamp = std::max(12, height_ / 28);
-    const Rect lampRect{width_ - lamp * 2, lamp / 2, lamp, lamp};
-    out_->FillRect({lampRect.x - 3, lampRect.y - 3, lamp + 6, lamp + 6}, {0.2f, 0.2f, 0.2f, 1});
-    out_->FillRect(lampRect, torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
+void SceneRenderer::PaintOverlays(bool torchOn, bool paused) {
+    PaintLampAndToasts(torchOn);
+    if (paused) PaintSign("Paused", std::max(kMinTextPixels, height_ / 40));
+}
+
+void SceneRenderer::PaintLampAndToasts(bool torchOn) {
+    DrawToasts(std::max(kMinTextPixels, height_ / 40));
+    // The phone's torch, as a lamp in the corner: lit, it glows.
+    const float lamp = std::max(12.0f, height_ / 28.0f);
+    const float lx = width_ - lamp * 1.5f, ly = lamp;
+    out_->FillRoundRect({lx - lamp / 2 - 3, ly - lamp / 2 - 3, lamp + 6, lamp + 6}, lamp / 2 + 3,
+                        {0.2f, 0.2f, 0.2f, 1});
+    if (torchOn) out_->SoftDisc({lx, ly}, lamp * 2.5f, {1.0f, 0.9f, 0.5f, 0.6f});
+    out_->FillRoundRect({lx - lamp / 2, ly - lamp / 2, lamp, lamp}, lamp / 2,
+                        torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
+}
+
+void SceneRenderer::PaintSign(const std::string& sign, int size) {
+    out_->FillRect({0, 0, width_, height_}, {0.0f, 0.0f, 0.0f, 0.55f});
+    Caption("(paused)", sign, {0, height_ / 2 - size * 2, width_, size * 4}, size * 2,
+            {1, 1, 1, 1});
+}
+
+TextFit SceneRenderer::Caption(const std::string& object, const std::string& text, Rect box,
+                               int size, Color c) {
+    const TextFit fit = out_->DrawText(text, box, size, c);
+    labels_.push_back({object, text, box, fit.extent, fit.pixels});
+    return fit;
 }
 
 void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScale) {
@@ -131,37 +157,111 @@ void SceneRenderer::DrawUi(GameObject& o, Rect r) {
     PaintUi(o, r, button);
 }
 
+namespace {
+
+bool IsTinted(Color c) {
+    return std::fabs(c.r - c.g) > 0.05f || std::fabs(c.g - c.b) > 0.05f;
+}
+
+FRect Inset(Rect r, float by) {
+    return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by};
+}
+
+}  // namespace
+
 void SceneRenderer::PaintUi(GameObject& o, Rect r, UIButton* button) {
+    Color tint{1, 1, 1, 1};
     if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
-        Color c = img->color;
+        tint = img->color;
+        Color c = tint;
         c.a *= alpha_;
-        if (button && !button->interactable) c.a *= 0.4f;
         if (img->sprite && img->sprite->width > 0 && img->sprite->height > 0)
             DrawImage(*img->sprite, r, c);
         else if (c.a > 0.0f)
             out_->FillRect(r, c);
     } else if (button) {
-        Color c = button->interactable ? Color{0.18f, 0.2f, 0.28f, 0.9f}
-                                       : Color{0.12f, 0.12f, 0.14f, 0.6f};
-        c.a *= alpha_;
-        out_->FillRect(r, c);
+        out_->FillRoundRect(Inset(r, 0), std::min(r.w, r.h) * 0.18f,
+                            {0.1f, 0.11f, 0.15f, 0.9f * alpha_});
     }
-    if (button && Hovered(r)) out_->FillRect(r, {1, 1, 1, 0.12f * alpha_});
+    if (button) DrawButtonState(*button, r, tint);
     if (const auto* picker = o.GetComponent<ColorPicker>()) DrawPicker(*picker, r);
     if (const auto* slider = o.GetComponent<Slider>()) {
-        out_->FillRect(r, {0.1f, 0.1f, 0.12f, 0.9f * alpha_});
         const float span = slider->maxValue - slider->minValue;
-        const float f = span > 0 ? (slider->value() - slider->minValue) / span : 0.0f;
-        const Rect fill{r.x + 2, r.y + 2, static_cast<int>((r.w - 4) * std::clamp(f, 0.0f, 1.0f)),
-                        r.h - 4};
-        out_->FillRect(fill, {0.3f + 0.7f * (1 - f), 0.3f + 0.6f * f, 0.3f, alpha_});
+        DrawSlider(span > 0 ? (slider->value() - slider->minValue) / span : 0.0f, r);
     }
-    if (const auto* label = o.GetComponent<Label>(); label && label->enabled()) {
-        Color color = label->color;
-        color.a *= alpha_;
-        out_->DrawText(label->text(), r, std::max(kMinTextPixels, label->fontSize * height_ / 720),
-                       color);
+    DrawLabel(o, r, button != nullptr);
+}
+
+void SceneRenderer::DrawButtonState(const UIButton& button, Rect r, Color tint) {
+    const FRect fr = Inset(r, 3);
+    const float radius = std::min(fr.w, fr.h) * 0.18f;
+    // The chosen one of a group is the one the app tinted: its face lights up in that tint.
+    if (IsTinted(tint)) out_->FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha_});
+    const bool hover = Hovered(r);
+    // The fire button looks pressed while fire is held, by a pointer, a key or a trigger.
+    const bool firing = shootHeld_ && button.buttonName == kFireButton;
+    if ((pressed_.Get() == &button && hover) || firing)
+        out_->FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha_});
+    else if (hover && button.interactable)
+        out_->FillRoundRect(fr, radius, {1, 1, 1, 0.14f * alpha_});
+    if (!button.interactable)
+        out_->FillRoundRect(fr, radius, {0.05f, 0.05f, 0.06f, 0.45f * alpha_});
+}
+
+void SceneRenderer::DrawSlider(float f, Rect r) {
+    f = std::clamp(f, 0.0f, 1.0f);
+    const float radius = static_cast<float>(r.h) / 2;
+    out_->FillRoundRect(Inset(r, -2), radius + 2, {0, 0, 0, 0.65f * alpha_});
+    if (f > 0.0f) {
+        const float w = std::max(static_cast<float>(r.h), r.w * f);
+        const Color c{0.95f - 0.7f * f, 0.35f + 0.55f * f, 0.25f, alpha_};
+        out_->FillRoundRect(
+            {static_cast<float>(r.x), static_cast<float>(r.y), w, static_cast<float>(r.h)}, radius,
+            c);
+        out_->FillRoundRect({r.x + 3.0f, r.y + 2.0f, w - 6, r.h / 3.0f}, radius / 3,
+                            {1, 1, 1, 0.25f * alpha_});
     }
+}
+
+void SceneRenderer::DrawLabel(GameObject& o, Rect r, bool onButton) {
+    const auto* label = o.GetComponent<Label>();
+    if (!label || !label->enabled() || label->text().empty()) return;
+    const int asked = label->fontSize * height_ / 720;
+    Color color = label->color;
+    color.a *= alpha_;
+    // A rank is a badge: the letter on a gold disc, beside the name it ranks.
+    if (o.name() == "Rank") {
+        const float h = static_cast<float>(r.h) * 0.9f;
+        const float w =
+            std::max(h, static_cast<float>(label->text().size()) * h * 0.62f + h * 0.3f);
+        out_->FillRoundRect({static_cast<float>(r.x), r.y + (r.h - h) / 2, w, h}, h / 2, color);
+        r.w = static_cast<int>(w);
+        color = {0.12f, 0.09f, 0.03f, alpha_};
+    }
+    const std::string& text = label->text();
+    TextFit fit{r, 0};
+    if (text.find('\n') == std::string::npos) {
+        fit = out_->DrawText(text, r, asked, color);
+    } else {
+        // One line under the other from the top, as many as fit.
+        fit.pixels = std::max(kMinTextPixels, asked);
+        const int lineH = std::max(1, fit.pixels * 5 / 4);
+        std::size_t begin = 0;
+        int bottom = r.y;
+        for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
+            const std::size_t end = std::min(text.find('\n', begin), text.size());
+            out_->DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH},
+                           fit.pixels, color);
+            begin = end + 1;
+            bottom = y + lineH;
+        }
+        fit.extent = {r.x + 4, r.y, r.w - 8, bottom - r.y};
+    }
+    if (onButton) {
+        if (const auto* b = o.GetComponent<UIButton>(); b && b->buttonName == kFireButton)
+            fireLabel_ = text;
+    }
+    labels_.push_back({o.name(), text, r, fit.extent, fit.pixels});
 }
 
 void SceneRenderer::PaintWorld(GameObject& o, Vec3 world, float scale) {
@@ -174,31 +274,48 @@ void SceneRenderer::PaintWorld(GameObject& o, Vec3 world, float scale) {
         const int h = static_cast<int>(img->sprite->unitHeight() * scale * ppu * 0.25f);
         out_->DrawSprite(*img->sprite, {p.x - w / 2, p.y - h / 2, w, h}, img->color);
     }
-    if (const auto* line = o.GetComponent<GlowLine>(); line && line->width > 0.0f) {
-        const Point a = ToScreen(world + line->startPosition * scale);
-        const Point b = ToScreen(world + line->endPosition * scale);
-        const float px = std::max(2.0f, line->width * scale * ppu);
-        // Glow: wide faint passes under a white-hot core.
-        for (int pass = 3; pass >= 0; --pass) {
-            const Color c = pass == 0 ? Color{1, 1, 1, 0.95f}
-                                      : Color{line->color.r, line->color.g, line->color.b,
-                                              0.25f + 0.15f * (3 - pass)};
-            out_->DrawLine(a, b, px * (1.0f + pass * 0.9f), c);
+    if (const auto* line = o.GetComponent<GlowLine>(); line && line->width > 0.0f)
+        DrawBlade(*line, world, scale);
+    if (const auto* ps = o.GetComponent<ParticleSystem>()) DrawParticles(*ps, world, scale);
+}
+
+void SceneRenderer::DrawBlade(const GlowLine& line, Vec3 world, float scale) {
+    const Vec2 a = ScreenPoint(world + line.startPosition * scale);
+    const Vec2 b = ScreenPoint(world + line.endPosition * scale);
+    const float core = std::max(3.0f, line.width * scale * PixelsPerUnit());
+    const Color c = line.color;
+    // Light added onto the scene: a wide faint halo, a brighter sheath, then a white-hot core
+    // drawn plainly so that it stays white on any backdrop.
+    out_->SoftStreak(a, b, core * 10.0f, {c.r, c.g, c.b, 0.55f * c.a});
+    out_->SoftStreak(a, b, core * 4.5f, {c.r, c.g, c.b, 0.9f * c.a});
+    out_->SoftStreak(a, b, core * 2.0f,
+                     {c.r * 0.5f + 0.5f, c.g * 0.5f + 0.5f, c.b * 0.5f + 0.5f, c.a});
+    out_->DrawLine({static_cast<int>(a.x), static_cast<int>(a.y)},
+                   {static_cast<int>(b.x), static_cast<int>(b.y)}, core, {1, 1, 1, c.a});
+}
+
+void SceneRenderer::DrawParticles(const ParticleSystem& ps, Vec3 world, float scale) {
+    const float ppu = PixelsPerUnit();
+    const float base = std::max(2.0f, ps.startSize * scale * ppu * 3.0f);
+    for (const auto& p : ps.particles()) {
+        if (!p.alive) continue;
+        const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+        // Each one swells a little and fades out over its life.
+        const float radius = base * (0.8f + 0.7f * life);
+        // Light adds up where particles crowd: each gives a share of its colour's alpha.
+        const float alpha = 0.7f * p.color.a * (1.0f - life) * (1.0f - life * 0.3f);
+        const Vec2 s = ScreenPoint(world + p.position * scale);
+        const Color c{p.color.r, p.color.g, p.color.b, alpha};
+        const float speed = p.velocity.Length() * scale * ppu;
+        if (speed > 600.0f) {
+            // Fast ones leave a streak along their path, a fortieth of a second long.
+            const Vec3 back = p.velocity * (-0.025f);
+            out_->SoftStreak(ScreenPoint(world + (p.position + back) * scale), s, radius * 1.4f, c);
+        } else {
+            out_->SoftDisc(s, radius, c);
         }
-    }
-    if (const auto* ps = o.GetComponent<ParticleSystem>()) {
-        // Light adds up: a burst of sparks glows where it is dense.
-        out_->SetBlend(Blend::Add);
-        const int size = std::max(3, static_cast<int>(ps->startSize * scale * ppu * 6.0f));
-        for (const auto& p : ps->particles()) {
-            if (!p.alive) continue;
-            const Point s = ToScreen(world + p.position * scale);
-            const float fade = p.lifetime > 0 ? 1.0f - p.age / p.lifetime : 1.0f;
-            const int grown = size + static_cast<int>(size * (1.0f - fade));
-            out_->FillRect({s.x - grown / 2, s.y - grown / 2, grown, grown},
-                           {p.color.r, p.color.g, p.color.b, p.color.a * fade * 0.8f});
-        }
-        out_->SetBlend(Blend::Alpha);
+        // The brightest ones get a hot centre.
+        if (alpha > 0.6f) out_->SoftDisc(s, radius * 0.4f, {1, 1, 1, alpha * 0.4f});
     }
 }
 
@@ -244,11 +361,12 @@ void SceneRenderer::DrawPicker(const ColorPicker& picker, Rect r) {
     out_->DrawSprite(PickerField(), r, {1, 1, 1, alpha_});
     // The marker: a ring in the picked colour.
     const Vec2 m = picker.marker();
-    const int cx = r.x + static_cast<int>(m.x * r.w), cy = r.y + static_cast<int>(m.y * r.h);
-    const int k = std::max(6, r.h / 8);
-    out_->FillRect({cx - k, cy - k, 2 * k, 2 * k}, {0, 0, 0, alpha_});
+    const float cx = r.x + m.x * r.w, cy = r.y + m.y * r.h;
+    const float k = std::max(6.0f, r.h / 8.0f);
+    out_->FillRoundRect({cx - k, cy - k, 2 * k, 2 * k}, k, {0, 0, 0, alpha_});
     const Color c = picker.color();
-    out_->FillRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, {c.r, c.g, c.b, alpha_});
+    out_->FillRoundRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, k - 2,
+                        {c.r, c.g, c.b, alpha_});
 }
 
 Rect SceneRenderer::ToastPlace(int w, int h) const {
@@ -270,12 +388,11 @@ Rect SceneRenderer::ToastPlace(int w, int h) const {
     return first;
 }
 
-void SceneRenderer::DrawToasts() {
-    const int size = std::max(kMinTextPixels, height_ / 40);
+void SceneRenderer::DrawToasts(int size) {
     for (const Toast::Message& m : Toast::Current()) {
         const Rect pill = ToastPlace(size * 18, size * 2 + size / 2);
-        out_->FillRect(pill, {0.1f, 0.1f, 0.12f, 0.85f});
-        out_->DrawText(m.text, pill, size, {1, 1, 1, 1});
+        out_->FillRoundRect(Inset(pill, 0), pill.h / 2.0f, {0.1f, 0.1f, 0.12f, 0.88f});
+        Caption("(toast)", m.text, pill, size, {1, 1, 1, 1});
     }
 }
 
@@ -306,6 +423,34 @@ bool SceneRenderer::PickerPlace(const ColorPicker& picker, int px, int py, float
         return true;
     }
     return false;
+}
+
+namespace {
+
+void AppendRect(std::string& out, const Rect& r) {
+    out += '[' + std::to_string(r.x) + ',' + std::to_string(r.y) + ',' + std::to_string(r.w) + ',' +
+           std::to_string(r.h) + ']';
+}
+
+}  // namespace
+
+std::string SceneRenderer::LabelsJson() const {
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        const DrawnLabel& l = labels_[i];
+        out += "  {\"object\":";
+        AppendJsonString(out, l.object);
+        out += ",\"text\":";
+        AppendJsonString(out, l.text);
+        out += ",\"frame\":";
+        AppendRect(out, l.frame);
+        out += ",\"extent\":";
+        AppendRect(out, l.extent);
+        out += ",\"px\":" + std::to_string(l.pixels) + "}";
+        out += i + 1 < labels_.size() ? ",\n" : "\n";
+    }
+    out += "]\n";
+    return out;
 }
 
 }  // namespace platform::render

@@ -5,9 +5,10 @@
 // phone's torch as a lamp in the corner. What was drawn last frame is kept for hit testing,
 // so that pointer input goes to what the user saw.
 //
-// The walk, the fades, the clipping and the hit testing are the same on every screen; how an
-// element looks is a hook (PaintUi, PaintWorld, PaintOverlays) whose plain default any
-// backend can show, and which a backend with richer shapes draws its own way.
+// The walk, the fades, the clipping, the hit testing and the look are the same on every
+// screen: images nine-sliced, rounded buttons and sliders, labels outlined, ranks as badges,
+// blades and particles as soft light. A player adds its own moments over the scene through
+// PaintOverlays.
 #pragma once
 
 #include <string>
@@ -23,6 +24,8 @@
 namespace platform {
 class Engine;
 class GameObject;
+class GlowLine;
+class ParticleSystem;
 }  // namespace platform
 
 namespace platform::render {
@@ -53,13 +56,31 @@ class SceneRenderer {
         hoverX_ = px;
         hoverY_ = py;
     }
+    // The button a pointer holds down, drawn pressed while the pointer is over it.
+    void SetPressed(UIButton* button) { pressed_ = button; }
+
+    struct DrawnLabel {
+        std::string object;
+        std::string text;
+        Rect frame;
+        Rect extent;
+        int pixels;  // the type size the text was drawn at
+    };
+    // The labels of the last Draw, toasts and signs among them.
+    const std::vector<DrawnLabel>& labels() const { return labels_; }
+    // The same, as a JSON array of {object, text, frame, extent, px}.
+    std::string LabelsJson() const;
 
   protected:
-    // One UI object at `r`, its hits already taken; `button` is its own button, if any.
-    virtual void PaintUi(GameObject& o, Rect r, UIButton* button);
-    virtual void PaintWorld(GameObject& o, Vec3 world, float scale);
-    // Over the scene, unclipped: the toasts and the torch's lamp.
+    // Over the scene, unclipped: the toasts, the torch's lamp and, paused, a sign saying so.
     virtual void PaintOverlays(bool torchOn, bool paused);
+    void PaintLampAndToasts(bool torchOn);
+    void PaintSign(const std::string& sign, int size);
+    // Text drawn and kept among the labels.
+    TextFit Caption(const std::string& object, const std::string& text, Rect box, int size,
+                    Color c);
+    // What the fire button says this frame, empty when there is none.
+    const std::string& fireLabel() const { return fireLabel_; }
 
     // A picture stretched over `r`, nine-sliced where it has a border.
     void DrawImage(const Sprite& sprite, Rect r, Color c);
@@ -82,8 +103,15 @@ class SceneRenderer {
     const Hit* HitAt(int px, int py) const;
     void DrawObject(GameObject& o, Vec3 parentWorld, float parentScale);
     void DrawUi(GameObject& o, Rect r);
+    void PaintUi(GameObject& o, Rect r, UIButton* button);
+    void PaintWorld(GameObject& o, Vec3 world, float scale);
+    void DrawButtonState(const UIButton& button, Rect r, Color tint);
+    void DrawSlider(float fraction, Rect r);
+    void DrawLabel(GameObject& o, Rect r, bool onButton);
+    void DrawBlade(const GlowLine& line, Vec3 world, float scale);
+    void DrawParticles(const ParticleSystem& ps, Vec3 world, float scale);
     void DrawPicker(const ColorPicker& picker, Rect r);
-    void DrawToasts();
+    void DrawToasts(int size);
     Point ToScreen(Vec3 world) const;
 
     DrawBackend* out_ = nullptr;
@@ -97,6 +125,10 @@ class SceneRenderer {
     Vec3 shake_;
     int hoverX_ = -1;
     int hoverY_ = -1;
+    Ref<UIButton> pressed_;
+    bool shootHeld_ = false;  // the app's fire button, as the frame drawn saw it
+    std::string fireLabel_;
+    std::vector<DrawnLabel> labels_;
 };
 
 }  // namespace platform::render

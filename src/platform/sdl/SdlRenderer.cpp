@@ -3,19 +3,9 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Trace.h"
-#include "platform/devices/GlowLine.h"
-#include "platform/devices/ParticleSystem.h"
-#include "platform/render/InputTranslator.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/Toast.h"
-#include "platform/ui/UIButton.h"
 
 namespace platform::sdl {
 namespace {
@@ -47,10 +37,6 @@ bool HasThai(const std::string& s) {
              static_cast<unsigned char>(s[i + 1]) == 0xB9))
             return true;
     return false;
-}
-
-bool IsTinted(Color c) {
-    return std::fabs(c.r - c.g) > 0.05f || std::fabs(c.g - c.b) > 0.05f;
 }
 
 }  // namespace
@@ -100,7 +86,6 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [s, t] : sprites_) SDL_DestroyTexture(t);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t);
     if (soft_) SDL_DestroyTexture(soft_);
-    if (field_) SDL_DestroyTexture(field_);
 }
 
 // ---- resources ------------------------------------------------------------------------
@@ -173,12 +158,10 @@ void SdlRenderer::Triangles(const SDL_Vertex* v, int count, const int* indices, 
     SDL_RenderGeometry(r_, texture, v, count, indices, indexCount);
 }
 
-void SdlRenderer::FillRect(SDL_Rect r, Color c) {
-    SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-    SDL_RenderFillRect(r_, &r);
-}
-
-void SdlRenderer::FillRoundRect(SDL_FRect r, float radius, Color c) {
+void SdlRenderer::Screen::FillRoundRect(render::FRect r, float radius, Color c) {
+    if (c.a <= 0.0f || r.w <= 0.0f || r.h <= 0.0f) return;
+    auto& verts_ = o_.verts_;
+    auto& indices_ = o_.indices_;
     radius = std::max(0.0f, std::min({radius, r.w / 2, r.h / 2}));
     const SDL_Color col = ToSdl(c);
     verts_.clear();
@@ -204,8 +187,8 @@ void SdlRenderer::FillRoundRect(SDL_FRect r, float radius, Color c) {
         indices_.push_back(1 + i);
         indices_.push_back(1 + (i + 1) % rim);
     }
-    Triangles(verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-              static_cast<int>(indices_.size()), nullptr);
+    o_.Triangles(verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                 static_cast<int>(indices_.size()), nullptr);
 }
 
 void SdlRenderer::SoftDisc(float cx, float cy, float radius, Color c) {
@@ -248,11 +231,9 @@ void SdlRenderer::SoftQuad(SDL_FPoint a, SDL_FPoint b, float width, Color c) {
 
 // ---- text -----------------------------------------------------------------------------
 
-SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color color,
-                               int* used) {
-    const SDL_Rect none{r.x + r.w / 2, r.y + r.h / 2, 0, 0};
-    if (used) *used = 0;
-    if (text.empty()) return none;
+render::TextFit SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color color) {
+    const render::Rect none{r.x + r.w / 2, r.y + r.h / 2, 0, 0};
+    if (text.empty()) return {none, 0};
     size = std::max(kMinTextPixels, size);
 
     // The largest size from the asked one down to the minimum at which the text fits on one
@@ -301,7 +282,6 @@ SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Co
             }
         }
     }
-    if (used) *used = px;
 
     // Measure, then draw each line centred, over a dark outline that keeps it readable on
     // any backdrop.
@@ -315,7 +295,7 @@ SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Co
         widest = std::max(widest, w);
     }
     int y = r.y + (r.h - total) / 2;
-    SDL_Rect extent{r.x + (r.w - widest) / 2, y, widest, total};
+    const render::Rect extent{r.x + (r.w - widest) / 2, y, widest, total};
     const int o = std::max(1, px / 12);
     for (auto& [t, size2] : parts) {
         if (!t) continue;
@@ -332,20 +312,12 @@ SDL_Rect SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Co
         SDL_RenderCopy(r_, t, nullptr, &dst);
         y += size2.y;
     }
-    return extent;
+    return {extent, px};
 }
 
 // ---- the frame ------------------------------------------------------------------------
 
-SDL_FPoint SdlRenderer::ToScreen(Vec3 world) const {
-    const Vec2 p = ScreenPoint(world);
-    return {p.x, p.y};
-}
-
 void SdlRenderer::Draw(Engine& engine, bool torchOn) {
-    labels_.clear();
-    fireLabel_.clear();
-    shootHeld_ = engine.input().GetButton(render::kFireButton);
     SceneRenderer::Draw(engine, screen_, torchOn);
 }
 
@@ -366,7 +338,9 @@ void SdlRenderer::Screen::SetBlend(render::Blend blend) {
 }
 
 void SdlRenderer::Screen::FillRect(render::Rect r, Color c) {
-    o_.FillRect(ToSdl(r), c);
+    SDL_SetRenderDrawColor(o_.r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    const SDL_Rect d = ToSdl(r);
+    SDL_RenderFillRect(o_.r_, &d);
 }
 
 void SdlRenderer::Screen::DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) {
@@ -388,8 +362,17 @@ void SdlRenderer::Screen::DrawSpritePart(const Sprite& sprite, render::Rect src,
     SDL_RenderCopy(o_.r_, tex, &s, &d);
 }
 
-void SdlRenderer::Screen::DrawText(const std::string& text, render::Rect box, int size, Color c) {
-    o_.DrawText(text, ToSdl(box), size, c);
+render::TextFit SdlRenderer::Screen::DrawText(const std::string& text, render::Rect box, int size,
+                                              Color c) {
+    return o_.DrawText(text, ToSdl(box), size, c);
+}
+
+void SdlRenderer::Screen::SoftDisc(Vec2 centre, float radius, Color c) {
+    o_.SoftDisc(centre.x, centre.y, radius, c);
+}
+
+void SdlRenderer::Screen::SoftStreak(Vec2 a, Vec2 b, float width, Color c) {
+    o_.SoftQuad({a.x, a.y}, {b.x, b.y}, width, c);
 }
 
 void SdlRenderer::Screen::DrawLine(render::Point a, render::Point b, float width, Color c) {
@@ -416,295 +399,37 @@ void SdlRenderer::Screen::SetClip(const render::Rect* r) {
     SDL_RenderSetClipRect(o_.r_, &c);
 }
 
-// ---- the desktop's look -----------------------------------------------------------------
-
-void SdlRenderer::DrawButtonState(const UIButton& button, SDL_Rect r, Color tint) {
-    const SDL_FRect fr{static_cast<float>(r.x) + 3, static_cast<float>(r.y) + 3,
-                       static_cast<float>(r.w) - 6, static_cast<float>(r.h) - 6};
-    const float radius = std::min(fr.w, fr.h) * 0.18f;
-    // The chosen one of a group is the one the app tinted: its face lights up in that tint.
-    if (IsTinted(tint)) FillRoundRect(fr, radius, {tint.r, tint.g, tint.b, 0.35f * alpha()});
-    const bool hover = Hovered({r.x, r.y, r.w, r.h});
-    // The fire button looks pressed while fire is held, by the mouse, a key or a trigger.
-    const bool firing = shootHeld_ && button.buttonName == render::kFireButton;
-    if ((pressed_.Get() == &button && hover) || firing)
-        FillRoundRect(fr, radius, {0, 0, 0, 0.3f * alpha()});
-    else if (hover && button.interactable)
-        FillRoundRect(fr, radius, {1, 1, 1, 0.14f * alpha()});
-    if (!button.interactable) FillRoundRect(fr, radius, {0.05f, 0.05f, 0.06f, 0.45f * alpha()});
-}
-
-void SdlRenderer::DrawSlider(float f, SDL_Rect r) {
-    f = std::clamp(f, 0.0f, 1.0f);
-    const float radius = static_cast<float>(r.h) / 2;
-    FillRoundRect({static_cast<float>(r.x) - 2, static_cast<float>(r.y) - 2,
-                   static_cast<float>(r.w) + 4, static_cast<float>(r.h) + 4},
-                  radius + 2, {0, 0, 0, 0.65f});
-    if (f > 0.0f) {
-        const Color c{0.95f - 0.7f * f, 0.35f + 0.55f * f, 0.25f, 1};
-        FillRoundRect({static_cast<float>(r.x), static_cast<float>(r.y),
-                       std::max(static_cast<float>(r.h), r.w * f), static_cast<float>(r.h)},
-                      radius, c);
-        FillRoundRect({static_cast<float>(r.x) + 3, static_cast<float>(r.y) + 2,
-                       std::max(static_cast<float>(r.h), r.w * f) - 6, static_cast<float>(r.h) / 3},
-                      radius / 3, {1, 1, 1, 0.25f});
-    }
-}
-
-void SdlRenderer::DrawLabel(GameObject& o, SDL_Rect r, bool onButton) {
-    const auto* label = o.GetComponent<Label>();
-    if (!label || !label->enabled() || label->text().empty()) return;
-    const int asked = label->fontSize * height() / 720;
-    Color color = label->color;
-    color.a *= alpha();
-    // A rank is a badge: the letter on a gold disc, beside the name it ranks.
-    if (o.name() == "Rank") {
-        const float h = static_cast<float>(r.h) * 0.9f;
-        const float w =
-            std::max(h, static_cast<float>(label->text().size()) * h * 0.62f + h * 0.3f);
-        FillRoundRect({static_cast<float>(r.x), r.y + (r.h - h) / 2, w, h}, h / 2, color);
-        r.w = static_cast<int>(w);
-        color = {0.12f, 0.09f, 0.03f, alpha()};
-    }
-    int px = 0;
-    const std::string& text = label->text();
-    SDL_Rect drawn = r;
-    if (text.find('\n') == std::string::npos) {
-        drawn = DrawText(text, r, asked, color, &px);
-    } else {
-        // One line under the other from the top, as many as fit.
-        px = std::max(kMinTextPixels, asked);
-        const int lineH = std::max(1, px * 5 / 4);
-        std::size_t begin = 0;
-        int bottom = r.y;
-        for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
-            const std::size_t end = std::min(text.find('\n', begin), text.size());
-            DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH}, px, color);
-            begin = end + 1;
-            bottom = y + lineH;
-        }
-        drawn = {r.x + 4, r.y, r.w - 8, bottom - r.y};
-    }
-    if (onButton) {
-        if (const auto* b = o.GetComponent<UIButton>(); b && b->buttonName == render::kFireButton)
-            fireLabel_ = label->text();
-    }
-    labels_.push_back({o.name(), label->text(), r, drawn, px});
-}
-
-void SdlRenderer::PaintUi(GameObject& o, render::Rect box, UIButton* button) {
-    const SDL_Rect r = ToSdl(box);
-    Color tint{1, 1, 1, 1};
-    if (const auto* img = o.GetComponent<Image>(); img && img->enabled()) {
-        tint = img->color;
-        Color c = tint;
-        c.a *= alpha();
-        if (img->sprite) {
-            DrawImage(*img->sprite, box, c);
-        } else if (c.a > 0.0f) {
-            FillRect(r, c);
-        }
-    } else if (button) {
-        FillRoundRect({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
-                       static_cast<float>(r.h)},
-                      std::min(r.w, r.h) * 0.18f, {0.1f, 0.11f, 0.15f, 0.9f * alpha()});
-    }
-    if (button) DrawButtonState(*button, r, tint);
-    if (const auto* picker = o.GetComponent<ColorPicker>()) DrawPicker(*picker, r);
-    if (const auto* slider = o.GetComponent<Slider>()) {
-        const float span = slider->maxValue - slider->minValue;
-        DrawSlider(span > 0 ? (slider->value() - slider->minValue) / span : 0.0f, r);
-    }
-    DrawLabel(o, r, button != nullptr);
-}
-
-void SdlRenderer::DrawPicker(const ColorPicker& picker, SDL_Rect r) {
-    if (!field_) {
-        constexpr int kW = 64, kH = 32;
-        field_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
-        if (field_) {
-            std::vector<Uint32> px(kW * kH);
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x) {
-                    const Color c = Color::HSVToRGB(static_cast<float>(x) / (kW - 1) * 0.999f,
-                                                    1.0f - static_cast<float>(y) / (kH - 1), 1.0f);
-                    px[y * kW + x] = (Uint32{Byte(c.r)} << 24) | (Uint32{Byte(c.g)} << 16) |
-                                     (Uint32{Byte(c.b)} << 8) | 0xFF;
-                }
-            SDL_UpdateTexture(field_, nullptr, px.data(), kW * 4);
-            SDL_SetTextureBlendMode(field_, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(field_, SDL_ScaleModeLinear);
-        }
-    }
-    if (field_) {
-        SDL_SetTextureAlphaMod(field_, Byte(alpha()));
-        SDL_RenderCopy(r_, field_, nullptr, &r);
-    }
-    // The marker: a ring in the picked colour.
-    const Vec2 m = picker.marker();
-    const float cx = r.x + m.x * r.w, cy = r.y + m.y * r.h;
-    const float k = std::max(6.0f, r.h / 8.0f);
-    FillRoundRect({cx - k, cy - k, 2 * k, 2 * k}, k, {0, 0, 0, alpha()});
-    const Color c = picker.color();
-    FillRoundRect({cx - k + 2, cy - k + 2, 2 * k - 4, 2 * k - 4}, k - 2, {c.r, c.g, c.b, alpha()});
-}
-
-void SdlRenderer::DrawToasts(int size) {
-    for (const Toast::Message& m : Toast::Current()) {
-        const render::Rect place = ToastPlace(size * 18, size * 2 + size / 2);
-        const SDL_Rect pill{place.x, place.y, place.w, place.h};
-        FillRoundRect({static_cast<float>(pill.x), static_cast<float>(pill.y),
-                       static_cast<float>(pill.w), static_cast<float>(pill.h)},
-                      pill.h / 2.0f, {0.1f, 0.1f, 0.12f, 0.88f});
-        const SDL_Rect drawn = DrawText(m.text, pill, size, {1, 1, 1, 1});
-        labels_.push_back({"(toast)", m.text, pill, drawn, size});
-    }
-}
-
-// ---- the world ------------------------------------------------------------------------
-
-void SdlRenderer::PaintWorld(GameObject& o, Vec3 world, float scale) {
-    const float ppu = PixelsPerUnit();
-    if (const auto* img = o.GetComponent<Image>(); img && img->enabled() && img->sprite) {
-        if (SDL_Texture* tex = SpriteTexture(*img->sprite)) {
-            const SDL_FPoint p = ToScreen(world);
-            const float w = img->sprite->unitWidth() * scale * ppu * 0.25f;
-            const float h = img->sprite->unitHeight() * scale * ppu * 0.25f;
-            const SDL_FRect dst{p.x - w / 2, p.y - h / 2, w, h};
-            SDL_SetTextureColorMod(tex, Byte(img->color.r), Byte(img->color.g), Byte(img->color.b));
-            SDL_SetTextureAlphaMod(tex, Byte(img->color.a));
-            SDL_RenderCopyF(r_, tex, nullptr, &dst);
-        }
-    }
-    if (const auto* line = o.GetComponent<GlowLine>(); line && line->width > 0.0f)
-        DrawBlade(*line, world, scale);
-    if (const auto* ps = o.GetComponent<ParticleSystem>()) DrawParticles(*ps, world, scale);
-}
-
-void SdlRenderer::DrawBlade(const GlowLine& line, Vec3 world, float scale) {
-    const SDL_FPoint a = ToScreen(world + line.startPosition * scale);
-    const SDL_FPoint b = ToScreen(world + line.endPosition * scale);
-    const float core = std::max(3.0f, line.width * scale * PixelsPerUnit());
-    const Color c = line.color;
-    // Light added onto the scene: a wide faint halo, a brighter sheath, then a white-hot core
-    // drawn plainly so that it stays white on any backdrop.
-    SoftQuad(a, b, core * 10.0f, {c.r, c.g, c.b, 0.55f * c.a});
-    SoftQuad(a, b, core * 4.5f, {c.r, c.g, c.b, 0.9f * c.a});
-    SoftQuad(a, b, core * 2.0f, {c.r * 0.5f + 0.5f, c.g * 0.5f + 0.5f, c.b * 0.5f + 0.5f, c.a});
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float len = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
-    const float nx = -dy / len * core * 0.5f, ny = dx / len * core * 0.5f;
-    const SDL_Color white = ToSdl(Color{1, 1, 1, c.a});
-    const SDL_Vertex v[4] = {{{a.x + nx, a.y + ny}, white, {0, 0}},
-                             {{a.x - nx, a.y - ny}, white, {0, 0}},
-                             {{b.x - nx, b.y - ny}, white, {0, 0}},
-                             {{b.x + nx, b.y + ny}, white, {0, 0}}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    Triangles(v, 4, idx, 6, nullptr);
-}
-
-void SdlRenderer::DrawParticles(const ParticleSystem& ps, Vec3 world, float scale) {
-    const float ppu = PixelsPerUnit();
-    const float base = std::max(2.0f, ps.startSize * scale * ppu * 3.0f);
-    for (const auto& p : ps.particles()) {
-        if (!p.alive) continue;
-        const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
-        // Each one swells a little and fades out over its life.
-        const float radius = base * (0.8f + 0.7f * life);
-        // Light adds up where particles crowd: each gives a share of its colour's alpha.
-        const float alpha = 0.7f * p.color.a * (1.0f - life) * (1.0f - life * 0.3f);
-        const SDL_FPoint s = ToScreen(world + p.position * scale);
-        const Color c{p.color.r, p.color.g, p.color.b, alpha};
-        const float speed = p.velocity.Length() * scale * ppu;
-        if (speed > 600.0f) {
-            // Fast ones leave a streak along their path, a fortieth of a second long.
-            const Vec3 back = p.velocity * (-0.025f);
-            SoftQuad(ToScreen(world + (p.position + back) * scale), s, radius * 1.4f, c);
-        } else {
-            SoftDisc(s.x, s.y, radius, c);
-        }
-        // The brightest ones get a hot centre.
-        if (alpha > 0.6f) SoftDisc(s.x, s.y, radius * 0.4f, {1, 1, 1, alpha * 0.4f});
-    }
-}
-
 // ---- the desktop's own ----------------------------------------------------------------
 
 void SdlRenderer::PaintOverlays(bool torchOn, bool paused) {
     const int size = std::max(kMinTextPixels, height() / 40);
-    // The phone's torch, as a lamp in the corner: lit, it glows.
-    const float lamp = std::max(12.0f, height() / 28.0f);
-    const float lx = width() - lamp * 1.5f, ly = lamp;
-    FillRoundRect({lx - lamp / 2 - 3, ly - lamp / 2 - 3, lamp + 6, lamp + 6}, lamp / 2 + 3,
-                  {0.2f, 0.2f, 0.2f, 1});
-    FillRoundRect({lx - lamp / 2, ly - lamp / 2, lamp, lamp}, lamp / 2,
-                  torchOn ? Color{1.0f, 0.95f, 0.6f, 1} : Color{0.15f, 0.15f, 0.12f, 1});
-    if (torchOn) SoftDisc(lx, ly, lamp * 2.5f, {1.0f, 0.9f, 0.5f, 0.6f});
-
-    DrawToasts(size);
+    PaintLampAndToasts(torchOn);
     if (keyHints_) PaintKeyHints(size);
     // The app in the background, whoever sent it there: a scripted pause shows as one too.
-    if (paused || focusLost_) {
-        FillRect({0, 0, width(), height()}, {0.0f, 0.0f, 0.0f, 0.55f});
-        const std::string sign = focusLost_ ? "Paused: click the window to go on" : "Paused";
-        const SDL_Rect box{0, height() / 2 - size * 2, width(), size * 4};
-        const SDL_Rect drawn = DrawText(sign, box, size * 2, {1, 1, 1, 1});
-        labels_.push_back({"(paused)", sign, box, drawn, size * 2});
-    }
+    if (paused || focusLost_)
+        PaintSign(focusLost_ ? "Paused: click the window to go on" : "Paused", size);
 }
 
 void SdlRenderer::PaintKeyHints(int size) {
     // The desktop's controls, on a band of their own, named as the fire button is labelled,
     // and only while there is one.
     const std::string hint =
-        (fireLabel_.empty() ? std::string() : "Space: " + fireLabel_ + "      S: shake      ") +
+        (fireLabel().empty() ? std::string() : "Space: " + fireLabel() + "      S: shake      ") +
         "Esc: back      F3: debug";
-    const SDL_Rect band{width() / 2 - size * 15, height() * 8 / 100, size * 30, size * 2};
-    FillRoundRect({static_cast<float>(band.x), static_cast<float>(band.y),
-                   static_cast<float>(band.w), static_cast<float>(band.h)},
-                  static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.55f});
-    const SDL_Rect drawn = DrawText(hint, band, size, {0.95f, 0.95f, 0.97f, 1});
-    labels_.push_back({"(controls)", hint, band, drawn, size});
+    const render::Rect band{width() / 2 - size * 15, height() * 8 / 100, size * 30, size * 2};
+    screen_.FillRoundRect({static_cast<float>(band.x), static_cast<float>(band.y),
+                           static_cast<float>(band.w), static_cast<float>(band.h)},
+                          static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.55f});
+    Caption("(controls)", hint, band, size, {0.95f, 0.95f, 0.97f, 1});
 
     if (backKeyFrames_ > 0) {
         --backKeyFrames_;
         const SDL_Rect tag{width() / 2 - size * 4, band.y + band.h + size / 2, size * 8, size * 2};
-        FillRoundRect({static_cast<float>(tag.x), static_cast<float>(tag.y),
-                       static_cast<float>(tag.w), static_cast<float>(tag.h)},
-                      static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
+        screen_.FillRoundRect({static_cast<float>(tag.x), static_cast<float>(tag.y),
+                               static_cast<float>(tag.w), static_cast<float>(tag.h)},
+                              static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
         DrawText("Back", tag, size, {1, 1, 1, 1});
     }
-}
-
-// ---- the labels' sidecar --------------------------------------------------------------
-
-namespace {
-
-void AppendRect(std::string& out, const SDL_Rect& r) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "[%d,%d,%d,%d]", r.x, r.y, r.w, r.h);
-    out += buf;
-}
-
-}  // namespace
-
-std::string SdlRenderer::LabelsJson() const {
-    std::string out = "[\n";
-    for (std::size_t i = 0; i < labels_.size(); ++i) {
-        const DrawnLabel& l = labels_[i];
-        out += "  {\"object\":";
-        AppendJsonString(out, l.object);
-        out += ",\"text\":";
-        AppendJsonString(out, l.text);
-        out += ",\"frame\":";
-        AppendRect(out, l.frame);
-        out += ",\"extent\":";
-        AppendRect(out, l.extent);
-        out += ",\"px\":" + std::to_string(l.pixels) + "}";
-        out += i + 1 < labels_.size() ? ",\n" : "\n";
-    }
-    out += "]\n";
-    return out;
 }
 
 }  // namespace platform::sdl

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "platform/ui/Sprite.h"
 
 namespace platform::web {
@@ -115,19 +117,138 @@ EM_JS(void, wc_sprite, (int id, int sx, int sy, int sw, int sh, int x, int y, in
     ctx.globalAlpha = 1;
 });
 
-EM_JS(void, wc_text, (const char* text, int x, int y, int w, int h, int size), {
+// Shrinks the text to fit down to the smallest size, then tries two lines split at the space
+// nearest the middle, then squeezes; draws a dark outline under each line and writes the
+// extent of the ink and the size used into out[0..4].
+EM_JS(void, wc_text, (const char* text, int x, int y, int w, int h, int size, int least,
+                      float r, float g, float b, float a, int* out), {
     const ctx = Module.wc.ctx;
     const t = UTF8ToString(text);
-    ctx.font = size + "px sans-serif";
-    const m = ctx.measureText(t);
-    const fit = Math.min(1, w / Math.max(1, m.width), h / Math.max(1, size * 1.2));
+    const font = (s) => "bold " + s + "px sans-serif";
+    const widest = (ls, s) => {
+        ctx.font = font(s);
+        let m = 0;
+        for (const l of ls) m = Math.max(m, ctx.measureText(l).width);
+        return m;
+    };
+    const fits = (ls, s) => widest(ls, s) <= w && ls.length * s * 1.2 <= h;
+    let lines = [t];
+    let px = size;
+    const largest = (ls) => {
+        for (let s = size; s >= least; --s)
+            if (fits(ls, s)) return s;
+        return 0;
+    };
+    let s1 = largest(lines);
+    if (s1) {
+        px = s1;
+    } else {
+        let best = -1;
+        for (let i = t.indexOf(" "); i >= 0; i = t.indexOf(" ", i + 1))
+            if (best < 0 || Math.abs(i - t.length / 2) < Math.abs(best - t.length / 2)) best = i;
+        const two = best >= 0 ? [t.slice(0, best), t.slice(best + 1)] : null;
+        const s2 = two ? largest(two) : 0;
+        if (s2) {
+            lines = two;
+            px = s2;
+        } else {
+            px = least;
+        }
+    }
+    const lineH = Math.round(px * 1.2);
+    const inkW = widest(lines, px);
+    const fit = Math.min(1, w / Math.max(1, inkW), h / Math.max(1, lineH * lines.length));
+    const total = lineH * lines.length * fit;
+    const o = Math.max(1, px / 12);
     ctx.save();
-    ctx.translate(x + w / 2, y + h / 2);
+    ctx.translate(x + w / 2, y + h / 2 - total / 2 + lineH * fit / 2);
     ctx.scale(fit, fit);
     ctx.textAlign = "center";
     ctx.textBaseline = "middle";
-    ctx.fillText(t, 0, 0);
+    ctx.lineJoin = "round";
+    ctx.lineWidth = 2 * o;
+    ctx.strokeStyle = "rgba(0,0,0," + (a * 0.8) + ")";
+    ctx.fillStyle = "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
+                    Math.round(b * 255) + "," + a + ")";
+    for (let i = 0; i < lines.length; ++i) {
+        ctx.strokeText(lines[i], 0, i * lineH);
+        ctx.fillText(lines[i], 0, i * lineH);
+    }
     ctx.restore();
+    const ew = Math.ceil(inkW * fit);
+    HEAP32[out >> 2] = Math.round(x + (w - ew) / 2);
+    HEAP32[(out >> 2) + 1] = Math.round(y + (h - total) / 2);
+    HEAP32[(out >> 2) + 2] = ew;
+    HEAP32[(out >> 2) + 3] = Math.ceil(total);
+    HEAP32[(out >> 2) + 4] = px;
+});
+
+EM_JS(void, wc_round, (float x, float y, float w, float h, float radius), {
+    const ctx = Module.wc.ctx;
+    const k = Math.max(0, Math.min(radius, w / 2, h / 2));
+    ctx.beginPath();
+    ctx.moveTo(x + k, y);
+    ctx.arcTo(x + w, y, x + w, y + h, k);
+    ctx.arcTo(x + w, y + h, x, y + h, k);
+    ctx.arcTo(x, y + h, x, y, k);
+    ctx.arcTo(x, y, x + w, y, k);
+    ctx.closePath();
+    ctx.fill();
+});
+
+// The blob in a colour: white at its heart shaded to the colour, its alpha falling off as
+// the desktop's does, on a canvas kept by colour (quantised, so a fading tint reuses them).
+EM_JS(void, wc_soft, (float cx, float cy, float ax, float ay, float bx, float by, float width,
+                      float r, float g, float b, float a), {
+    const wc = Module.wc;
+    const ctx = wc.ctx;
+    const q = (v) => Math.round(Math.max(0, Math.min(1, v)) * 31);
+    const key = (q(r) << 10) | (q(g) << 5) | q(b);
+    if (!wc.blobs) wc.blobs = new Map();
+    let blob = wc.blobs.get(key);
+    const S = 64;
+    if (!blob) {
+        blob = document.createElement("canvas");
+        blob.width = S;
+        blob.height = S;
+        const bx2 = blob.getContext("2d");
+        const img = bx2.createImageData(S, S);
+        const R = q(r) / 31 * 255, G = q(g) / 31 * 255, B = q(b) / 31 * 255;
+        for (let j = 0; j < S; ++j)
+            for (let i = 0; i < S; ++i) {
+                const dx = (i + 0.5) / S * 2 - 1, dy = (j + 0.5) / S * 2 - 1;
+                const d = Math.min(1, Math.sqrt(dx * dx + dy * dy));
+                const al = (1 - d) * (1 - d) * (1 + 2 * d);
+                const p = (j * S + i) * 4;
+                img.data[p] = R;
+                img.data[p + 1] = G;
+                img.data[p + 2] = B;
+                img.data[p + 3] = Math.round(al * 255);
+            }
+        bx2.putImageData(img, 0, 0);
+        if (wc.blobs.size > 512) wc.blobs.clear();
+        wc.blobs.set(key, blob);
+    }
+    ctx.globalCompositeOperation = "lighter";
+    ctx.globalAlpha = Math.max(0, Math.min(1, a));
+    if (width <= 0) {
+        // A disc: radius in cx.. as (cx, cy, ax = radius).
+        ctx.drawImage(blob, cx - ax, cy - ax, 2 * ax, 2 * ax);
+    } else {
+        const dx = bx - ax, dy = by - ay;
+        const len = Math.sqrt(dx * dx + dy * dy);
+        const half = width / 2;
+        ctx.save();
+        ctx.translate(ax, ay);
+        ctx.rotate(Math.atan2(dy, dx));
+        // Left cap, the stretched middle column, right cap.
+        ctx.drawImage(blob, 0, 0, S / 2, S, -half, -half, half, width);
+        ctx.drawImage(blob, S / 2 - 0.5, 0, 1, S, 0, -half, len, width);
+        ctx.drawImage(blob, S / 2, 0, S / 2, S, len, -half, half, width);
+        ctx.restore();
+    }
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
 });
 
 EM_JS(void, wc_line, (int ax, int ay, int bx, int by, float width), {
@@ -201,10 +322,33 @@ void WebCanvas::DrawSpritePart(const Sprite& sprite, render::Rect src, render::R
               tint.a);
 }
 
-void WebCanvas::DrawText(const std::string& text, render::Rect box, int size, Color c) {
-    if (text.empty() || c.a <= 0.0f) return;
+render::TextFit WebCanvas::DrawText(const std::string& text, render::Rect box, int size, Color c) {
+    if (text.empty()) return {{box.x + box.w / 2, box.y + box.h / 2, 0, 0}, 0};
+    int out[5] = {};
+    wc_text(text.c_str(), box.x, box.y, box.w, box.h, std::max(size, render::kMinTextPixels),
+            render::kMinTextPixels, c.r, c.g, c.b, c.a, out);
+    return {{out[0], out[1], out[2], out[3]}, out[4]};
+}
+
+void WebCanvas::FillRoundRect(render::FRect r, float radius, Color c) {
+    if (c.a <= 0.0f || r.w <= 0.0f || r.h <= 0.0f) return;
     wc_style(c.r, c.g, c.b, c.a);
-    wc_text(text.c_str(), box.x, box.y, box.w, box.h, size);
+    wc_round(r.x, r.y, r.w, r.h, radius);
+}
+
+void WebCanvas::SoftDisc(Vec2 centre, float radius, Color c) {
+    if (radius <= 0.0f || c.a <= 0.0f) return;
+    wc_soft(centre.x, centre.y, radius, 0, 0, 0, 0, c.r, c.g, c.b, c.a);
+}
+
+void WebCanvas::SoftStreak(Vec2 a, Vec2 b, float width, Color c) {
+    if (width <= 0.0f || c.a <= 0.0f) return;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    if (dx * dx + dy * dy < 1.0f) {
+        SoftDisc(a, width / 2, c);
+        return;
+    }
+    wc_soft(0, 0, a.x, a.y, b.x, b.y, width, c.r, c.g, c.b, c.a);
 }
 
 void WebCanvas::DrawLine(render::Point a, render::Point b, float width, Color c) {

@@ -1,5 +1,7 @@
 // The scene's draw calls on the page's <canvas> through its 2D context. Sprites become
 // offscreen canvases once; a tint other than white is multiplied in on a scratch canvas.
+// Soft light is one round blob per colour (kept, as the colours of a scene are few), drawn
+// with the "lighter" operation.
 #pragma once
 
 #include <unordered_map>
@@ -20,9 +22,12 @@ class WebCanvas final : public render::DrawBackend {
     void DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) override;
     void DrawSpritePart(const Sprite& sprite, render::Rect src, render::Rect dst,
                         Color tint) override;
-    void DrawText(const std::string& text, render::Rect box, int size, Color c) override;
+    render::TextFit DrawText(const std::string& text, render::Rect box, int size, Color c) override;
     void DrawLine(render::Point a, render::Point b, float width, Color c) override;
     void SetClip(const render::Rect* r) override;
+    void FillRoundRect(render::FRect r, float radius, Color c) override;
+    void SoftDisc(Vec2 centre, float radius, Color c) override;
+    void SoftStreak(Vec2 a, Vec2 b, float width, Color c) override;
 
     // Canvas pixels per CSS pixel, for pointer coordinates.
     double pixelRatio() const { return ratio_; }

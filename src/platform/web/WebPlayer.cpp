@@ -226,6 +226,7 @@ EMSCRIPTEN_KEEPALIVE char* weaponsim_page_state() {
         out += p.torch && p.torch->isOn() ? "true" : "false";
         out += ",\"paused\":";
         out += p.engine->paused() ? "true" : "false";
+        out += ",\"ratio\":" + std::to_string(p.canvas.pixelRatio());
         out += ",\"buttons\":[";
         const double ratio = p.canvas.pixelRatio() > 0 ? p.canvas.pixelRatio() : 1.0;
         bool first = true;
@@ -247,6 +248,13 @@ EMSCRIPTEN_KEEPALIVE char* weaponsim_page_state() {
     }
     out += "}";
     return platform::web::Copy(out);
+}
+
+// Every label drawn last frame, toasts among them, with its frame and its ink's extent in
+// canvas pixels (state().ratio of them to a CSS pixel).
+EMSCRIPTEN_KEEPALIVE char* weaponsim_page_labels() {
+    using platform::web::g_player;
+    return platform::web::Copy(g_player ? g_player->renderer.LabelsJson() : "[]");
 }
 
 // The text of the label on the active object NAME and where it was drawn last frame (CSS

@@ -27,10 +27,13 @@ class BlankScreen final : public DrawBackend {
     void SetBlend(Blend) override {}
     void FillRect(Rect, Color) override {}
     void DrawSprite(const Sprite&, Rect, Color) override {}
-    void DrawText(const std::string&, Rect, int, Color) override {}
+    TextFit DrawText(const std::string&, Rect box, int size, Color) override { return {box, size}; }
     void SetClip(const Rect*) override {}
     void DrawSpritePart(const Sprite&, Rect, Rect, Color) override {}
     void DrawLine(Point, Point, float, Color) override {}
+    void FillRoundRect(FRect, float, Color) override {}
+    void SoftDisc(Vec2, float, Color) override {}
+    void SoftStreak(Vec2, Vec2, float, Color) override {}
 };
 
 // Two buttons, the fire button and a colour picker, a quarter of the screen each.

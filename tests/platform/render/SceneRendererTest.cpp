@@ -39,8 +39,27 @@ class RecordingBackend final : public DrawBackend {
     void DrawSprite(const Sprite& s, Rect dst, Color c) override {
         calls.push_back({"sprite", dst, s.name, blend_, c});
     }
-    void DrawText(const std::string& text, Rect box, int, Color c) override {
+    TextFit DrawText(const std::string& text, Rect box, int size, Color c) override {
         calls.push_back({"text", box, text, blend_, c});
+        return {box, size};
+    }
+    // Rounded shapes count as fills; soft light as glows, added whatever the blend.
+    void FillRoundRect(FRect r, float, Color c) override {
+        calls.push_back({"fill", Whole(r), {}, blend_, c});
+    }
+    void SoftDisc(Vec2 p, float radius, Color c) override {
+        calls.push_back({"glow",
+                         Whole({p.x - radius, p.y - radius, 2 * radius, 2 * radius}),
+                         {},
+                         Blend::Add,
+                         c});
+    }
+    void SoftStreak(Vec2 a, Vec2 b, float, Color c) override {
+        calls.push_back({"glow", Whole({a.x, a.y, b.x - a.x, b.y - a.y}), {}, Blend::Add, c});
+    }
+    static Rect Whole(FRect r) {
+        return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                static_cast<int>(r.h)};
     }
     void SetClip(const Rect*) override {}
     void DrawSpritePart(const Sprite& s, Rect, Rect dst, Color c) override {
@@ -157,7 +176,7 @@ TEST_F(SceneRendererTest, TheFireButtonIsHitWhereItIsDrawnAndAShotGlowsAdditivel
     renderer_.Draw(engine_, screen_, false);
     EXPECT_NE(screen_.Find("text", "x29"), nullptr);
     bool glow = false;
-    for (const auto& c : screen_.calls) glow = glow || (c.kind == "fill" && c.blend == Blend::Add);
+    for (const auto& c : screen_.calls) glow = glow || (c.kind == "glow" && c.blend == Blend::Add);
     EXPECT_TRUE(glow) << "no particle was drawn additively";
 }
 
@@ -328,7 +347,15 @@ TEST(SceneRendererAdTest, TheAdsCloseButtonClearsTheTorchLamp) {
         void SetBlend(Blend) override {}
         void FillRect(Rect r, Color) override { fills.push_back(r); }
         void DrawSprite(const Sprite&, Rect, Color) override {}
-        void DrawText(const std::string&, Rect, int, Color) override {}
+        TextFit DrawText(const std::string&, Rect box, int size, Color) override {
+            return {box, size};
+        }
+        void FillRoundRect(FRect r, float, Color) override {
+            fills.push_back({static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                             static_cast<int>(r.h)});
+        }
+        void SoftDisc(Vec2, float, Color) override {}
+        void SoftStreak(Vec2, Vec2, float, Color) override {}
         void SetClip(const Rect*) override {}
         void DrawSpritePart(const Sprite&, Rect, Rect, Color) override {}
         void DrawLine(Point, Point, float, Color) override {}
