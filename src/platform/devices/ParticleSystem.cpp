@@ -75,10 +75,16 @@ float ParticleSystem::NextRandom() {
 }
 
 void ParticleSystem::Emit(int count) {
-    const Vec3 d = Normalized(direction, {0, 1, 0});
-    const Vec3 side =
-        Normalized(Cross(std::fabs(d.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, d), {1, 0, 0});
-    const Vec3 up = Cross(d, side);
+    // The emission frame of `direction`, worked out again only when it changes.
+    if (!(basisFor_ == direction) || !basisSet_) {
+        basisFor_ = direction;
+        basisSet_ = true;
+        basisD_ = Normalized(direction, {0, 1, 0});
+        basisSide_ = Normalized(
+            Cross(std::fabs(basisD_.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, basisD_), {1, 0, 0});
+        basisUp_ = Cross(basisD_, basisSide_);
+    }
+    const Vec3 d = basisD_, side = basisSide_, up = basisUp_;
     const int frame = Time::frameCount();
     const bool boxed = shapeBox.x != 0.0f || shapeBox.y != 0.0f || shapeBox.z != 0.0f;
     for (; count > 0 && count_ < kMaxParticles; --count) {

@@ -97,6 +97,9 @@ class ParticleSystem : public Component {
     bool mixedLifetimes_ = false;
     mutable std::unique_ptr<std::array<Particle, kMaxParticles>> view_;
 
+    Vec3 basisFor_, basisD_, basisSide_, basisUp_;
+    bool basisSet_ = false;
+
     float emitTime_ = 0.0f;
     float emitCarry_ = 0.0f;
     bool emitting_ = false;
