@@ -3,6 +3,18 @@
 #include <utility>
 
 namespace platform {
+namespace {
+
+// Out of line and marked cold: a held saber calls through here every frame, and the failure
+// paths' string building would otherwise sit in the way of the calls that succeed.
+[[noreturn, gnu::cold, gnu::noinline]] void Throw(std::string_view what, std::string_view name = {},
+                                                  std::string_view tail = {}) {
+    std::string message(what);
+    message.append(name).append(tail);
+    throw JavaException(message);
+}
+
+}  // namespace
 
 DesktopJavaBridge::DesktopJavaBridge(std::string hostActivityClass, std::string torchClass,
                                      TorchDevice& torch)
@@ -30,13 +42,6 @@ JavaHandle DesktopJavaBridge::NewHandle(Kind kind) {
     return JavaHandle{(static_cast<std::uint64_t>(l.generation) << 32) | (slot + 1u)};
 }
 
-const DesktopJavaBridge::Kind* DesktopJavaBridge::Lookup(JavaHandle h) const {
-    const std::uint64_t low = h.value & 0xFFFFFFFFu;
-    if (low == 0 || low > locals_.size()) return nullptr;
-    const Local& l = locals_[low - 1];
-    return l.live && l.generation == (h.value >> 32) ? &l.kind : nullptr;
-}
-
 JavaHandle DesktopJavaBridge::FindClass(std::string_view dottedName) {
     for (const CachedClass& c : classes_)
         if (c.name == dottedName) return NewHandle(c.kind);
@@ -46,7 +51,7 @@ JavaHandle DesktopJavaBridge::FindClass(std::string_view dottedName) {
     else if (dottedName == torchClass_)
         kind = Kind::TorchClass;
     else
-        throw JavaException("ClassNotFoundException: " + std::string(dottedName));
+        Throw("ClassNotFoundException: ", dottedName);
     classes_.push_back({std::string(dottedName), kind});
     return NewHandle(kind);
 }
@@ -55,24 +60,20 @@ void DesktopJavaBridge::CallStaticVoid(JavaHandle cls, std::string_view method,
                                        std::span<const JavaHandle> args) {
     ++staticCalls_;
     const Kind* kind = Lookup(cls);
-    if (!kind || *kind == Kind::Activity)
-        throw JavaException("NullPointerException: not a live class handle");
+    if (!kind || *kind == Kind::Activity) Throw("NullPointerException: not a live class handle");
     if (*kind != Kind::TorchClass || (method != "on" && method != "off"))
-        throw JavaException("NoSuchMethodError: " + std::string(method));
+        Throw("NoSuchMethodError: ", method);
     const Kind* arg = args.size() == 1 ? Lookup(args[0]) : nullptr;
     if (!arg || *arg != Kind::Activity)
-        throw JavaException("IllegalArgumentException: " + std::string(method) +
-                            " takes the current activity");
+        Throw("IllegalArgumentException: ", method, " takes the current activity");
     torch_.SetOn(method == "on");
 }
 
 JavaHandle DesktopJavaBridge::GetStaticObjectField(JavaHandle cls, std::string_view field) {
     const Kind* kind = Lookup(cls);
-    if (!kind || *kind == Kind::Activity)
-        throw JavaException("NullPointerException: not a live class handle");
-    if (*kind != Kind::HostClass || field != "currentActivity")
-        throw JavaException("NoSuchFieldError: " + std::string(field));
-    if (!activityAvailable_) throw JavaException("NullPointerException: no current activity");
+    if (!kind || *kind == Kind::Activity) Throw("NullPointerException: not a live class handle");
+    if (*kind != Kind::HostClass || field != "currentActivity") Throw("NoSuchFieldError: ", field);
+    if (!activityAvailable_) Throw("NullPointerException: no current activity");
     return NewHandle(Kind::Activity);
 }
 

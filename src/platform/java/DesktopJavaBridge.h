@@ -43,7 +43,12 @@ class DesktopJavaBridge final : public JavaBridge {
         Kind kind;
     };
     JavaHandle NewHandle(Kind kind);
-    const Kind* Lookup(JavaHandle h) const;
+    const Kind* Lookup(JavaHandle h) const {
+        const std::uint64_t low = h.value & 0xFFFFFFFFu;
+        if (low == 0 || low > locals_.size()) return nullptr;
+        const Local& l = locals_[low - 1];
+        return l.live && l.generation == (h.value >> 32) ? &l.kind : nullptr;
+    }
 
     std::string hostActivityClass_;
     std::string torchClass_;
