@@ -99,6 +99,8 @@ const LabelBox* Find(const std::vector<LabelBox>& labels, const std::string& obj
 const char* const kShots[] = {"style_choice", "weapon_list",     "rifle_ready",
                               "rifle_flash",  "rifle_firing",    "settings",
                               "saber_idle",   "saber_activated", "paused"};
+// The session again in a window of another size and shape.
+const char* const kOtherSizes[] = {"1920x1080", "800x600"};
 // The same app in Thai (thai.sim beside the session).
 const char* const kThaiShots[] = {"thai_list", "thai_dojo", "thai_settings"};
 
@@ -113,11 +115,12 @@ class PlayerScreenshotTest : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir_, ec);
         fs::create_directories(dir_);
-        auto play = [](const std::string& options, const fs::path& script, const char* log) {
+        fs::path shots = dir_;
+        auto play = [&shots](const std::string& options, const fs::path& script, const char* log) {
             const std::string command =
                 "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-                "1280x720x24' '" WEAPONSIM_EXE "' play " +
-                options + " --script '" + script.string() + "' --shots '" + dir_.string() +
+                "1920x1080x24' '" WEAPONSIM_EXE "' play " +
+                options + " --script '" + script.string() + "' --shots '" + shots.string() +
                 "' > '" + (dir_ / log).string() + "' 2>&1";
             const int status = std::system(command.c_str());
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -130,6 +133,19 @@ class PlayerScreenshotTest : public ::testing::Test {
             exit_ =
                 play("--lang th --debug --stats", session.parent_path() / "thai.sim", "thai.log");
         IMG_Init(IMG_INIT_PNG);
+        // The same session in other windows, each into a folder of its own.
+        for (const char* size : kOtherSizes) {
+            if (exit_ != 0) break;
+            shots = dir_ / size;
+            fs::create_directories(shots);
+            exit_ = play(std::string("--lang en --size ") + size, session, "sizes.log");
+            for (const char* name : kShots) {
+                auto& shot = sized_[size][name];
+                shot.loaded = shot.picture.Load((shots / (std::string(name) + ".png")).string());
+                if (shot.loaded)
+                    shot.labels = LoadLabels((shots / (std::string(name) + ".json")).string());
+            }
+        }
         std::vector<const char*> all(std::begin(kShots), std::end(kShots));
         all.insert(all.end(), std::begin(kThaiShots), std::end(kThaiShots));
         for (const char* name : all) {
@@ -154,11 +170,13 @@ class PlayerScreenshotTest : public ::testing::Test {
         std::vector<LabelBox> labels;
     };
     static const Shot& Get(const char* name) { return shots_[name]; }
+    static const Shot& Get(const char* size, const char* name) { return sized_[size][name]; }
 
     static inline std::string skip_;
     static inline fs::path dir_;
     static inline int exit_ = -1;
     static inline std::map<std::string, Shot> shots_;
+    static inline std::map<std::string, std::map<std::string, Shot>> sized_;
 };
 
 TEST_F(PlayerScreenshotTest, AScriptedRunPrintsItsFrameTimesWithStats) {
@@ -172,6 +190,33 @@ TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
         for (const LabelBox& l : Get(name).labels) {
             SCOPED_TRACE(std::string(name) + ": " + l.object + " '" + l.text + "'");
             EXPECT_GE(l.px, 16);
+            EXPECT_GE(l.extent.x, l.frame.x);
+            EXPECT_GE(l.extent.y, l.frame.y);
+            EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
+            EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+        }
+}
+
+// The UI scales by one factor in both directions: every control keeps its proportions at
+// every window size, and on a screen of the reference's shape its labels still fit.
+TEST_F(PlayerScreenshotTest, TheUiScalesUniformlyWithTheWindow) {
+    for (const char* size : kOtherSizes)
+        for (const char* name : kShots) {
+            ASSERT_TRUE(Get(size, name).loaded) << size << " " << name;
+            for (const LabelBox& l : Get(size, name).labels) {
+                const LabelBox* ref = Find(Get(name).labels, l.object);
+                // Whole-screen spans (shades, the pause sign) stretch to the edges by design.
+                if (!ref || ref->frame.h < 20 || ref->frame.w >= 1270 || ref->frame.h >= 710)
+                    continue;
+                SCOPED_TRACE(std::string(size) + " " + name + ": " + l.object);
+                const double was = static_cast<double>(ref->frame.w) / ref->frame.h;
+                const double now = static_cast<double>(l.frame.w) / l.frame.h;
+                EXPECT_NEAR(now / was, 1.0, 0.08);
+            }
+        }
+    for (const char* name : kShots)
+        for (const LabelBox& l : Get("1920x1080", name).labels) {
+            SCOPED_TRACE(std::string("1920x1080 ") + name + ": " + l.object + " '" + l.text + "'");
             EXPECT_GE(l.extent.x, l.frame.x);
             EXPECT_GE(l.extent.y, l.frame.y);
             EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);

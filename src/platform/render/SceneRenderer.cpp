@@ -24,6 +24,7 @@ namespace {
 
 // World units to pixels: the dojo is about 200 units tall whatever the window size, centred
 // a little right of the middle, where the lists leave room.
+constexpr float kReferenceWidth = 1280.0f, kReferenceHeight = 720.0f;
 constexpr float kWorldUnitsPerScreen = 200.0f;
 constexpr float kWorldCentreX = 0.525f;
 constexpr float kWorldCentreY = 0.55f;
@@ -39,13 +40,42 @@ bool SameRect(Rect a, Rect b) {
 }  // namespace
 
 float SceneRenderer::PixelsPerUnit() const {
-    return static_cast<float>(height_) / kWorldUnitsPerScreen;
+    return static_cast<float>(content_.h) / kWorldUnitsPerScreen;
 }
 
 Vec2 SceneRenderer::ScreenPoint(Vec3 world) const {
     const float ppu = PixelsPerUnit();
-    return {width_ * kWorldCentreX + (world.x + shake_.x) * ppu,
-            height_ * kWorldCentreY - (world.y + shake_.y) * ppu};
+    return {content_.x + content_.w * kWorldCentreX + (world.x + shake_.x) * ppu,
+            content_.y + content_.h * kWorldCentreY - (world.y + shake_.y) * ppu};
+}
+
+Rect SceneRenderer::Place(const ScreenRect& sr) const {
+    constexpr float kWhole = 0.995f;
+    const bool wide = sr.x <= 1.0f - kWhole && sr.w >= kWhole;
+    const bool tall = sr.y <= 1.0f - kWhole && sr.h >= kWhole;
+    if (wide && tall) {
+        // A backdrop covers the screen in its own proportions, cropped where it must be.
+        const float cover = std::max(width_ / kReferenceWidth, height_ / kReferenceHeight);
+        const int w = static_cast<int>(kReferenceWidth * cover + 0.5f);
+        const int h = static_cast<int>(kReferenceHeight * cover + 0.5f);
+        return {(width_ - w) / 2, (height_ - h) / 2, w, h};
+    }
+    Rect r;
+    if (wide) {
+        r.x = 0;
+        r.w = width_;
+    } else {
+        r.x = content_.x + static_cast<int>(sr.x * content_.w);
+        r.w = static_cast<int>(sr.w * content_.w);
+    }
+    if (tall) {
+        r.y = 0;
+        r.h = height_;
+    } else {
+        r.y = content_.y + static_cast<int>(sr.y * content_.h);
+        r.h = static_cast<int>(sr.h * content_.h);
+    }
+    return r;
 }
 
 Point SceneRenderer::ToScreen(Vec3 world) const {
@@ -56,6 +86,11 @@ Point SceneRenderer::ToScreen(Vec3 world) const {
 void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
     out_ = &out;
     out.OutputSize(width_, height_);
+    uiScale_ = std::min(width_ / kReferenceWidth, height_ / kReferenceHeight);
+    content_.w = static_cast<int>(kReferenceWidth * uiScale_ + 0.5f);
+    content_.h = static_cast<int>(kReferenceHeight * uiScale_ + 0.5f);
+    content_.x = (width_ - content_.w) / 2;
+    content_.y = (height_ - content_.h) / 2;
     out.SetClip(nullptr);
     out.SetBlend(Blend::Alpha);
     out.Clear({12 / 255.0f, 12 / 255.0f, 18 / 255.0f, 1});
@@ -82,7 +117,7 @@ void SceneRenderer::PaintOverlays(bool torchOn, bool paused) {
 }
 
 void SceneRenderer::PaintLampAndToasts(bool torchOn) {
-    DrawToasts(std::max(kMinTextPixels, height_ / 40));
+    DrawToasts(std::max(kMinTextPixels, content_.h / 40));
     // The phone's torch, as a lamp in the corner: lit, it glows.
     const float lamp = std::max(12.0f, height_ / 28.0f);
     const float lx = width_ - lamp * 1.5f, ly = lamp;
@@ -121,8 +156,7 @@ void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScal
             sr.x += anim->wobble * anim->Swing();
             alpha_ *= anim->Opacity();
         }
-        const Rect r{static_cast<int>(sr.x * width_), static_cast<int>(sr.y * height_),
-                     static_cast<int>(sr.w * width_), static_cast<int>(sr.h * height_)};
+        const Rect r = Place(sr);
         DrawUi(o, r);
         if (const auto* rt = o.GetComponent<RectTransform>(); rt && rt->clipChildren) {
             clip_ = clipping_ ? Intersect(r, clip_) : r;
@@ -226,7 +260,7 @@ void SceneRenderer::DrawSlider(float f, Rect r) {
 void SceneRenderer::DrawLabel(GameObject& o, Rect r, bool onButton) {
     const auto* label = o.GetComponent<Label>();
     if (!label || !label->enabled() || label->text().empty()) return;
-    const int asked = label->fontSize * height_ / 720;
+    const int asked = label->fontSize * content_.h / 720;
     Color color = label->color;
     color.a *= alpha_;
     // A rank is a badge: the letter on a gold disc, beside the name it ranks.
@@ -326,7 +360,8 @@ void SceneRenderer::DrawImage(const Sprite& sprite, Rect r, Color c) {
         return;
     }
     // Nine slices: the corners keep their size, the edges and the middle stretch.
-    const int d = std::clamp(sprite.border * std::max(1, height_ / 240), 2, std::min(r.w, r.h) / 2);
+    const int d =
+        std::clamp(sprite.border * std::max(1, content_.h / 240), 2, std::min(r.w, r.h) / 2);
     const int sx[4] = {0, b, sprite.width - b, sprite.width};
     const int sy[4] = {0, b, sprite.height - b, sprite.height};
     const int dx[4] = {r.x, r.x + d, r.x + r.w - d, r.x + r.w};
@@ -381,9 +416,10 @@ Rect SceneRenderer::ToastPlace(int w, int h) const {
     };
     const int x = width_ / 2 - w / 2;
     // The lowest row of controls sits at 84 % of the height, the banner below it.
-    const Rect first{x, height_ * 82 / 100 - h, w, h};
+    const int top = content_.y + content_.h * 9 / 100, bottom = content_.y + content_.h * 82 / 100;
+    const Rect first{x, bottom - h, w, h};
     if (clear(first)) return first;
-    for (int y = height_ * 9 / 100; y + h <= height_ * 82 / 100; y += std::max(1, h / 4))
+    for (int y = top; y + h <= bottom; y += std::max(1, h / 4))
         if (const Rect r{x, y, w, h}; clear(r)) return r;
     return first;
 }

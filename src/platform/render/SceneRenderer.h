@@ -5,6 +5,12 @@
 // phone's torch as a lamp in the corner. What was drawn last frame is kept for hit testing,
 // so that pointer input goes to what the user saw.
 //
+// The UI is laid out against a reference screen of 1280 x 720 and scaled uniformly to the
+// output, as a canvas scaler that matches the width on screens narrower than the reference
+// and the height on wider ones: the reference screen, scaled, sits centred, backdrops cover
+// the output in their own proportions and strips that span it stretch to its edges. The
+// world scales and centres with it.
+//
 // The walk, the fades, the clipping, the hit testing and the look are the same on every
 // screen: images nine-sliced, rounded buttons and sliders, labels outlined, ranks as badges,
 // blades and particles as soft light. A player adds its own moments over the scene through
@@ -16,6 +22,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "platform/render/DrawBackend.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Sprite.h"
@@ -52,6 +59,8 @@ class SceneRenderer {
     // The place of a point in a picker's field as last drawn, clamped: a drag may leave it.
     bool PickerPlace(const ColorPicker& picker, int px, int py, float& u, float& v) const;
     const std::vector<Hit>& hits() const { return hits_; }
+    // A normalised UI rectangle in output pixels, as last drawn.
+    Rect Place(const ScreenRect& r) const;
     void SetHover(int px, int py) {
         hoverX_ = px;
         hoverY_ = py;
@@ -94,6 +103,10 @@ class SceneRenderer {
     float PixelsPerUnit() const;
     // A world position in pixels, shaken with the camera.
     Vec2 ScreenPoint(Vec3 world) const;
+    // The reference screen as scaled onto the output, and its scale (pixels per reference
+    // pixel).
+    Rect content() const { return content_; }
+    float uiScale() const { return uiScale_; }
     // Where a toast `w` by `h` pixels goes, centred across: above the bottom row of controls
     // and the banner's strip, or else in the first band down the screen that no button or
     // picker drawn this frame overlaps.
@@ -122,6 +135,8 @@ class SceneRenderer {
     Rect clip_;
     int width_ = 0;
     int height_ = 0;
+    Rect content_;
+    float uiScale_ = 1.0f;
     Vec3 shake_;
     int hoverX_ = -1;
     int hoverY_ = -1;

@@ -402,7 +402,7 @@ void SdlRenderer::Screen::SetClip(const render::Rect* r) {
 // ---- the desktop's own ----------------------------------------------------------------
 
 void SdlRenderer::PaintOverlays(bool torchOn, bool paused) {
-    const int size = std::max(kMinTextPixels, height() / 40);
+    const int size = std::max(kMinTextPixels, content().h / 40);
     PaintLampAndToasts(torchOn);
     if (keyHints_) PaintKeyHints(size);
     // The app in the background, whoever sent it there: a scripted pause shows as one too.

@@ -371,9 +371,7 @@ TEST(SceneRendererAdTest, TheAdsCloseButtonClearsTheTorchLamp) {
         renderer.Draw(engine, screen, false);
         ASSERT_GE(screen.fills.size(), 2u);
         const Rect lamp = screen.fills[screen.fills.size() - 2];  // its rim
-        const ScreenRect c = close->transform().rect;
-        const Rect box{static_cast<int>(c.x * w), static_cast<int>(c.y * h),
-                       static_cast<int>(c.w * w), static_cast<int>(c.h * h)};
+        const Rect box = renderer.Place(close->transform().rect);
         EXPECT_EQ(Intersect(box, lamp).w, 0) << "under the torch lamp";
         EXPECT_LE(box.x + box.w, w);
         const UIButton* hit = renderer.ButtonAt(box.x + box.w / 2, box.y + box.h / 2);
