@@ -10,14 +10,18 @@ namespace platform::web {
 namespace {
 
 // clang-format off
+// The backing store is capped at twice the CSS size and at about two million pixels: a phone
+// at device scale 3 would otherwise fill nine pixels for each one shown, for a sharpness no
+// one sees on a small screen, at half the frame rate.
 EM_JS(double, wc_fit, (int* w, int* h), {
     const c = Module.canvas;
-    const ratio = window.devicePixelRatio || 1;
+    const area = Math.max(1, c.clientWidth * c.clientHeight);
+    const ratio = Math.min(window.devicePixelRatio || 1, 2, Math.sqrt(2.1e6 / area));
     const cw = Math.max(1, Math.round(c.clientWidth * ratio));
     const ch = Math.max(1, Math.round(c.clientHeight * ratio));
     if (c.width !== cw || c.height !== ch) { c.width = cw; c.height = ch; }
     if (!Module.wc) {
-        Module.wc = { ctx: c.getContext("2d"), sprites: [], scratch: null, add: false };
+        Module.wc = { ctx: c.getContext("2d"), sprites: [], add: false };
         Module.wc.ctx.save();  // the state a clip is lifted back to
     }
     // The pictures are drawn finer than they are shown and scale smoothly.
@@ -93,24 +97,28 @@ EM_JS(void, wc_sprite, (int id, int sx, int sy, int sw, int sh, int x, int y, in
     let src = wc.sprites[id];
     if (!src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
     if (r < 0.999 || g < 0.999 || b < 0.999) {
-        // Multiply by the tint, then keep only the sprite's own coverage.
-        if (!wc.scratch) wc.scratch = document.createElement("canvas");
-        const s = wc.scratch;
-        if (s.width < sw) s.width = sw;
-        if (s.height < sh) s.height = sh;
-        const sx2 = s.getContext("2d");
-        sx2.clearRect(0, 0, sw, sh);
-        sx2.globalCompositeOperation = "source-over";
-        sx2.drawImage(src, sx, sy, sw, sh, 0, 0, sw, sh);
-        sx2.globalCompositeOperation = "multiply";
-        sx2.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
-                        Math.round(b * 255) + ")";
-        sx2.fillRect(0, 0, sw, sh);
-        sx2.globalCompositeOperation = "destination-in";
-        sx2.drawImage(src, sx, sy, sw, sh, 0, 0, sw, sh);
+        // Multiply by the tint, then keep only the sprite's own coverage: once a sprite and
+        // tint, as a tint mostly stays (the chosen button, a weapon's colour).
+        const key = id + ":" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
+                    Math.round(b * 255);
+        if (!wc.tinted) wc.tinted = new Map();
+        let s = wc.tinted.get(key);
+        if (!s) {
+            s = document.createElement("canvas");
+            s.width = src.width;
+            s.height = src.height;
+            const sx2 = s.getContext("2d");
+            sx2.drawImage(src, 0, 0);
+            sx2.globalCompositeOperation = "multiply";
+            sx2.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
+                            Math.round(b * 255) + ")";
+            sx2.fillRect(0, 0, s.width, s.height);
+            sx2.globalCompositeOperation = "destination-in";
+            sx2.drawImage(src, 0, 0);
+            if (wc.tinted.size > 256) wc.tinted.clear();
+            wc.tinted.set(key, s);
+        }
         src = s;
-        sx = 0;
-        sy = 0;
     }
     ctx.globalAlpha = a;
     ctx.drawImage(src, sx, sy, sw, sh, x, y, w, h);
@@ -120,67 +128,81 @@ EM_JS(void, wc_sprite, (int id, int sx, int sy, int sw, int sh, int x, int y, in
 // Shrinks the text to fit down to the smallest size, then tries two lines split at the space
 // nearest the middle, then squeezes; draws a dark outline under each line and writes the
 // extent of the ink and the size used into out[0..4].
+// Shrinks the text to fit down to the smallest size, then tries two lines split at the space
+// nearest the middle, then squeezes; draws a dark outline under each line and writes the
+// extent of the ink and the size used into out[0..4]. A text in its box and colour is laid
+// out and rasterised once, onto a canvas of its own that later frames only copy: outlined
+// text is the costliest thing a 2D canvas draws, and labels rarely change.
 EM_JS(void, wc_text, (const char* text, int x, int y, int w, int h, int size, int least,
                       float r, float g, float b, float a, int* out), {
-    const ctx = Module.wc.ctx;
+    const wc = Module.wc;
+    const ctx = wc.ctx;
     const t = UTF8ToString(text);
-    const font = (s) => "bold " + s + "px sans-serif";
-    const widest = (ls, s) => {
-        ctx.font = font(s);
-        let m = 0;
-        for (const l of ls) m = Math.max(m, ctx.measureText(l).width);
-        return m;
-    };
-    const fits = (ls, s) => widest(ls, s) <= w && ls.length * s * 1.2 <= h;
-    let lines = [t];
-    let px = size;
-    const largest = (ls) => {
-        for (let s = size; s >= least; --s)
-            if (fits(ls, s)) return s;
-        return 0;
-    };
-    let s1 = largest(lines);
-    if (s1) {
-        px = s1;
-    } else {
-        let best = -1;
-        for (let i = t.indexOf(" "); i >= 0; i = t.indexOf(" ", i + 1))
-            if (best < 0 || Math.abs(i - t.length / 2) < Math.abs(best - t.length / 2)) best = i;
-        const two = best >= 0 ? [t.slice(0, best), t.slice(best + 1)] : null;
-        const s2 = two ? largest(two) : 0;
-        if (s2) {
-            lines = two;
-            px = s2;
-        } else {
-            px = least;
+    const colour = "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
+                   Math.round(b * 255) + "," + (Math.round(a * 64) / 64) + ")";
+    const key = t + "\u001f" + w + "x" + h + "\u001f" + size + "\u001f" + colour;
+    if (!wc.texts) wc.texts = new Map();
+    let e = wc.texts.get(key);
+    if (!e) {
+        const font = (s) => "bold " + s + "px sans-serif";
+        const widest = (ls, s) => {
+            ctx.font = font(s);
+            let m = 0;
+            for (const l of ls) m = Math.max(m, ctx.measureText(l).width);
+            return m;
+        };
+        const fits = (ls, s) => widest(ls, s) <= w && ls.length * s * 1.2 <= h;
+        const largest = (ls) => {
+            for (let s = size; s >= least; --s)
+                if (fits(ls, s)) return s;
+            return 0;
+        };
+        let lines = [t];
+        let px = largest(lines);
+        if (!px) {
+            let best = -1;
+            for (let i = t.indexOf(" "); i >= 0; i = t.indexOf(" ", i + 1))
+                if (best < 0 || Math.abs(i - t.length / 2) < Math.abs(best - t.length / 2))
+                    best = i;
+            const two = best >= 0 ? [t.slice(0, best), t.slice(best + 1)] : null;
+            const s2 = two ? largest(two) : 0;
+            if (s2) lines = two;
+            px = s2 || least;
         }
+        const lineH = Math.round(px * 1.2);
+        const inkW = widest(lines, px);
+        const fit = Math.min(1, w / Math.max(1, inkW), h / Math.max(1, lineH * lines.length));
+        const o = Math.max(1, px / 12);
+        const cw = Math.max(1, Math.ceil(inkW * fit + 4 * o));
+        const ch = Math.max(1, Math.ceil(lineH * lines.length * fit + 4 * o));
+        const c = document.createElement("canvas");
+        c.width = cw;
+        c.height = ch;
+        const cx = c.getContext("2d");
+        cx.translate(cw / 2, 2 * o + lineH * fit / 2);
+        cx.scale(fit, fit);
+        cx.font = font(px);
+        cx.textAlign = "center";
+        cx.textBaseline = "middle";
+        cx.lineJoin = "round";
+        cx.lineWidth = 2 * o;
+        cx.strokeStyle = "rgba(0,0,0," + (a * 0.8) + ")";
+        cx.fillStyle = colour;
+        for (let i = 0; i < lines.length; ++i) {
+            cx.strokeText(lines[i], 0, i * lineH);
+            cx.fillText(lines[i], 0, i * lineH);
+        }
+        e = { c, px, ew: Math.ceil(inkW * fit), eh: Math.ceil(lineH * lines.length * fit), o };
+        if (wc.texts.size > 768) wc.texts.clear();
+        wc.texts.set(key, e);
     }
-    const lineH = Math.round(px * 1.2);
-    const inkW = widest(lines, px);
-    const fit = Math.min(1, w / Math.max(1, inkW), h / Math.max(1, lineH * lines.length));
-    const total = lineH * lines.length * fit;
-    const o = Math.max(1, px / 12);
-    ctx.save();
-    ctx.translate(x + w / 2, y + h / 2 - total / 2 + lineH * fit / 2);
-    ctx.scale(fit, fit);
-    ctx.textAlign = "center";
-    ctx.textBaseline = "middle";
-    ctx.lineJoin = "round";
-    ctx.lineWidth = 2 * o;
-    ctx.strokeStyle = "rgba(0,0,0," + (a * 0.8) + ")";
-    ctx.fillStyle = "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
-                    Math.round(b * 255) + "," + a + ")";
-    for (let i = 0; i < lines.length; ++i) {
-        ctx.strokeText(lines[i], 0, i * lineH);
-        ctx.fillText(lines[i], 0, i * lineH);
-    }
-    ctx.restore();
-    const ew = Math.ceil(inkW * fit);
-    HEAP32[out >> 2] = Math.round(x + (w - ew) / 2);
-    HEAP32[(out >> 2) + 1] = Math.round(y + (h - total) / 2);
-    HEAP32[(out >> 2) + 2] = ew;
-    HEAP32[(out >> 2) + 3] = Math.ceil(total);
-    HEAP32[(out >> 2) + 4] = px;
+    const ex = Math.round(x + (w - e.ew) / 2), ey = Math.round(y + (h - e.eh) / 2);
+    ctx.drawImage(e.c, ex - 2 * e.o, ey - 2 * e.o);
+    HEAP32[out >> 2] = ex;
+    HEAP32[(out >> 2) + 1] = ey;
+    HEAP32[(out >> 2) + 2] = e.ew;
+    HEAP32[(out >> 2) + 3] = e.eh;
+    HEAP32[(out >> 2) + 4] = e.px;
 });
 
 EM_JS(void, wc_round, (float x, float y, float w, float h, float radius), {
