@@ -27,9 +27,11 @@ let origin;
 let browser;
 let profile;
 
-before(async () => {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-  server = http.createServer((req, res) => {
+// The built page over http on a port of its own; close() cuts it off, open connections too.
+async function serve() {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                  ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml" };
+  const s = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
     const file = path.join(webDir, rel || "index.html");
     if (!file.startsWith(webDir)) return res.writeHead(403).end();
@@ -39,8 +41,13 @@ before(async () => {
       res.end(data);
     });
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
+  await new Promise((resolve) => s.listen(0, "127.0.0.1", resolve));
+  return { server: s, origin: `http://127.0.0.1:${s.address().port}`,
+           close: () => { s.closeAllConnections(); return new Promise((r) => s.close(r)); } };
+}
+
+before(async () => {
+  ({ server, origin } = await serve());
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "weaponsim-chromium-"));
   // As on a phone, sound may start only inside a gesture.
   const args = ["--autoplay-policy=user-gesture-required", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -80,15 +87,15 @@ function stubDevices(torch, settings) {
   if (settings !== null) localStorage.setItem("weaponsim.settings", settings);
 }
 
-async function openPage({ query = "", torch = true, settings = null } = {}) {
+async function openPage({ query = "", torch = true, settings = null, at = origin, viewport = phone } = {}) {
   const page = await browser.newPage();
   const log = [];
   const errors = [];
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => errors.push(e.message));
-  await page.setViewport(phone);
+  await page.setViewport(viewport);
   await page.evaluateOnNewDocument(stubDevices, torch, settings);
-  await page.goto(`${origin}/index.html${query}`);
+  await page.goto(`${at}/index.html${query}`);
   await page.waitForFunction(() => window.weaponsim && window.weaponsim.ready, { timeout: 30000 });
   return { page, log, errors };
 }
@@ -290,4 +297,30 @@ test("the page's sim trace of a rifle session matches the native one record for 
   for (let i = 0; i < Math.max(want.length, have.length); ++i)
     assert.equal(have[i], want[i], `record ${i + 1} differs`);
   await page.close();
+});
+
+test("the page is an app: a manifest with an icon, and it opens again with the network cut", async () => {
+  const site = await serve();
+  try {
+    const { page, errors } = await openPage({ at: site.origin });
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector("link[rel=manifest]");
+      return (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.display, "fullscreen");
+    assert.ok(manifest.icons.length > 0 && manifest.orientation, JSON.stringify(manifest));
+    // The service worker has stored the page once it controls it.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller && weaponsim.ready, { timeout: 30000 });
+    await site.close();
+    await page.reload();
+    await page.waitForFunction(() => window.weaponsim && window.weaponsim.ready, { timeout: 30000 });
+    await frames(page, 5);
+    assert.ok((await page.evaluate(() => weaponsim.state())).frame > 0, "no frame offline");
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    await site.close().catch(() => {});
+  }
 });
