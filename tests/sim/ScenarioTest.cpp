@@ -19,6 +19,7 @@
 #include "app/data/CatalogueLoader.h"
 #include "platform/core/JsonValue.h"
 #include "platform/core/Trace.h"
+#include "platform/devices/AudioRoom.h"
 #include "platform/java/JavaBridge.h"
 #include "sim/SimRunner.h"
 #include "weapons/GameManager.h"
@@ -599,6 +600,36 @@ TEST_F(AudioScenarioTest, StoredSwitchesHoldFromTheStartOfTheMainScene) {
         << err_.str();
     EXPECT_EQ(Where("bus").size(), 2u);
     for (const Event* e : Where("bus")) EXPECT_FALSE(e->Bool("on"));
+}
+
+// The effects are heard in the room the dojo's backdrop shows, and dry outside the dojos.
+TEST_F(ScenarioTest, TheDojosBackdropSetsTheRoomTheEffectsAreHeardIn) {
+    using platform::AudioRoom;
+    const std::string toMain = "wait 8.1\nclick Play\nframes 1\n";
+    const std::string rifle = toMain + "click StyleRifle\nwait 0.3\npick 0\nwait 0.3\n";
+    const std::string saber = toMain + "click StyleSaber\nwait 0.3\npick 0\nwait 0.3\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        AudioRoom room;
+    };
+    const Case cases[] = {
+        {"the menus", toMain + "frames 2\n", AudioRoom::None},
+        {"the shooting dojo as it opens", rifle, AudioRoom::Range},
+        {"the hall backdrop", rifle + "click Background0\nframes 2\n", AudioRoom::Hall},
+        {"the saber dojo as it opens", saber, AudioRoom::Bamboo},
+        {"back in the list", rifle + "back\nwait 0.5\n", AudioRoom::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioRoom heard = AudioRoom::Hall;
+        SimRunner::Options options;
+        options.script = WriteScript(c.script);
+        options.afterStep = [&](platform::Engine&) { heard = platform::AudioRooms::Current(); };
+        ASSERT_EQ(SimRunner().Run(options, out_, err_), 0) << err_.str();
+        EXPECT_EQ(platform::AudioRooms::Name(heard), platform::AudioRooms::Name(c.room));
+    }
+    platform::AudioRooms::Reset();
 }
 
 }  // namespace
