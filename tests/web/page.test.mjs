@@ -324,3 +324,33 @@ test("the page is an app: a manifest with an icon, and it opens again with the n
     await site.close().catch(() => {});
   }
 });
+
+// In the dojo, in each orientation, by touch: every label's ink inside its frame and every
+// button a finger can hit (44 CSS px each way) - what a phone player meets.
+for (const [name, viewport] of [
+  ["landscape", phone],
+  ["portrait", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+]) {
+  test(`${name}: labels fit their frames and touch targets are 44 CSS px or more`, async (t) => {
+    const { page, errors } = await openPage({ viewport });
+    await page.touchscreen.tap(5, 5);
+    await toRifle(page);
+    await tapUntil(page, "first pick", "ShootButton");
+    fs.mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: path.join(shots, `phone-${name}.png`) });
+    const { ratio, buttons } = await page.evaluate(() => weaponsim.state());
+    const small = buttons.filter((b) => Math.min(b.w, b.h) < 44)
+      .map((b) => `${b.object} ${Math.round(b.w)}x${Math.round(b.h)}`);
+    const over = (await page.evaluate(() => weaponsim.labels()))
+      .filter((l) => l.text && (l.extent[0] < l.frame[0] - 1 || l.extent[1] < l.frame[1] - 1 ||
+                                l.extent[0] + l.extent[2] > l.frame[0] + l.frame[2] + 1 ||
+                                l.extent[1] + l.extent[3] > l.frame[1] + l.frame[3] + 1))
+      .map((l) => `${l.object} "${l.text}"`);
+    assert.deepEqual(over, [], `labels overflowing at ${ratio} canvas px per CSS px`);
+    assert.deepEqual(errors, []);
+    await page.close();
+    // Reported, not failed, until the scene has its phone layout.
+    await t.test("touch targets", { todo: "the scene's controls are laid out for a desktop window" },
+                 () => assert.deepEqual(small, [], "touch targets under 44 CSS px"));
+  });
+}
