@@ -35,9 +35,10 @@ fi
 build_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     valgrind)
 # xvfb and xauth run the player's screenshot test on a machine without a display; libebur128
-# measures loudness for `weaponsim sound-report`.
+# measures loudness for `weaponsim sound-report`; librsvg (with cairo) draws the weapons'
+# pictures in the player.
 player_pkgs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-thai-tlwg
-    fonts-dejavu-core fonts-dejavu-extra xvfb xauth libebur128-dev)
+    fonts-dejavu-core fonts-dejavu-extra xvfb xauth libebur128-dev librsvg2-dev)
 # The JDK for the Java bridge over JNI and its tests in a real JVM; without it the build has
 # no JNI bridge.
 jni_pkgs=(openjdk-17-jdk-headless)

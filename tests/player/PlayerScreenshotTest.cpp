@@ -15,7 +15,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/art/SpriteArt.h"
 #include "platform/core/JsonValue.h"
+#include "platform/sdl/VectorArt.h"
 
 namespace {
 
@@ -362,6 +364,61 @@ TEST_F(PlayerScreenshotTest, InThaiTheLabelsSpeakThaiAndFitTheirFrames) {
             EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
             EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
         }
+}
+
+// Every catalogue weapon has a picture of its own, as the player rasterises it: no two guns
+// share a silhouette, and no two sabers a hilt (their blades are light, alike by design).
+TEST_F(PlayerScreenshotTest, NoTwoCatalogueWeaponsDrawTheSameSilhouette) {
+    std::string why;
+    if (!platform::sdl::VectorArt::Available(&why)) GTEST_SKIP() << why;
+    std::ifstream in(WEAPONSIM_CATALOGUE);
+    std::stringstream text;
+    text << in.rdbuf();
+    platform::JsonValue doc;
+    platform::JsonValue::ParseError error;
+    ASSERT_TRUE(platform::JsonValue::Parse(text.str(), doc, error)) << error.message;
+
+    using Mask = std::vector<bool>;
+    auto mask = [&](const std::string& name, int w, int h, const float* view) {
+        std::vector<std::uint32_t> px;
+        const std::string path = app::SpriteArt::ArtPath(name);
+        EXPECT_TRUE(platform::sdl::VectorArt::RasteriseFile(path, w, h, px, why, view)) << why;
+        Mask m(px.size());
+        int solid = 0;
+        for (std::size_t i = 0; i < px.size(); ++i) solid += (m[i] = (px[i] & 0xFF) > 128);
+        EXPECT_GT(solid, w * h / 20) << name << " draws next to nothing";
+        return m;
+    };
+    // Overlap over union: 1 for the same silhouette.
+    auto likeness = [](const Mask& a, const Mask& b) {
+        int both = 0, either = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            both += a[i] && b[i];
+            either += a[i] || b[i];
+        }
+        return either ? static_cast<double>(both) / either : 1.0;
+    };
+    auto distinct = [&](const std::vector<std::pair<std::string, Mask>>& kind) {
+        for (std::size_t i = 0; i < kind.size(); ++i)
+            for (std::size_t j = i + 1; j < kind.size(); ++j)
+                EXPECT_LT(likeness(kind[i].second, kind[j].second), 0.8)
+                    << kind[i].first << " and " << kind[j].first << " look alike";
+    };
+    std::vector<std::pair<std::string, Mask>> guns, hilts;
+    for (const char* family : {"rifles", "scifi"})
+        for (const platform::JsonValue& w : doc.Find(family)->items()) {
+            const std::string name = w.Find("name")->string();
+            guns.emplace_back(name, mask(name, 128, 64, nullptr));
+        }
+    for (const platform::JsonValue& w : doc.Find("sabers")->items()) {
+        const std::string name = w.Find("name")->string();
+        mask(name, 64, 128, nullptr);
+        hilts.emplace_back(name, mask(name, 48, 112, app::SpriteArt::kHiltView));
+    }
+    EXPECT_EQ(guns.size(), 11u);
+    EXPECT_EQ(hilts.size(), 4u);
+    distinct(guns);
+    distinct(hilts);
 }
 
 }  // namespace

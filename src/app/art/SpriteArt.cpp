@@ -1,9 +1,12 @@
 #include "app/art/SpriteArt.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace app {
@@ -155,6 +158,30 @@ constexpr int kPanelBorder = 5;
 
 std::string SpriteArt::IconKey(std::string_view weapon) {
     return "icon/" + std::string(weapon);
+}
+
+std::string SpriteArt::HiltKey(std::string_view saber) {
+    return "model/hilt/" + std::string(saber);
+}
+
+std::string SpriteArt::Slug(std::string_view name) {
+    std::string out;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c)) {
+            out += static_cast<char>(std::tolower(c));
+        } else if (!out.empty() && out.back() != '-') {
+            out += '-';
+        }
+    }
+    while (!out.empty() && out.back() == '-') out.pop_back();
+    return out;
+}
+
+std::string SpriteArt::ArtPath(std::string_view weapon) {
+    const char* env = std::getenv("WEAPONSIM_DATA_DIR");
+    const std::string dir = env && *env ? std::string(env) : std::string(WEAPONSIM_DATA_DIR);
+    return dir + "/art/weapons/" + Slug(weapon) + ".svg";
 }
 
 std::string SpriteArt::BackdropKey(int index) {
@@ -331,7 +358,7 @@ void SpriteArt::AddAll(const Catalogue& catalogue, platform::Resources& resource
     // Registered with their sizes now and drawn when first shown: building the main scene
     // must not paint every icon of the catalogue in one frame.
     auto add = [&](std::string key, int w, int h, int density, int border,
-                   std::function<Sprite()> paint) {
+                   std::function<Sprite()> paint) -> Sprite& {
         auto s = std::make_shared<Sprite>();
         s->name = key;
         s->width = w * density;
@@ -339,19 +366,27 @@ void SpriteArt::AddAll(const Catalogue& catalogue, platform::Resources& resource
         s->density = density;
         s->border = border;
         s->draw = [paint = std::move(paint)] { return paint().pixels; };
-        resources.Add(std::move(key), std::move(s));
+        return resources.Add(std::move(key), std::move(s));
     };
+    // Each weapon's picture is its vector art where the screen draws SVG; the icons drawn
+    // here stand in elsewhere.
     auto gun = [&](const Catalogue::Gun& g, Catalogue::Family family) {
-        add(IconKey(g.name), 64, 32, kIconDensity, 0,
-            [name = g.name, color = g.iconColor, family] { return GunIcon(name, color, family); });
+        add(IconKey(g.name), 64, 32, kIconDensity, 0, [name = g.name, color = g.iconColor, family] {
+            return GunIcon(name, color, family);
+        }).vectorPath = ArtPath(g.name);
     };
     for (const auto& g : catalogue.rifles) gun(g, Catalogue::Family::Rifle);
     for (const auto& g : catalogue.scifi) gun(g, Catalogue::Family::Scifi);
-    for (const auto& s : catalogue.sabers)
+    for (const auto& s : catalogue.sabers) {
         add(IconKey(s.name), 32, 64, kIconDensity, 0,
             [name = s.name, color = s.iconColor, blades = static_cast<int>(s.blades.size())] {
                 return SaberIcon(name, color, blades);
-            });
+            })
+            .vectorPath = ArtPath(s.name);
+        Sprite& hilt = add(HiltKey(s.name), 12, 28, kIconDensity, 0, [] { return Hilt(); });
+        hilt.vectorPath = ArtPath(s.name);
+        std::copy(std::begin(kHiltView), std::end(kHiltView), hilt.vectorView);
+    }
     for (int i = 0; i < kBackdropCount; ++i)
         add(BackdropKey(i), 96, 54, kBackdropDensity, 0, [i] { return Backdrop(i); });
     add(std::string(kPanelKey), 32, 32, kPanelDensity, kPanelBorder, [] { return Panel(); });

@@ -23,7 +23,7 @@ class SpriteArt {
     // 0 dusk hall, 1 bamboo garden, 2 night range; 96x54.
     static platform::Sprite Backdrop(int index);
     static platform::Sprite Panel();
-    // The saber model's grip, 12x28, emitter at the top.
+    // The saber model's grip where there is no vector picture, 12x28, emitter at the top.
     static platform::Sprite Hilt();
 
     // Every weapon's icon under IconKey, the backdrops under BackdropKey, the panel and the
@@ -31,6 +31,14 @@ class SpriteArt {
     static void AddAll(const Catalogue& catalogue, platform::Resources& resources);
 
     static std::string IconKey(std::string_view weapon);
+    // A saber model's own grip: the hilt part of its picture.
+    static std::string HiltKey(std::string_view saber);
+    // The weapon's vector picture: art/weapons/<name in lower case, words joined by '-'>.svg
+    // in the data folder ($WEAPONSIM_DATA_DIR, else the source tree's).
+    static std::string ArtPath(std::string_view weapon);
+    static std::string Slug(std::string_view name);
+    // Where a saber's grip lies in its 32x64 picture: the emitter at the top edge.
+    static constexpr float kHiltView[4] = {10, 36, 12, 28};
     static std::string BackdropKey(int index);
     static constexpr std::string_view kPanelKey = "ui/panel";
     static constexpr std::string_view kHiltKey = "model/hilt";

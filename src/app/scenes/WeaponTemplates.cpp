@@ -135,7 +135,7 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family f
 }
 
 Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
-    const Sprite* hilt = r.Get<Sprite>(SpriteArt::kHiltKey);
+    const Sprite* hilt = r.Get<Sprite>(SpriteArt::HiltKey(s.name));
     return Prefab(s.name, [=](GameObject& root) {
         Engine& e = root.engine();
         const SoundSynth::SaberClips clips = SoundSynth::SaberSounds(s, e.resources());

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Engine.h"
+#include "platform/sdl/VectorArt.h"
 #include "platform/ui/Sprite.h"
 
 namespace platform::sdl {
@@ -106,13 +108,25 @@ SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& s) {
     auto it = sprites_.find(&s);
     if (it != sprites_.end()) return it->second;
     SDL_Texture* t = nullptr;
+    // The vector picture where there is one, else the sprite's own pixels.
+    std::vector<std::uint32_t> drawn;
+    const std::vector<std::uint32_t>* pixels = nullptr;
+    if (!s.vectorPath.empty()) {
+        std::string why;
+        if (VectorArt::Rasterise(s, drawn, why)) {
+            pixels = &drawn;
+        } else if (!vectorWarned_) {
+            vectorWarned_ = true;
+            std::fprintf(stderr, "weaponsim: vector art not shown: %s\n", why.c_str());
+        }
+    }
+    if (!pixels) pixels = &s.Pixels();
     if (s.width > 0 && s.height > 0 &&
-        s.Pixels().size() >=
-            static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {
+        pixels->size() >= static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {
         t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, s.width,
                               s.height);
         if (t) {
-            SDL_UpdateTexture(t, nullptr, s.Pixels().data(), s.width * 4);
+            SDL_UpdateTexture(t, nullptr, pixels->data(), s.width * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             // Pictures drawn finely are smoothed when scaled; plain pixel art stays crisp.
             SDL_SetTextureScaleMode(t, s.density > 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

@@ -93,6 +93,7 @@ class SdlRenderer : public render::SceneRenderer {
     int backKeyFrames_ = 0;
     bool keyHints_ = false;
     bool focusLost_ = false;
+    bool vectorWarned_ = false;  // said once why vector art falls back
     Screen screen_{*this};
 };
 

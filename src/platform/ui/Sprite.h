@@ -26,6 +26,12 @@ struct Sprite {
     // needed: a catalogue of icons costs only what is shown.
     mutable std::function<std::vector<std::uint32_t>()> draw = nullptr;
 
+    // A vector picture (SVG) this one is drawn from where the screen can rasterise one (the
+    // desktop player); elsewhere `draw` or `pixels` stand in. The part shown is `vectorView`
+    // (x, y, width, height in the picture's own units), the whole picture when its width is 0.
+    std::string vectorPath{};
+    float vectorView[4] = {0, 0, 0, 0};
+
     const std::vector<std::uint32_t>& Pixels() const {
         if (draw) {
             auto make = std::move(draw);
