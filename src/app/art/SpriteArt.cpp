@@ -154,6 +154,11 @@ constexpr int kBackdropDensity = 4;
 constexpr int kPanelDensity = 4;
 constexpr int kPanelBorder = 5;
 
+std::string DataDir() {
+    const char* env = std::getenv("WEAPONSIM_DATA_DIR");
+    return env && *env ? std::string(env) : std::string(WEAPONSIM_DATA_DIR);
+}
+
 }  // namespace
 
 std::string SpriteArt::IconKey(std::string_view weapon) {
@@ -179,9 +184,7 @@ std::string SpriteArt::Slug(std::string_view name) {
 }
 
 std::string SpriteArt::ArtPath(std::string_view weapon) {
-    const char* env = std::getenv("WEAPONSIM_DATA_DIR");
-    const std::string dir = env && *env ? std::string(env) : std::string(WEAPONSIM_DATA_DIR);
-    return dir + "/art/weapons/" + Slug(weapon) + ".svg";
+    return DataDir() + "/art/weapons/" + Slug(weapon) + ".svg";
 }
 
 std::string SpriteArt::BackdropKey(int index) {
@@ -354,6 +357,14 @@ Sprite SpriteArt::Hilt() {
     return c.Take();
 }
 
+Sprite SpriteArt::HitMark() {
+    Canvas c(std::string(kHitMarkKey), 8, 8, kIconDensity);
+    c.Disc(4, 4, 3.8f, {0.08f, 0.06f, 0.05f, 0.35f});
+    c.Disc(4, 4, 1.4f, {0.85f, 0.8f, 0.75f, 0.8f});
+    c.Disc(4, 4, 1.05f, {0.02f, 0.02f, 0.02f, 1.0f});
+    return c.Take();
+}
+
 void SpriteArt::AddAll(const Catalogue& catalogue, platform::Resources& resources) {
     // Registered with their sizes now and drawn when first shown: building the main scene
     // must not paint every icon of the catalogue in one frame.
@@ -391,6 +402,8 @@ void SpriteArt::AddAll(const Catalogue& catalogue, platform::Resources& resource
         add(BackdropKey(i), 96, 54, kBackdropDensity, 0, [i] { return Backdrop(i); });
     add(std::string(kPanelKey), 32, 32, kPanelDensity, kPanelBorder, [] { return Panel(); });
     add(std::string(kHiltKey), 12, 28, kIconDensity, 0, [] { return Hilt(); });
+    add(std::string(kHitMarkKey), 8, 8, kIconDensity, 0, [] { return HitMark(); }).vectorPath =
+        DataDir() + "/art/effects/hit-mark.svg";
 }
 
 }  // namespace app

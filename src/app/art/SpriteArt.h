@@ -42,6 +42,9 @@ class SpriteArt {
     static std::string BackdropKey(int index);
     static constexpr std::string_view kPanelKey = "ui/panel";
     static constexpr std::string_view kHiltKey = "model/hilt";
+    // Where a round struck: a hole in a scorch, 8x8, faded by the scene.
+    static constexpr std::string_view kHitMarkKey = "effect/hit-mark";
+    static platform::Sprite HitMark();
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 
 #include "app/art/SoundSynth.h"
 #include "app/art/SpriteArt.h"
+#include "app/scenes/ShotLook.h"
 #include "platform/devices/AudioSource.h"
 #include "platform/devices/GlowLine.h"
 #include "platform/ui/Image.h"
@@ -82,14 +83,40 @@ void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family fami
     r.Add(EffectKey(g.name, "projectile"),
           std::make_shared<Prefab>(
               "Projectile", [projectile](GameObject& root) { AddParticles(root, projectile); }));
+    // A bloom the size of the weapon's kick around the flash, and smoke left in the air.
+    const float kick = g.shake.magnitude;
+    const ParticleLook bloom{.color = g.muzzleFlashColor,
+                             .lifetime = 0.08f,
+                             .speed = 0.0f,
+                             .size = 5.0f + 6.0f * kick,
+                             .burst = 1,
+                             .duration = 0.02f,
+                             .direction = {1, 0, 0},
+                             .spread = 0.0f};
+    const platform::Color haze =
+        scifi ? platform::Color::Lerp({0.6f, 0.6f, 0.65f, 1}, g.shellColor, 0.5f)
+              : platform::Color{0.78f, 0.78f, 0.76f, 1};
+    const ParticleLook smoke{.color = MinMaxGradient::FromColor({haze.r, haze.g, haze.b, 0.6f}),
+                             .lifetime = 1.3f,
+                             .speed = 7.0f,
+                             .size = 2.5f + 2.0f * kick,
+                             .burst = scifi ? 3 : 5,
+                             .duration = 0.05f,
+                             .direction = {0.5f, 1, 0},
+                             .spread = 0.7f};
     r.Add(EffectKey(g.name, "muzzle_flash"),
-          std::make_shared<Prefab>("MuzzleFlash", [flash, sparks](GameObject& root) {
+          std::make_shared<Prefab>("MuzzleFlash", [flash, sparks, bloom, smoke](GameObject& root) {
               AddParticles(root, flash);
               AddParticles(root.engine().CreateObject("Sparks", &root), sparks);
+              AddParticles(root.engine().CreateObject("Bloom", &root), bloom);
+              AddParticles(root.engine().CreateObject("Smoke", &root), smoke).look =
+                  platform::ParticleSystem::Look::Smoke;
           }));
     r.Add(EffectKey(g.name, "shell"),
-          std::make_shared<Prefab>("ShellEjection",
-                                   [shell](GameObject& root) { AddParticles(root, shell); }));
+          std::make_shared<Prefab>("ShellEjection", [shell, scifi](GameObject& root) {
+              auto& ps = AddParticles(root, shell);
+              if (!scifi) ps.look = platform::ParticleSystem::Look::Piece;
+          }));
 }
 
 Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
@@ -97,6 +124,7 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family f
     const Prefab* projectile = r.Get<Prefab>(EffectKey(g.name, "projectile"));
     const Prefab* muzzleFlash = r.Get<Prefab>(EffectKey(g.name, "muzzle_flash"));
     const Prefab* shell = r.Get<Prefab>(EffectKey(g.name, "shell"));
+    const Sprite* hitMark = r.Get<Sprite>(SpriteArt::kHitMarkKey);
     return Prefab(g.name, [=](GameObject& root) {
         Engine& e = root.engine();
         // Made when the gun is first placed; later copies find them registered.
@@ -106,14 +134,36 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family f
         root.transform().localScale = {2.2f, 2.2f, 2.2f};
         root.AddComponent<platform::AudioSource>();
 
+        // The picture, the muzzle and the ejector kick back together on a shot.
+        GameObject& pivot = e.CreateObject("Recoil", &root);
         // The icon is the gun's side view, four times its size in pixels in the gun's space.
-        GameObject& body = e.CreateObject("Body", &root);
+        GameObject& body = e.CreateObject("Body", &pivot);
         body.transform().localScale = {4, 4, 4};
         body.AddComponent<platform::Image>().sprite = icon;
-        GameObject& muzzle = e.CreateObject("Muzzle", &root);
+        GameObject& muzzle = e.CreateObject("Muzzle", &pivot);
         muzzle.transform().localPosition = {31, 3.5f, 0};
-        GameObject& ejector = e.CreateObject("ShellEjector", &root);
+        GameObject& ejector = e.CreateObject("ShellEjector", &pivot);
         ejector.transform().localPosition = {6, 4, 0};
+
+        // Where the rounds strike, on the target ahead of the muzzle.
+        auto& look = root.AddComponent<ShotLook>();
+        look.pivot = pivot;
+        look.markAt = {53, 3.5f, 0};
+        look.kick = 3.0f + 6.0f * g.shake.magnitude;
+        for (int i = 0; i < 4; ++i) {
+            GameObject& mark = e.CreateObject("HitMark", &root);
+            mark.transform().localScale = {5, 5, 5};
+            auto& img = mark.AddComponent<platform::Image>();
+            img.sprite = hitMark;
+            img.raycastTarget = false;
+            img.color = {1, 1, 1, 0};  // shown by the first shot
+            // A sci-fi bolt leaves a burn in its own light rather than a hole.
+            if (family == Catalogue::Family::Scifi) {
+                const platform::Color c = g.iconColor;
+                img.color = {0.5f + 0.5f * c.r, 0.5f + 0.5f * c.g, 0.5f + 0.5f * c.b, 0};
+            }
+            look.marks.emplace_back(img);
+        }
 
         auto& gun = root.AddComponent<WeaponController>();
         gun.projectilePrefab = projectile;
@@ -131,6 +181,7 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family f
         gun.fireRate = g.fireRate;
         gun.flashScreen = g.flashScreen;
         gun.pitchVariation = g.pitchVariation;
+        look.gun = gun;
     });
 }
 
@@ -139,8 +190,9 @@ Prefab SaberModel(const Resources& r, const Catalogue::Saber& s) {
     return Prefab(s.name, [=](GameObject& root) {
         Engine& e = root.engine();
         const SoundSynth::SaberClips clips = SoundSynth::SaberSounds(s, e.resources());
-        root.transform().localPosition = {0, -35, 0};
-        root.transform().localScale = {1.6f, 1.6f, 1.6f};  // the blade spans most of the height
+        // The blade spans about seven tenths of the screen's height, the hilt below it.
+        root.transform().localPosition = {0, -50, 0};
+        root.transform().localScale = {2.5f, 2.5f, 2.5f};
         root.AddComponent<platform::AudioSource>().loop = true;  // the hum
 
         GameObject& grip = e.CreateObject("Hilt", &root);

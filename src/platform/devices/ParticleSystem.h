@@ -49,6 +49,11 @@ class ParticleSystem : public Component {
     // Particles are born anywhere in a box of this size centred on the object; zero: at its
     // centre.
     Vec3 shapeBox{0, 0, 0};
+    // How a screen draws the particles; it changes nothing else. Glow: light added onto the
+    // scene (flashes, sparks). Smoke: soft puffs laid over it that spread as they age. Piece:
+    // small solid bits that tumble and fall (spent cases).
+    enum class Look { Glow, Smoke, Piece };
+    Look look = Look::Glow;
 
     // A system still emitting carries on rather than restarting, as on the platform.
     void Play(bool withChildren = true);

@@ -4,6 +4,7 @@
 // show the same shapes.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -63,6 +64,22 @@ class DrawBackend {
     virtual void SoftDisc(Vec2 centre, float radius, Color c) = 0;
     // The blob's middle stretched from `a` to `b`, `width` across, its halves as caps.
     virtual void SoftStreak(Vec2 a, Vec2 b, float width, Color c) = 0;
+    // Like SoftStreak, but laid over what is below rather than added: smoke, and the dark
+    // halo that keeps a glow visible on a light backdrop. `a` == `b` is a disc. By default
+    // two plain strokes, narrower and denser inside.
+    virtual void ShadeStreak(Vec2 a, Vec2 b, float width, Color c) {
+        const Color half{c.r, c.g, c.b, c.a * 0.5f};
+        if (std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f) {
+            FillRoundRect({a.x - width / 2, a.y - width / 2, width, width}, width / 2, half);
+            FillRoundRect({a.x - width / 4, a.y - width / 4, width / 2, width / 2}, width / 4,
+                          half);
+            return;
+        }
+        const Point pa{static_cast<int>(a.x), static_cast<int>(a.y)};
+        const Point pb{static_cast<int>(b.x), static_cast<int>(b.y)};
+        DrawLine(pa, pb, width * 0.7f, half);
+        DrawLine(pa, pb, width * 0.35f, half);
+    }
     // Later calls draw only inside `r`; null lifts the clip.
     virtual void SetClip(const Rect* r) = 0;
 };

@@ -318,8 +318,10 @@ void SceneRenderer::DrawBlade(const GlowLine& line, Vec3 world, float scale) {
     const Vec2 b = ScreenPoint(world + line.endPosition * scale);
     const float core = std::max(3.0f, line.width * scale * PixelsPerUnit());
     const Color c = line.color;
-    // Light added onto the scene: a wide faint halo, a brighter sheath, then a white-hot core
+    // A dark halo laid under the light, so that the glow still reads on a light wall; then
+    // light added onto the scene: a wide faint halo, a brighter sheath, then a white-hot core
     // drawn plainly so that it stays white on any backdrop.
+    out_->ShadeStreak(a, b, core * 9.0f, {0.02f, 0.0f, 0.05f, 0.55f * c.a});
     out_->SoftStreak(a, b, core * 10.0f, {c.r, c.g, c.b, 0.55f * c.a});
     out_->SoftStreak(a, b, core * 4.5f, {c.r, c.g, c.b, 0.9f * c.a});
     out_->SoftStreak(a, b, core * 2.0f,
@@ -331,9 +333,37 @@ void SceneRenderer::DrawBlade(const GlowLine& line, Vec3 world, float scale) {
 void SceneRenderer::DrawParticles(const ParticleSystem& ps, Vec3 world, float scale) {
     const float ppu = PixelsPerUnit();
     const float base = std::max(2.0f, ps.startSize * scale * ppu * 3.0f);
+    int index = 0;
     for (const auto& p : ps.particles()) {
         if (!p.alive) continue;
+        ++index;
         const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+        if (ps.look == ParticleSystem::Look::Smoke) {
+            // A puff that spreads and thins as it rises.
+            const Vec2 s = ScreenPoint(world + p.position * scale);
+            const float a = p.color.a * (1.0f - life) * (1.0f - life) * 0.8f;
+            out_->ShadeStreak(s, s, base * (0.7f + 2.6f * life) * 2.0f,
+                              {p.color.r, p.color.g, p.color.b, a});
+            continue;
+        }
+        if (ps.look == ParticleSystem::Look::Piece) {
+            // A spent case: a short brass stick with a dark rim, turning over as it falls.
+            constexpr float kFall = 160.0f;  // units per second squared, the system's own
+            const Vec3 at = p.position + Vec3{0, -0.5f * kFall * p.age * p.age, 0};
+            const Vec2 s = ScreenPoint(world + at * scale);
+            const float turn = p.age * 19.0f + static_cast<float>(index) * 1.3f;
+            const float len = base * 1.5f, w = std::max(3.0f, base * 0.55f);
+            const float dx = std::cos(turn) * len * 0.5f, dy = std::sin(turn) * len * 0.5f;
+            const Point a{static_cast<int>(s.x - dx), static_cast<int>(s.y - dy)};
+            const Point b{static_cast<int>(s.x + dx), static_cast<int>(s.y + dy)};
+            const float fade = life > 0.8f ? (1.0f - life) / 0.2f : 1.0f;
+            out_->DrawLine(a, b, w + 2.0f, {0.08f, 0.06f, 0.03f, 0.9f * fade});
+            out_->DrawLine(a, b, w, {p.color.r, p.color.g, p.color.b, fade});
+            out_->DrawLine(a, b, std::max(1.0f, w * 0.3f),
+                           {std::min(1.0f, p.color.r + 0.3f), std::min(1.0f, p.color.g + 0.3f),
+                            std::min(1.0f, p.color.b + 0.25f), 0.8f * fade});
+            continue;
+        }
         // Each one swells a little and fades out over its life.
         const float radius = base * (0.8f + 0.7f * life);
         // Light adds up where particles crowd: each gives a share of its colour's alpha.

@@ -389,6 +389,13 @@ void SdlRenderer::Screen::SoftStreak(Vec2 a, Vec2 b, float width, Color c) {
     o_.SoftQuad({a.x, a.y}, {b.x, b.y}, width, c);
 }
 
+void SdlRenderer::Screen::ShadeStreak(Vec2 a, Vec2 b, float width, Color c) {
+    if (!o_.soft_) return;
+    SDL_SetTextureBlendMode(o_.soft_, SDL_BLENDMODE_BLEND);
+    o_.SoftQuad({a.x, a.y}, {b.x, b.y}, width, c);
+    SDL_SetTextureBlendMode(o_.soft_, SDL_BLENDMODE_ADD);
+}
+
 void SdlRenderer::Screen::DrawLine(render::Point a, render::Point b, float width, Color c) {
     const float dx = static_cast<float>(b.x - a.x), dy = static_cast<float>(b.y - a.y);
     const float len = std::max(1.0f, std::sqrt(dx * dx + dy * dy));

@@ -60,6 +60,7 @@ class SdlRenderer : public render::SceneRenderer {
         void FillRoundRect(render::FRect r, float radius, Color c) override;
         void SoftDisc(Vec2 centre, float radius, Color c) override;
         void SoftStreak(Vec2 a, Vec2 b, float width, Color c) override;
+        void ShadeStreak(Vec2 a, Vec2 b, float width, Color c) override;
 
       private:
         SdlRenderer& o_;
