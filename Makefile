@@ -78,7 +78,7 @@ web:
 	cmake --build --preset web -j $(JOBS)
 
 # Serves build/web on http://127.0.0.1:8000; SERVE_FLAGS="--host 0.0.0.0 --https" lets a
-# phone on the same network in (see the README).
+# phone on the same network in (see docs/players.md).
 SERVE_FLAGS ?=
 serve: web
 	python3 tools/serve.py $(SERVE_FLAGS)

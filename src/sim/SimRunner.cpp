@@ -240,6 +240,7 @@ void SimRunner::PrintUsage(std::ostream& out, std::string_view program) {
     if (!demo)
         out << "A script may hold at most " << (kMaxScriptBytes >> 20) << " MiB, a line "
             << (kMaxScriptLineBytes >> 20) << " MiB.\n";
+    out << "The script's commands, the trace and the exit codes: docs/sim.md.\n";
 }
 
 std::optional<SimRunner::Options> SimRunner::ParseOptions(const std::vector<std::string>& args,

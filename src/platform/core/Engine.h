@@ -16,6 +16,36 @@
 //      scene's Awake or those handlers destroyed goes too.
 // One engine is current per process; the static faces (Time, Input, tweens, routines) reach
 // it through Engine::Current().
+//
+// The rules that follow from the frame order:
+// - A component created during a frame is woken (Awake, OnEnable) at once if its object is
+//   active; it starts and first updates in the next frame. Templates and scenes are built
+//   outside the scene tree, so Awake sees every field the builder set.
+// - Destroy takes effect at the end of the frame; a Ref<T> reads null from then on, also for
+//   objects that went with an unloaded scene. DestroyImmediate acts at once, except from inside
+//   an Awake, OnEnable, OnDisable or OnDestroy (anywhere), where it is deferred to the end of
+//   the frame like Destroy. Dereferencing a null or destroyed Ref<T> stops a debug build with
+//   "Ref<TYPE> dereferenced while null" (or "after its object was destroyed").
+// - A routine runs synchronously up to its first suspension, belongs to the component that
+//   started it and stops for good when that component's object goes inactive or away. Awaiting
+//   another routine resumes in the routine pass: of the frame the routine ends in, or of the
+//   next frame when it ended after that pass or was stopped (Stop, StopAllRoutines, its object
+//   switched off or destroyed); never inside the call that stopped it. Awaiting a tween resumes
+//   right after the tween pass of the frame it ends; time waits end in the first frame whose
+//   clock reaches them.
+// - A tween or delayed call made during a frame first advances in the next one, so durations
+//   count from the frame that made them (a torch switched on by a shot goes off 0.15 s later,
+//   in real time, whatever the time scale).
+// - Sums of 32-bit frame times land a hair short of round numbers; every wait, delay and tween
+//   end accepts 1e-5 s of slack, or 2^-23 of its length when that is more (a day-long delay at
+//   0.02 s frames), and a tween or delayed call never more than half a frame; so a 1 s wait at
+//   1/60 s frames is exactly 60 frames and a 3,600 s tween 216,000. Tweens and delayed calls
+//   count their time in double precision, as waits do.
+// - One engine is current: the newest one still alive, whatever order engines go in; an
+//   engine's teardown runs against itself. Time::SetTimeScale refuses NaN and infinities with a
+//   logged error and keeps the scale it had.
+// - Steady frames allocate nothing: routine frames and tweens come from pools, callbacks are
+//   stored in place (platform::InplaceFunction), the frame walks flat arrays.
 #pragma once
 
 #include <cstdint>
