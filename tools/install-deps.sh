@@ -15,6 +15,11 @@ if [[ "${1:-}" == web ]]; then
     for tool in "${!web_tools[@]}"; do
         command -v "$tool" >/dev/null || want+=("${web_tools[$tool]}")
     done
+    # Firefox ESR runs the page's tests too; without it they skip that browser.
+    if ! command -v firefox-esr >/dev/null && [[ "$(id -u)" == 0 ]]; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends firefox-esr \
+            >/dev/null 2>&1 || echo "install-deps: could not install firefox-esr" >&2
+    fi
     ((${#want[@]} == 0)) && exit 0
     if [[ "$(id -u)" != 0 ]]; then
         echo "install-deps: the web build needs: sudo apt-get install -y ${want[*]}"

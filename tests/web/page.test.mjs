@@ -332,10 +332,19 @@ for (const [name, viewport] of [
   ["portrait", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
 ]) {
   test(`${name}: labels fit their frames and touch targets are 44 CSS px or more`, async (t) => {
-    const { page, errors } = await openPage({ viewport });
+    // Into the dojo in landscape, where the controls are large enough to hit surely; then
+    // the phone turns.
+    const { page, errors } = await openPage();
+    await page.evaluate(() => localStorage.clear());  // what earlier tests saved
+    await page.reload();
+    await page.waitForFunction(() => window.weaponsim && window.weaponsim.ready, { timeout: 30000 });
     await page.touchscreen.tap(5, 5);
     await toRifle(page);
     await tapUntil(page, "first pick", "ShootButton");
+    await page.setViewport(viewport);
+    await frames(page, 10);
+    await page.touchscreen.tap(viewport.width / 2, viewport.height / 3);  // a touch on the dojo
+    await frames(page, 5);
     fs.mkdirSync(shots, { recursive: true });
     await page.screenshot({ path: path.join(shots, `phone-${name}.png`) });
     const { ratio, buttons } = await page.evaluate(() => weaponsim.state());
@@ -354,3 +363,37 @@ for (const [name, viewport] of [
                  () => assert.deepEqual(small, [], "touch targets under 44 CSS px"));
   });
 }
+
+// The same page in Firefox ESR, driven over WebDriver BiDi (Debian ships no geckodriver):
+// through the loading screen into the rifle dojo, and a shot fired from the keys. Headless
+// Firefox refuses synthetic touches, so its taps are mouse clicks.
+test("Firefox ESR: into the dojo, a shot fired", async (t) => {
+  const firefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
+  if (!fs.existsSync(firefox)) return t.skip(`no Firefox at ${firefox} (apt-get install firefox-esr)`);
+  const ff = await puppeteer.launch({ product: "firefox", protocol: "webDriverBiDi", executablePath: firefox,
+                                      headless: true });
+  try {
+    const page = await ff.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.setViewport({ width: phone.width, height: phone.height });
+    page.touchscreen.tap = (x, y) => page.mouse.click(x, y);
+    await page.goto(`${origin}/index.html`);
+    await page.waitForFunction(() => window.weaponsim && window.weaponsim.ready, { timeout: 30000 });
+    await page.touchscreen.tap(5, 5);
+    await toRifle(page);
+    await tapUntil(page, "first pick", "ShootButton");
+    assert.equal(await counter(page), "x30");
+    await tap(page, "FireModeSingle");
+    await page.keyboard.down(" ");
+    await frames(page, 3);
+    await page.keyboard.up(" ");
+    await frames(page, 3);
+    assert.equal(await counter(page), "x29");
+    fs.mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: path.join(shots, "firefox.png") });
+    assert.deepEqual(errors, []);
+  } finally {
+    await ff.close();
+  }
+});
