@@ -68,6 +68,7 @@ struct LabelBox {
     std::string object, text;
     SDL_Rect frame{}, extent{};
     int px = 0;
+    bool cut = false;
 };
 
 SDL_Rect RectOf(const platform::JsonValue& v) {
@@ -88,7 +89,7 @@ std::vector<LabelBox> LoadLabels(const std::string& path) {
     for (const platform::JsonValue& item : doc.items())
         out.push_back({item.Find("object")->string(), item.Find("text")->string(),
                        RectOf(*item.Find("frame")), RectOf(*item.Find("extent")),
-                       static_cast<int>(item.Find("px")->number())});
+                       static_cast<int>(item.Find("px")->number()), item.Find("cut")->boolean()});
     return out;
 }
 
@@ -102,7 +103,7 @@ const char* const kShots[] = {"style_choice", "weapon_list",     "rifle_ready",
                               "rifle_flash",  "rifle_firing",    "settings",
                               "saber_idle",   "saber_activated", "paused"};
 // The session again in a window of another size and shape.
-const char* const kOtherSizes[] = {"1920x1080", "800x600"};
+const char* const kOtherSizes[] = {"1920x1080", "800x600", "540x960"};
 // The same app in Thai (thai.sim beside the session).
 const char* const kThaiShots[] = {"thai_list", "thai_dojo", "thai_settings"};
 
@@ -192,6 +193,7 @@ TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
         for (const LabelBox& l : Get(name).labels) {
             SCOPED_TRACE(std::string(name) + ": " + l.object + " '" + l.text + "'");
             EXPECT_GE(l.px, 16);
+            EXPECT_FALSE(l.cut);
             EXPECT_GE(l.extent.x, l.frame.x);
             EXPECT_GE(l.extent.y, l.frame.y);
             EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
@@ -200,7 +202,7 @@ TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
 }
 
 // The UI scales by one factor in both directions: every control keeps its proportions at
-// every window size, and on a screen of the reference's shape its labels still fit.
+// every window size.
 TEST_F(PlayerScreenshotTest, TheUiScalesUniformlyWithTheWindow) {
     for (const char* size : kOtherSizes)
         for (const char* name : kShots) {
@@ -216,14 +218,29 @@ TEST_F(PlayerScreenshotTest, TheUiScalesUniformlyWithTheWindow) {
                 EXPECT_NEAR(now / was, 1.0, 0.08);
             }
         }
-    for (const char* name : kShots)
-        for (const LabelBox& l : Get("1920x1080", name).labels) {
-            SCOPED_TRACE(std::string("1920x1080 ") + name + ": " + l.object + " '" + l.text + "'");
-            EXPECT_GE(l.extent.x, l.frame.x);
-            EXPECT_GE(l.extent.y, l.frame.y);
-            EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
-            EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
-        }
+}
+
+// At every window size a label shrinks to fit its frame, never below a size that reads; only
+// in a portrait window, where the landscape layout leaves the lists a strip, may a name too
+// long even at the floor be cut at its frame, and it never spills past it.
+TEST_F(PlayerScreenshotTest, EveryLabelStaysInsideItsFrameAtEveryWindowSize) {
+    const struct {
+        const char* size;
+        int floor;
+        bool mayCut;
+    } sizes[] = {{"1920x1080", 16, false}, {"800x600", 10, false}, {"540x960", 10, true}};
+    for (const auto& s : sizes)
+        for (const char* name : kShots)
+            for (const LabelBox& l : Get(s.size, name).labels) {
+                SCOPED_TRACE(std::string(s.size) + " " + name + ": " + l.object + " '" + l.text +
+                             "'");
+                EXPECT_GE(l.px, s.floor);
+                EXPECT_TRUE(!l.cut || (s.mayCut && l.px == s.floor));
+                EXPECT_GE(l.extent.x, l.frame.x);
+                EXPECT_GE(l.extent.y, l.frame.y);
+                EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
+                EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+            }
 }
 
 TEST_F(PlayerScreenshotTest, TheDeveloperLayerShowsOnlyWhenAskedFor) {

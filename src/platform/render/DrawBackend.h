@@ -28,14 +28,18 @@ struct FRect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
-// Where a text went: the extent of its ink (its lines' boxes) and the type size used.
+// Where a text went: the extent of its ink (its lines' boxes) and the type size used; cut
+// when it did not fit even at the floor and shows only as far as its frame.
 struct TextFit {
     Rect extent;
     int pixels = 0;
+    bool cut = false;
 };
 
-// Type is never drawn smaller than this.
+// Type is never drawn smaller than this on a screen of the reference size or larger.
 constexpr int kMinTextPixels = 16;
+// Nor than this on any screen: smaller UIs lower the floor with their scale down to it.
+constexpr int kLeastTextPixels = 10;
 
 enum class Blend { Alpha, Add };
 
@@ -53,9 +57,8 @@ class DrawBackend {
     // The part `src` (in the sprite's pixels) of it, stretched over `dst`.
     virtual void DrawSpritePart(const Sprite& sprite, Rect src, Rect dst, Color tint) = 0;
     // Text centred in `box` over a dark outline that keeps it readable on any backdrop: at
-    // `size` or smaller down to kMinTextPixels, on two lines split at a space when one will
-    // not fit.
-    virtual TextFit DrawText(const std::string& text, Rect box, int size, Color c) = 0;
+    // `size` or smaller down to `least`, on two lines split at a space when one will not fit.
+    virtual TextFit DrawText(const std::string& text, Rect box, int size, int least, Color c) = 0;
     virtual void DrawLine(Point a, Point b, float width, Color c) = 0;
     // Corners rounded to `radius` (clamped to half the shorter side: a disc or a pill).
     virtual void FillRoundRect(FRect r, float radius, Color c) = 0;

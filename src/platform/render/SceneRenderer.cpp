@@ -113,7 +113,7 @@ void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
 
 void SceneRenderer::PaintOverlays(bool torchOn, bool paused) {
     PaintLampAndToasts(torchOn);
-    if (paused) PaintSign("Paused", std::max(kMinTextPixels, height_ / 40));
+    if (paused) PaintSign("Paused", std::max(TextFloor(), height_ / 40));
 }
 
 void SceneRenderer::PaintLampAndToasts(bool torchOn) {
@@ -136,8 +136,38 @@ void SceneRenderer::PaintSign(const std::string& sign, int size) {
 
 TextFit SceneRenderer::Caption(const std::string& object, const std::string& text, Rect box,
                                int size, Color c) {
-    const TextFit fit = out_->DrawText(text, box, size, c);
-    labels_.push_back({object, text, box, fit.extent, fit.pixels});
+    const TextFit fit = FitText(text, box, size, c);
+    labels_.push_back({object, text, box, fit.extent, fit.pixels, fit.cut});
+    return fit;
+}
+
+int SceneRenderer::TextFloor() const {
+    const int scaled = static_cast<int>(kMinTextPixels * uiScale_ + 0.5f);
+    return std::clamp(scaled, kLeastTextPixels, kMinTextPixels);
+}
+
+// A text that does not fit at the floor is cut at its frame rather than spill over what is
+// beside it.
+void SceneRenderer::ClipText(Rect frame) {
+    Rect cut = clipping_ ? Intersect(frame, clip_) : frame;
+    out_->SetClip(&cut);
+}
+
+void SceneRenderer::UnclipText() {
+    out_->SetClip(clipping_ ? &clip_ : nullptr);
+}
+
+TextFit SceneRenderer::FitText(const std::string& text, Rect frame, int size, Color c) {
+    ClipText(frame);
+    TextFit fit = out_->DrawText(text, frame, size, TextFloor(), c);
+    UnclipText();
+    const Rect e = fit.extent;
+    if (e.w > 0 && e.h > 0 &&
+        (e.x < frame.x || e.y < frame.y || e.x + e.w > frame.x + frame.w ||
+         e.y + e.h > frame.y + frame.h)) {
+        fit.extent = Intersect(e, frame);
+        fit.cut = true;
+    }
     return fit;
 }
 
@@ -273,29 +303,31 @@ void SceneRenderer::DrawLabel(GameObject& o, Rect r, bool onButton) {
         color = {0.12f, 0.09f, 0.03f, alpha_};
     }
     const std::string& text = label->text();
-    TextFit fit{r, 0};
+    TextFit fit{r, 0, false};
     if (text.find('\n') == std::string::npos) {
-        fit = out_->DrawText(text, r, asked, color);
+        fit = FitText(text, r, asked, color);
     } else {
         // One line under the other from the top, as many as fit.
-        fit.pixels = std::max(kMinTextPixels, asked);
+        ClipText(r);
+        fit.pixels = std::max(TextFloor(), asked);
         const int lineH = std::max(1, fit.pixels * 5 / 4);
         std::size_t begin = 0;
         int bottom = r.y;
         for (int y = r.y; begin <= text.size() && y + lineH <= r.y + r.h; y += lineH) {
             const std::size_t end = std::min(text.find('\n', begin), text.size());
             out_->DrawText(text.substr(begin, end - begin), {r.x + 4, y, r.w - 8, lineH},
-                           fit.pixels, color);
+                           fit.pixels, TextFloor(), color);
             begin = end + 1;
             bottom = y + lineH;
         }
+        UnclipText();
         fit.extent = {r.x + 4, r.y, r.w - 8, bottom - r.y};
     }
     if (onButton) {
         if (const auto* b = o.GetComponent<UIButton>(); b && b->buttonName == kFireButton)
             fireLabel_ = text;
     }
-    labels_.push_back({o.name(), text, r, fit.extent, fit.pixels});
+    labels_.push_back({o.name(), text, r, fit.extent, fit.pixels, fit.cut});
 }
 
 void SceneRenderer::PaintWorld(GameObject& o, Vec3 world, float scale) {
@@ -512,7 +544,8 @@ std::string SceneRenderer::LabelsJson() const {
         AppendRect(out, l.frame);
         out += ",\"extent\":";
         AppendRect(out, l.extent);
-        out += ",\"px\":" + std::to_string(l.pixels) + "}";
+        out += ",\"px\":" + std::to_string(l.pixels);
+        out += l.cut ? ",\"cut\":true}" : ",\"cut\":false}";
         out += i + 1 < labels_.size() ? ",\n" : "\n";
     }
     out += "]\n";

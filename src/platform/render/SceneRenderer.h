@@ -74,10 +74,11 @@ class SceneRenderer {
         Rect frame;
         Rect extent;
         int pixels;  // the type size the text was drawn at
+        bool cut;    // too long for its frame even at the floor, and cut at it
     };
     // The labels of the last Draw, toasts and signs among them.
     const std::vector<DrawnLabel>& labels() const { return labels_; }
-    // The same, as a JSON array of {object, text, frame, extent, px}.
+    // The same, as a JSON array of {object, text, frame, extent, px, cut}.
     std::string LabelsJson() const;
 
   protected:
@@ -107,6 +108,9 @@ class SceneRenderer {
     // pixel).
     Rect content() const { return content_; }
     float uiScale() const { return uiScale_; }
+    // The smallest type this screen draws: kMinTextPixels at the reference scale and above,
+    // lowered with the scale down to kLeastTextPixels.
+    int TextFloor() const;
     // Where a toast `w` by `h` pixels goes, centred across: above the bottom row of controls
     // and the banner's strip, or else in the first band down the screen that no button or
     // picker drawn this frame overlaps.
@@ -121,6 +125,11 @@ class SceneRenderer {
     void DrawButtonState(const UIButton& button, Rect r, Color tint);
     void DrawSlider(float fraction, Rect r);
     void DrawLabel(GameObject& o, Rect r, bool onButton);
+    // Text drawn with the screen's floor and cut at `frame` (within any clip in force), the
+    // extent reported as what shows.
+    TextFit FitText(const std::string& text, Rect frame, int size, Color c);
+    void ClipText(Rect frame);
+    void UnclipText();
     void DrawBlade(const GlowLine& line, Vec3 world, float scale);
     void DrawParticles(const ParticleSystem& ps, Vec3 world, float scale);
     void DrawPicker(const ColorPicker& picker, Rect r);

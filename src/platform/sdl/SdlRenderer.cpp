@@ -245,10 +245,12 @@ void SdlRenderer::SoftQuad(SDL_FPoint a, SDL_FPoint b, float width, Color c) {
 
 // ---- text -----------------------------------------------------------------------------
 
-render::TextFit SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, Color color) {
+render::TextFit SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, int least,
+                                      Color color) {
     const render::Rect none{r.x + r.w / 2, r.y + r.h / 2, 0, 0};
     if (text.empty()) return {none, 0};
-    size = std::max(kMinTextPixels, size);
+    least = std::max(1, least);
+    size = std::max(least, size);
 
     // The largest size from the asked one down to the minimum at which the text fits on one
     // line, in the bold face or else the narrower plain one; failing that, on two lines split
@@ -266,13 +268,13 @@ render::TextFit SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int s
         return widest <= r.w && total <= r.h;
     };
     auto largest = [&](const std::vector<std::string>& ls, int& s, bool& p) {
-        for (s = size; s >= kMinTextPixels; --s)
+        for (s = size; s >= least; --s)
             for (const bool face : {false, true})
                 if (fits(ls, s, face)) {
                     p = face;
                     return true;
                 }
-        s = kMinTextPixels;
+        s = least;
         p = true;
         return false;
     };
@@ -377,8 +379,8 @@ void SdlRenderer::Screen::DrawSpritePart(const Sprite& sprite, render::Rect src,
 }
 
 render::TextFit SdlRenderer::Screen::DrawText(const std::string& text, render::Rect box, int size,
-                                              Color c) {
-    return o_.DrawText(text, ToSdl(box), size, c);
+                                              int least, Color c) {
+    return o_.DrawText(text, ToSdl(box), size, least, c);
 }
 
 void SdlRenderer::Screen::SoftDisc(Vec2 centre, float radius, Color c) {
@@ -449,7 +451,7 @@ void SdlRenderer::PaintKeyHints(int size) {
         screen_.FillRoundRect({static_cast<float>(tag.x), static_cast<float>(tag.y),
                                static_cast<float>(tag.w), static_cast<float>(tag.h)},
                               static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
-        DrawText("Back", tag, size, {1, 1, 1, 1});
+        DrawText("Back", tag, size, kMinTextPixels, {1, 1, 1, 1});
     }
 }
 

@@ -53,7 +53,7 @@ class SdlRenderer : public render::SceneRenderer {
         void DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) override;
         void DrawSpritePart(const Sprite& sprite, render::Rect src, render::Rect dst,
                             Color tint) override;
-        render::TextFit DrawText(const std::string& text, render::Rect box, int size,
+        render::TextFit DrawText(const std::string& text, render::Rect box, int size, int least,
                                  Color c) override;
         void DrawLine(render::Point a, render::Point b, float width, Color c) override;
         void SetClip(const render::Rect* r) override;
@@ -69,7 +69,7 @@ class SdlRenderer : public render::SceneRenderer {
     void PaintOverlays(bool torchOn, bool paused) override;
     void PaintKeyHints(int size);
 
-    render::TextFit DrawText(const std::string& text, SDL_Rect r, int size, Color color);
+    render::TextFit DrawText(const std::string& text, SDL_Rect r, int size, int least, Color color);
     // `plain`: the regular face, narrower than the bold one that is tried first.
     SDL_Texture* TextTexture(const std::string& text, int size, bool plain, int& w, int& h);
 

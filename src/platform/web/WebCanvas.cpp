@@ -140,7 +140,7 @@ EM_JS(void, wc_text, (const char* text, int x, int y, int w, int h, int size, in
     const t = UTF8ToString(text);
     const colour = "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
                    Math.round(b * 255) + "," + (Math.round(a * 64) / 64) + ")";
-    const key = t + "\u001f" + w + "x" + h + "\u001f" + size + "\u001f" + colour;
+    const key = t + "\u001f" + w + "x" + h + "\u001f" + size + "/" + least + "\u001f" + colour;
     if (!wc.texts) wc.texts = new Map();
     let e = wc.texts.get(key);
     if (!e) {
@@ -344,11 +344,13 @@ void WebCanvas::DrawSpritePart(const Sprite& sprite, render::Rect src, render::R
               tint.a);
 }
 
-render::TextFit WebCanvas::DrawText(const std::string& text, render::Rect box, int size, Color c) {
+render::TextFit WebCanvas::DrawText(const std::string& text, render::Rect box, int size, int least,
+                                    Color c) {
     if (text.empty()) return {{box.x + box.w / 2, box.y + box.h / 2, 0, 0}, 0};
     int out[5] = {};
-    wc_text(text.c_str(), box.x, box.y, box.w, box.h, std::max(size, render::kMinTextPixels),
-            render::kMinTextPixels, c.r, c.g, c.b, c.a, out);
+    least = std::max(1, least);
+    wc_text(text.c_str(), box.x, box.y, box.w, box.h, std::max(size, least), least, c.r, c.g, c.b,
+            c.a, out);
     return {{out[0], out[1], out[2], out[3]}, out[4]};
 }
 

@@ -22,7 +22,8 @@ class WebCanvas final : public render::DrawBackend {
     void DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) override;
     void DrawSpritePart(const Sprite& sprite, render::Rect src, render::Rect dst,
                         Color tint) override;
-    render::TextFit DrawText(const std::string& text, render::Rect box, int size, Color c) override;
+    render::TextFit DrawText(const std::string& text, render::Rect box, int size, int least,
+                             Color c) override;
     void DrawLine(render::Point a, render::Point b, float width, Color c) override;
     void SetClip(const render::Rect* r) override;
     void FillRoundRect(render::FRect r, float radius, Color c) override;

@@ -27,7 +27,9 @@ class BlankScreen final : public DrawBackend {
     void SetBlend(Blend) override {}
     void FillRect(Rect, Color) override {}
     void DrawSprite(const Sprite&, Rect, Color) override {}
-    TextFit DrawText(const std::string&, Rect box, int size, Color) override { return {box, size}; }
+    TextFit DrawText(const std::string&, Rect box, int size, int, Color) override {
+        return {box, size};
+    }
     void SetClip(const Rect*) override {}
     void DrawSpritePart(const Sprite&, Rect, Rect, Color) override {}
     void DrawLine(Point, Point, float, Color) override {}

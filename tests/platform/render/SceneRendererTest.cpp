@@ -39,7 +39,7 @@ class RecordingBackend final : public DrawBackend {
     void DrawSprite(const Sprite& s, Rect dst, Color c) override {
         calls.push_back({"sprite", dst, s.name, blend_, c});
     }
-    TextFit DrawText(const std::string& text, Rect box, int size, Color c) override {
+    TextFit DrawText(const std::string& text, Rect box, int size, int, Color c) override {
         calls.push_back({"text", box, text, blend_, c});
         return {box, size};
     }
@@ -347,7 +347,7 @@ TEST(SceneRendererAdTest, TheAdsCloseButtonClearsTheTorchLamp) {
         void SetBlend(Blend) override {}
         void FillRect(Rect r, Color) override { fills.push_back(r); }
         void DrawSprite(const Sprite&, Rect, Color) override {}
-        TextFit DrawText(const std::string&, Rect box, int size, Color) override {
+        TextFit DrawText(const std::string&, Rect box, int size, int, Color) override {
             return {box, size};
         }
         void FillRoundRect(FRect r, float, Color) override {
