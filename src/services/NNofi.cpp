@@ -15,10 +15,16 @@ using platform::DateTime;
 void NNofi::Start() {
     platform::SettingsStore* store = platform::SettingsStore::Current();
     const platform::WallClock& clock = engine().clock();
-    const std::int64_t offset = platform::LocalNotifications::UtcOffsetTicks(clock);
 
+    // A local code holds its instant: it reads back with the offset in force at that instant.
     const std::string stored = store ? store->GetString(kKey, "0") : "0";
-    const DateTimeCode::DecodedText decoded = DateTimeCode::DecodeText(stored, offset);
+    std::int64_t storedOffset = 0;
+    if (const auto code = DateTimeCode::ParseDecimal(stored)) {
+        const auto instant =
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(*code) & DateTimeCode::kTicksMask);
+        storedOffset = clock.UtcOffsetSecondsAt({instant}) * DateTime::kTicksPerSecond;
+    }
+    const DateTimeCode::DecodedText decoded = DateTimeCode::DecodeText(stored, storedOffset);
     switch (decoded.problem) {
         case DateTimeCode::TextProblem::None:
             break;
@@ -45,6 +51,8 @@ void NNofi::Start() {
     DateTime next = now.AddSeconds(static_cast<double>(nextMin) * 60.0);
     if (next.ticks > DateTimeCode::kMaxTicks) next.ticks = DateTimeCode::kMaxTicks;
     if (next.ticks < 0) next.ticks = 0;
+    // The offset of that day, not today's: a daylight-saving change may lie between.
+    const std::int64_t offset = platform::LocalNotifications::UtcOffsetTicksAt(clock, next);
     if (store) store->SetString(kKey, std::to_string(DateTimeCode::EncodeLocal(next, offset)));
     ScheduleNotificationForiOSWithMessage(message(), next);
 }

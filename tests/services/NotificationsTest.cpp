@@ -143,6 +143,34 @@ TEST_F(NotificationsTest, NnofiIsWrittenOnFirstLaunchAndKeptOnTheSameDay) {
     EXPECT_TRUE(SameSecond(StoredLocal(), DateTime::FromCivil(2026, 1, 3, 20, 0, 0)));
 }
 
+// A day ahead lies across the change to summer time: the code holds the instant of 13:00
+// summer time (11:00 UTC), and reads back as 13:00, whatever today's offset is.
+TEST_F(NotificationsTest, NnofiUsesTheOffsetOfTheDayItNames) {
+    SetClock(DateTime::FromCivil(2026, 3, 28, 12, 0, 0), 1);  // 13:00 winter time
+    Clock().AddOffsetChange(DateTime::FromCivil(2026, 3, 29, 1, 0, 0), 2 * 3600);
+    const DateTime dueLocal = DateTime::FromCivil(2026, 3, 29, 13, 0, 0);
+    NNofi& first = Nofi();
+    Step(1);
+    const auto code = static_cast<std::uint64_t>(std::stoll(Stored()));
+    const DateTime instant{static_cast<std::int64_t>(code & platform::DateTimeCode::kTicksMask)};
+    EXPECT_TRUE(SameSecond(instant, DateTime::FromCivil(2026, 3, 29, 11, 0, 0)))
+        << instant.ToIso8601();
+    ASSERT_TRUE(notifications.pending());
+    EXPECT_TRUE(SameSecond(notifications.pending()->localTime, dueLocal));
+    engine.DestroyImmediate(first.gameObject());
+
+    // Read back on the same day: still due at 13:00 summer time, not at 12:00.
+    notifications.Cancel();
+    trace.Clear();
+    Clock().Set(DateTime::FromCivil(2026, 3, 28, 14, 0, 0));
+    Nofi();
+    Step(1);
+    EXPECT_FALSE(Logged("Set Nofi"));
+    ASSERT_TRUE(notifications.pending());
+    EXPECT_TRUE(SameSecond(notifications.pending()->localTime, dueLocal))
+        << notifications.pending()->localTime.ToIso8601();
+}
+
 TEST_F(NotificationsTest, AStoredTextThatIsNoDateCodeIsTreatedAsAbsent) {
     SetClock(DateTime::FromCivil(2026, 1, 1, 12, 0, 0), 7);
     const struct {

@@ -1,5 +1,6 @@
 #include "platform/core/WallClock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -104,6 +105,31 @@ std::string DateTime::ToIso8601() const {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, mo, d, h, mi, s);
     return buf;
+}
+
+std::int64_t WallClock::UtcOffsetSecondsAtLocal(DateTime local) const {
+    // Two steps from the offset at "local read as UTC" settle on the offset of the instant
+    // the local time names (offsets are under a day, changes far apart).
+    std::int64_t offset = UtcOffsetSecondsAt(local);
+    for (int i = 0; i < 2; ++i)
+        offset = UtcOffsetSecondsAt({local.ticks - offset * DateTime::kTicksPerSecond});
+    return offset;
+}
+
+std::int64_t ManualClock::UtcOffsetSecondsAt(DateTime utc) const {
+    std::int64_t offset = offsetSeconds_;
+    for (const auto& [from, seconds] : changes_) {
+        if (from > utc.ticks) break;
+        offset = seconds;
+    }
+    return offset;
+}
+
+void ManualClock::AddOffsetChange(DateTime fromUtc, std::int64_t offsetSeconds) {
+    const auto at = std::upper_bound(
+        changes_.begin(), changes_.end(), fromUtc.ticks,
+        [](std::int64_t t, const std::pair<std::int64_t, std::int64_t>& c) { return t < c.first; });
+    changes_.insert(at, {fromUtc.ticks, offsetSeconds});
 }
 
 }  // namespace platform

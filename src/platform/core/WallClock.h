@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +35,12 @@ class WallClock {
     virtual ~WallClock() = default;
     virtual DateTime UtcNow() const = 0;
     virtual DateTime LocalNow() const = 0;
+    // Local minus UTC, in seconds, at the instant `utc`, by the zone's rules for that moment:
+    // across a daylight-saving change it is not today's offset.
+    virtual std::int64_t UtcOffsetSecondsAt(DateTime utc) const = 0;
+    // The offset in force at the local time `local`: the instant it names is found from the
+    // offset at that instant. A time skipped or repeated by a change gets one of its two.
+    std::int64_t UtcOffsetSecondsAtLocal(DateTime local) const;
     // The engine calls this each frame with the unscaled frame time.
     virtual void Advance(double /*seconds*/) {}
 };
@@ -42,10 +50,18 @@ class ManualClock final : public WallClock {
   public:
     explicit ManualClock(DateTime utc = DateTime::FromCivil(2026, 1, 1, 12, 0, 0),
                          std::int64_t localOffsetSeconds = 0)
-        : utcTicks_(utc.ticks), offsetTicks_(localOffsetSeconds * DateTime::kTicksPerSecond) {}
+        : utcTicks_(utc.ticks), offsetSeconds_(localOffsetSeconds) {}
 
     DateTime UtcNow() const override { return {utcTicks_ + remainder()}; }
-    DateTime LocalNow() const override { return {UtcNow().ticks + offsetTicks_}; }
+    DateTime LocalNow() const override {
+        const DateTime utc = UtcNow();
+        return {utc.ticks + UtcOffsetSecondsAt(utc) * DateTime::kTicksPerSecond};
+    }
+    // The offset given at construction, then the table's changes.
+    std::int64_t UtcOffsetSecondsAt(DateTime utc) const override;
+    // From the instant `fromUtc` on, local time is `offsetSeconds` ahead of UTC (a daylight-
+    // saving change, say); the table is kept in order of its instants.
+    void AddOffsetChange(DateTime fromUtc, std::int64_t offsetSeconds);
     void Advance(double seconds) override { elapsed_ += seconds; }
     void Set(DateTime utc) {
         utcTicks_ = utc.ticks;
@@ -57,7 +73,8 @@ class ManualClock final : public WallClock {
         return static_cast<std::int64_t>(elapsed_ * static_cast<double>(DateTime::kTicksPerSecond));
     }
     std::int64_t utcTicks_;
-    std::int64_t offsetTicks_;
+    std::int64_t offsetSeconds_;
+    std::vector<std::pair<std::int64_t, std::int64_t>> changes_;  // (from UTC tick, offset s)
     double elapsed_ = 0.0;
 };
 

@@ -27,4 +27,13 @@ DateTime SystemClock::LocalNow() const {
     return {UtcNow().ticks + offset * DateTime::kTicksPerSecond};
 }
 
+std::int64_t SystemClock::UtcOffsetSecondsAt(DateTime utc) const {
+    std::int64_t seconds = (utc.ticks - kUnixEpochTicks) / DateTime::kTicksPerSecond;
+    if ((utc.ticks - kUnixEpochTicks) % DateTime::kTicksPerSecond < 0) --seconds;
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return 0;
+    return static_cast<std::int64_t>(local.tm_gmtoff);
+}
+
 }  // namespace platform::sdl

@@ -9,6 +9,7 @@ class SystemClock final : public WallClock {
   public:
     DateTime UtcNow() const override;
     DateTime LocalNow() const override;
+    std::int64_t UtcOffsetSecondsAt(DateTime utc) const override;  // the system's zone rules
 };
 
 }  // namespace platform::sdl

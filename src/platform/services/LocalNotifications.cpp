@@ -57,15 +57,12 @@ void LocalNotifications::Check(std::uint64_t generation) {
     TraceEvent("notification")
         .Str("title", n.title)
         .Str("message", n.message)
-        .Str("time", LocalIso8601(n.localTime, UtcOffsetTicks(engine->clock())));
+        .Str("time", LocalIso8601(n.localTime, UtcOffsetTicksAt(engine->clock(), n.localTime)));
     if (sink_) sink_->Post(n);
 }
 
-std::int64_t LocalNotifications::UtcOffsetTicks(const WallClock& clock) {
-    constexpr std::int64_t kMinute = 60 * DateTime::kTicksPerSecond;
-    const std::int64_t raw = clock.LocalNow().ticks - clock.UtcNow().ticks;
-    const std::int64_t half = raw < 0 ? -kMinute / 2 : kMinute / 2;
-    return (raw + half) / kMinute * kMinute;
+std::int64_t LocalNotifications::UtcOffsetTicksAt(const WallClock& clock, DateTime local) {
+    return clock.UtcOffsetSecondsAtLocal(local) * DateTime::kTicksPerSecond;
 }
 
 std::string LocalNotifications::LocalIso8601(DateTime local, std::int64_t offsetTicks) {

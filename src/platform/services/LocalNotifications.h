@@ -47,9 +47,9 @@ class LocalNotifications {
     // One sink at a time (null removes it); the caller keeps it alive while set.
     void SetSink(NotificationSink* sink) { sink_ = sink; }
 
-    // Local minus UTC of the engine's clock, rounded to the minute (two readings of a real
-    // clock are a few microseconds apart).
-    static std::int64_t UtcOffsetTicks(const WallClock& clock);
+    // Local minus UTC in force at the local time `local`, by the clock's zone rules for that
+    // moment (not today's offset when a daylight-saving change lies between).
+    static std::int64_t UtcOffsetTicksAt(const WallClock& clock, DateTime local);
     // "2026-01-02T19:00:00+07:00", or "...Z" for a zero offset.
     static std::string LocalIso8601(DateTime local, std::int64_t utcOffsetTicks);
 

@@ -14,6 +14,9 @@ constexpr std::int64_t kUnixEpochTicks = 621355968000000000LL;
 EM_JS(int, wk_offset_minutes, (), {
     return -new Date().getTimezoneOffset();
 });
+EM_JS(int, wk_offset_minutes_at, (double unixMs), {
+    return -new Date(unixMs).getTimezoneOffset();
+});
 // clang-format on
 
 }  // namespace
@@ -27,6 +30,11 @@ DateTime WebClock::UtcNow() const {
 DateTime WebClock::LocalNow() const {
     return {UtcNow().ticks +
             static_cast<std::int64_t>(wk_offset_minutes()) * 60 * DateTime::kTicksPerSecond};
+}
+
+std::int64_t WebClock::UtcOffsetSecondsAt(DateTime utc) const {
+    const double unixMs = static_cast<double>(utc.ticks - kUnixEpochTicks) / 10000.0;
+    return static_cast<std::int64_t>(wk_offset_minutes_at(unixMs)) * 60;
 }
 
 }  // namespace platform::web

@@ -10,6 +10,7 @@ class WebClock final : public WallClock {
   public:
     DateTime UtcNow() const override;
     DateTime LocalNow() const override;
+    std::int64_t UtcOffsetSecondsAt(DateTime utc) const override;  // the page's time zone
 };
 
 }  // namespace platform::web

@@ -113,5 +113,24 @@ TEST_F(WallClockEngineTest, ManualClockMovesWithUnscaledFrameTime) {
     EXPECT_EQ(manual.UtcNow(), later.AddSeconds(0.5));
 }
 
+// The test clock's offsets come from its table: a change takes effect at its instant, for
+// the clock's own local time and for any instant or local time asked about.
+TEST_F(WallClockEngineTest, ManualClockOffsetsFollowItsTable) {
+    const DateTime change = DateTime::FromCivil(2026, 3, 29, 1, 0, 0);
+    engine.SetClock(std::make_unique<ManualClock>(change.AddSeconds(-1.0), 3600));
+    auto& clock = static_cast<ManualClock&>(engine.clock());
+    clock.AddOffsetChange(DateTime::FromCivil(2026, 10, 25, 1, 0, 0), 3600);
+    clock.AddOffsetChange(change, 7200);  // out of order: kept in order of instants
+
+    EXPECT_EQ(clock.LocalNow().ToIso8601(), "2026-03-29T01:59:59Z");
+    Step(2, 0.5f);
+    EXPECT_EQ(clock.LocalNow().ToIso8601(), "2026-03-29T03:00:00Z") << "the hour skipped";
+    EXPECT_EQ(clock.UtcOffsetSecondsAt(DateTime::FromCivil(2026, 1, 1)), 3600);
+    EXPECT_EQ(clock.UtcOffsetSecondsAt(DateTime::FromCivil(2026, 7, 1)), 7200);
+    EXPECT_EQ(clock.UtcOffsetSecondsAt(DateTime::FromCivil(2026, 12, 1)), 3600);
+    EXPECT_EQ(clock.UtcOffsetSecondsAtLocal(DateTime::FromCivil(2026, 3, 29, 1, 30)), 3600);
+    EXPECT_EQ(clock.UtcOffsetSecondsAtLocal(DateTime::FromCivil(2026, 3, 29, 3, 30)), 7200);
+}
+
 }  // namespace
 }  // namespace platform
