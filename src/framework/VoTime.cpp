@@ -214,7 +214,13 @@ void VoTime::Book<Pair, Entry>::Rebuild() {
         fresh = lists.back().get();
     }
     fresh->reserve(map.size());
-    map.ForEach([&](const VoidDelegate&, Pair* p) { fresh->push_back(EntryOf(p)); });
+    map.ForEach([&](const VoidDelegate&, Pair* p) {
+        Entry* e = EntryOf(p);
+        if (!fresh->empty() && fresh->back().first + fresh->back().count == e)
+            ++fresh->back().count;
+        else
+            fresh->push_back({e, 1});
+    });
     List* old = snapshot;
     snapshot = fresh;
     // A pass walking the old list keeps walking it until it ends.
@@ -232,7 +238,10 @@ template <typename F>
 void VoTime::Book<Pair, Entry>::Walk(F&& f) {
     const List* list = snapshot;
     walking.push_back(list);
-    for (std::size_t i = 0; i < list->size(); ++i) f((*list)[i]);
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Run run = (*list)[i];
+        for (std::size_t k = 0; k < run.count && i < list->size(); ++k) f(run.first + k);
+    }
     EndWalk();
 }
 
@@ -285,7 +294,10 @@ void VoTime::FramePass() {
     for (auto& s : timeSpaces) s.Update(dt);
 
     // Per lane: how its timers step (0 not at all, 1 by the gap, 2 every frame) and by how
-    // much. Only a callback can pause a space, so the table is read again after each firing.
+    // much. A lane that does not step by the gap adds 0, which leaves the record as it was, so
+    // the walk adds and compares for every record and consults `how` only when one is due (an
+    // every-frame timer's gap and accumulated time are both 0, so it always is). Only a
+    // callback can pause a space, so the tables are filled again after each firing.
     std::uint8_t how[16];
     float step[16];
     auto pausedMask = [&] {
@@ -301,34 +313,35 @@ void VoTime::FramePass() {
             const bool runs = space >= 0 && space < kTimeSpaceCount &&
                               !timeSpaces[static_cast<std::size_t>(space)].IsPaused();
             how[lane] = !runs ? 0 : (lane & TimerPair::kEveryFrame) ? 2 : 1;
-            step[lane] = runs ? timeSpaces[static_cast<std::size_t>(space)].DeltaTime() : 0.0f;
+            step[lane] =
+                how[lane] == 1 ? timeSpaces[static_cast<std::size_t>(space)].DeltaTime() : 0.0f;
         }
     };
     fill();
     // The walked list is never reallocated during the walk (a rebuild fills another one) but
-    // RemoveAll may empty it in place: its end is read again after every callback.
+    // RemoveAll may empty it in place: its size is read again after every callback.
     const auto* list = timers_.snapshot;
     timers_.walking.push_back(list);
-    TimerPair::Hot* const* it = list->data();
-    TimerPair::Hot* const* end = it + list->size();
-    for (; it < end; ++it) {
-        TimerPair::Hot* h = *it;
-        const std::uint8_t lane = h->lane;
-        const std::uint8_t mode = how[lane];
-        if (mode == 1) [[likely]] {
-            h->currentGapInSeconds += step[lane];
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const auto run = (*list)[i];
+        TimerPair::Hot* h = run.first;
+        TimerPair::Hot* const end = h + run.count;
+        for (; h < end; ++h) {
+            h->currentGapInSeconds += step[h->lane];
             if (!(h->maxGapInSeconds <= h->currentGapInSeconds)) [[likely]]
                 continue;
-            timers_.PairOf(h)->Fire();
-        } else {
+            const std::uint8_t mode = how[h->lane];
             if (mode == 0) continue;
-            timers_.PairOf(h)->FireEveryFrame();
+            if (mode == 1)
+                timers_.PairOf(h)->Fire();
+            else
+                timers_.PairOf(h)->FireEveryFrame();
+            if (const unsigned now = pausedMask(); now != paused) {
+                paused = now;
+                fill();
+            }
+            if (list->empty()) break;
         }
-        if (const unsigned now = pausedMask(); now != paused) {
-            paused = now;
-            fill();
-        }
-        end = list->data() + list->size();
     }
     timers_.EndWalk();
 
@@ -502,8 +515,10 @@ void VoTime::RemoveFromObject(const platform::GameObject* referenceObject) {
 
 void VoTime::RemoveAll() {
     VoTime& t = Singleton();
-    for (TimerPair::Hot* h : *t.timers_.snapshot) h->lane = 0;
-    for (FlashPair* p : *t.flashes_.snapshot) p->isActive = false;
+    for (const auto& run : *t.timers_.snapshot)
+        for (std::size_t k = 0; k < run.count; ++k) run.first[k].lane = 0;
+    for (const auto& run : *t.flashes_.snapshot)
+        for (std::size_t k = 0; k < run.count; ++k) run.first[k].isActive = false;
     t.timers_.map.ForEach([&](const VoidDelegate&, TimerPair* p) {
         p->hot_->lane = 0;
         t.timers_.removed.push_back(p);
@@ -538,10 +553,10 @@ void VoTime::RemoveGameAndUITimers() {
 
 std::vector<VoTime::TimeInfo> VoTime::TimeInfoList() const {
     std::vector<TimeInfo> out;
-    out.reserve(timers_.snapshot->size());
-    for (TimerPair::Hot* h : *timers_.snapshot)
-        out.push_back(
-            const_cast<Book<TimerPair, TimerPair::Hot>&>(timers_).PairOf(h)->GetTimeInfo());
+    auto& book = const_cast<Book<TimerPair, TimerPair::Hot>&>(timers_);
+    for (const auto& run : *timers_.snapshot)
+        for (std::size_t k = 0; k < run.count; ++k)
+            out.push_back(book.PairOf(run.first + k)->GetTimeInfo());
     return out;
 }
 

@@ -185,11 +185,16 @@ class VoTime : public platform::Component {
     void OnDestroy() override;
 
   private:
-    // A map, its snapshots and its pairs. Snapshots list Entry records: the pairs themselves,
-    // or for timers their hot records.
+    // A map, its snapshots and its pairs. Snapshots list Entry records (the pairs themselves,
+    // or for timers their hot records) as runs of records adjacent in memory, so that a walk
+    // over pairs registered one after another streams them without a pointer per record.
     template <typename Pair, typename Entry>
     struct Book {
-        using List = std::vector<Entry*>;
+        struct Run {
+            Entry* first;
+            std::size_t count;
+        };
+        using List = std::vector<Run>;
         SlotMap<VoidDelegate, Pair*> map;
         List* snapshot = nullptr;
         std::vector<const List*> walking;  // lists being walked, outermost first; null for a
