@@ -3,6 +3,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/ui/Sprite.h"
 
@@ -88,6 +91,36 @@ EM_JS(int, wc_sprite_upload, (const unsigned* pixels, int w, int h), {
     cx.putImageData(img, 0, 0);
     Module.wc.sprites.push(canvas);
     return Module.wc.sprites.length - 1;
+});
+
+// The browser draws a sprite's SVG picture itself: once the image has loaded, it replaces the
+// sprite's canvas contents, so parts and tints keep working; until then, or if it never
+// loads, the sprite's own pixels stay. Tinted copies made from the old pixels are dropped.
+EM_JS(void, wc_sprite_vector, (int id, const char* text, float vx, float vy, float vw, float vh), {
+    const canvas = Module.wc.sprites[id];
+    if (!canvas) return;
+    const url = URL.createObjectURL(new Blob([UTF8ToString(text)], { type: "image/svg+xml" }));
+    const img = new Image();
+    img.onload = () => {
+        URL.revokeObjectURL(url);
+        const iw = img.naturalWidth, ih = img.naturalHeight;
+        if (!(iw > 0 && ih > 0)) return;
+        const whole = !(vw > 0 && vh > 0);
+        const cx = canvas.getContext("2d");
+        cx.clearRect(0, 0, canvas.width, canvas.height);
+        cx.imageSmoothingEnabled = true;
+        if (whole)
+            cx.drawImage(img, 0, 0, canvas.width, canvas.height);
+        else
+            cx.drawImage(img, vx, vy, vw, vh, 0, 0, canvas.width, canvas.height);
+        const wc = Module.wc;
+        if (wc.tinted)
+            for (const k of [...wc.tinted.keys()])
+                if (k.startsWith(id + ":")) wc.tinted.delete(k);
+        wc.vectors = (wc.vectors || 0) + 1;
+    };
+    img.onerror = () => URL.revokeObjectURL(url);
+    img.src = url;
 });
 
 EM_JS(void, wc_sprite, (int id, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
@@ -328,6 +361,14 @@ int WebCanvas::SpriteId(const Sprite& sprite) {
                           ok ? wc_sprite_upload(sprite.Pixels().data(), sprite.width, sprite.height)
                              : -1)
                  .first;
+        if (it->second >= 0 && !sprite.vectorPath.empty()) {
+            std::ifstream in(sprite.vectorPath, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+            if (in && !text.empty())
+                wc_sprite_vector(it->second, text.c_str(), sprite.vectorView[0],
+                                 sprite.vectorView[1], sprite.vectorView[2], sprite.vectorView[3]);
+        }
     }
     return it->second;
 }

@@ -1,5 +1,6 @@
 // The scene's draw calls on the page's <canvas> through its 2D context. Sprites become
-// offscreen canvases once; a tint other than white is multiplied in on a scratch canvas.
+// offscreen canvases once (a sprite's SVG picture, drawn by the browser, replaces its pixels
+// once loaded); a tint other than white is multiplied in on a scratch canvas.
 // Soft light is one round blob per colour (kept, as the colours of a scene are few), drawn
 // with the "lighter" operation.
 #pragma once
