@@ -21,6 +21,17 @@ class SettingsMedium {
     virtual std::string KeepAside(std::string& error) = 0;
     // How the log names it, e.g. "localStorage 'weaponsim.settings'".
     virtual std::string Name() const = 0;
+
+    // How the problem reads when Read fails with `error`, after Name().
+    virtual std::string ReadProblem(const std::string& error) const {
+        return "cannot be read: " + error;
+    }
+    // False, with `error` set, when what is in the place must never be written over.
+    virtual bool CheckWritable(std::string& /*error*/) { return true; }
+    // False when the stored text is gone, so there is nothing left to keep aside.
+    virtual bool HoldsText() { return true; }
+    // Why a save is refused while damaged text could not be kept aside.
+    virtual std::string StillInPlace() const { return "a damaged copy is still in its place"; }
 };
 
 }  // namespace platform

@@ -1,23 +1,15 @@
 #include "platform/core/SettingsStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
-#include "platform/core/ReplaceFile.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -210,13 +202,13 @@ bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
     return a == b;
 }
 
-std::string ErrnoText(int err) {
-    return std::strerror(err);
-}
-
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    if (file_.empty()) return;
+    fileMedium_ = std::make_unique<FileMedium>(file_);
+    medium_ = fileMedium_.get();
+}
 
 SettingsStore::SettingsStore(SettingsMedium& medium) : medium_(&medium) {}
 
@@ -300,100 +292,10 @@ void SettingsStore::Error(const std::string& msg) {
     if (errorSink_) errorSink_(msg);
 }
 
-void SettingsStore::MarkUnusable(const std::string& problem) {
-    fileProblem_ = "'" + file_.string() + "' " + problem;
-    Error("settings: " + fileProblem_ + "; it is left as it is and settings will not be saved");
-}
-
+// Text that cannot be read is left alone and never written over; damaged text is reported
+// and kept aside, and the store starts empty.
 void SettingsStore::Load() {
-    if (medium_) return LoadFromMedium();
-    if (file_.empty()) return;
-    values_.clear();
-    dirty_ = false;
-    damagedInPlace_ = false;
-    damage_.clear();
-    fileProblem_.clear();
-    try {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::file_status st = fs::status(file_, ec);
-        if (st.type() == fs::file_type::not_found) return;
-        if (ec) return MarkUnusable("cannot be read: " + ec.message());
-        if (st.type() != fs::file_type::regular) return MarkUnusable("is not a regular file");
-
-        const std::string path = file_.string();
-        // Non-blocking so that a FIFO swapped in since the check cannot hang the open.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            const int err = errno;
-            if (err == ENOENT) return;
-            return MarkUnusable("cannot be opened: " + ErrnoText(err));
-        }
-        struct stat fst {};
-        if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
-            ::close(fd);
-            return MarkUnusable("is not a regular file");
-        }
-        std::string text;
-        char buf[8192];
-        int err = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
-                text.append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                err = errno;
-                break;
-            }
-        }
-        ::close(fd);
-        if (err != 0) return MarkUnusable("cannot be read: " + ErrnoText(err));
-        Map parsed;
-        const std::string problem = Parse(text, parsed);
-        if (!problem.empty()) {
-            SetAside(problem);
-            return;
-        }
-        values_ = std::move(parsed);
-    } catch (const std::exception& e) {
-        values_.clear();
-        Error("settings: loading '" + file_.string() + "' failed: " + e.what());
-    }
-}
-
-void SettingsStore::SetAside(const std::string& problem) {
-    if (MoveAside(problem)) return;
-    damagedInPlace_ = true;
-    damage_ = problem;
-}
-
-bool SettingsStore::MoveAside(const std::string& problem) {
-    const std::string path = file_.string();
-    std::string aside;
-    for (int n = 0; n < 1000 && aside.empty(); ++n) {
-        std::string candidate = path + ".damaged";
-        if (n > 0) candidate.append(".").append(std::to_string(n));
-        std::error_code ec;
-        const auto type = std::filesystem::symlink_status(candidate, ec).type();
-        if (type == std::filesystem::file_type::not_found) aside = std::move(candidate);
-    }
-    if (!aside.empty() && std::rename(path.c_str(), aside.c_str()) == 0) {
-        Error("settings: '" + path + "' " + problem + "; kept it as '" + aside +
-              "' and started with empty settings");
-        return true;
-    }
-    const int err = errno;
-    Error("settings: '" + path + "' " + problem + "; could not move it aside (" +
-          (aside.empty() ? std::string("no free name") : ErrnoText(err)) +
-          "), so it will not be overwritten");
-    return false;
-}
-
-// The rules of the file store: text that cannot be read is left alone and never written
-// over; damaged text is reported and kept aside, and the store starts empty.
-void SettingsStore::LoadFromMedium() {
+    if (!medium_) return;
     values_.clear();
     dirty_ = false;
     damagedInPlace_ = false;
@@ -404,7 +306,7 @@ void SettingsStore::LoadFromMedium() {
         const std::optional<std::string> text = medium_->Read(error);
         if (!text) {
             if (error.empty()) return;
-            fileProblem_ = medium_->Name() + " cannot be read: " + error;
+            fileProblem_ = medium_->Name() + " " + medium_->ReadProblem(error);
             Error("settings: " + fileProblem_ +
                   "; it is left as it is and settings will not be saved");
             return;
@@ -413,7 +315,7 @@ void SettingsStore::LoadFromMedium() {
         const std::string problem = Parse(*text, parsed);
         if (problem.empty()) {
             values_ = std::move(parsed);
-        } else if (!KeepAsideInMedium(problem)) {
+        } else if (!KeepAside(problem)) {
             damagedInPlace_ = true;
             damage_ = problem;
         }
@@ -423,7 +325,7 @@ void SettingsStore::LoadFromMedium() {
     }
 }
 
-bool SettingsStore::KeepAsideInMedium(const std::string& problem) {
+bool SettingsStore::KeepAside(const std::string& problem) {
     std::string error;
     const std::string aside = medium_->KeepAside(error);
     if (!aside.empty()) {
@@ -436,98 +338,33 @@ bool SettingsStore::KeepAsideInMedium(const std::string& problem) {
     return false;
 }
 
-bool SettingsStore::SaveToMedium() {
+bool SettingsStore::Save() {
+    if (!medium_ || !dirty_) return true;
     lastSaveFailed_ = true;
     const std::string name = medium_->Name();
-    if (!fileProblem_.empty()) {
-        Error("settings: cannot save: " + fileProblem_);
-        return false;
-    }
-    if (damagedInPlace_) {
-        if (!KeepAsideInMedium(damage_)) {
-            Error("settings: cannot save " + name + ": a damaged copy is still in its place");
-            return false;
-        }
-        damagedInPlace_ = false;
-        damage_.clear();
-    }
-    std::string text;
-    std::string error;
-    try {
-        text = Serialize(values_);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (error.empty() && !medium_->Write(text, error) && error.empty()) error = "write failed";
-    if (!error.empty()) {
-        Error("settings: cannot save " + name + ": " + error);
-        return false;
-    }
-    dirty_ = false;
-    lastSaveFailed_ = false;
-    return true;
-}
-
-bool SettingsStore::Save() {
-    if (medium_ && dirty_) return SaveToMedium();
-    if (file_.empty() || !dirty_) return true;
-    lastSaveFailed_ = true;
-    const std::string path = file_.string();
-    auto fail = [&](const std::string& what, int err) {
-        Error("settings: cannot save '" + path + "': " + what + ": " + ErrnoText(err));
+    auto fail = [&](const std::string& why) {
+        Error("settings: cannot save " + name + ": " + why);
         return false;
     };
     if (!fileProblem_.empty()) {
         Error("settings: cannot save: " + fileProblem_);
         return false;
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(file_, ec);
-    const auto type = st.type();
-    if (type != fs::file_type::not_found && type != fs::file_type::none &&
-        type != fs::file_type::regular && type != fs::file_type::symlink) {
-        if (type == fs::file_type::directory) return fail("it is a directory", EISDIR);
-        Error("settings: cannot save '" + path + "': it is not a regular file");
-        return false;
-    }
+    std::string error;
+    if (!medium_->CheckWritable(error)) return fail(error);
     if (damagedInPlace_) {
         // The folder may have become writable since: try the move again.
-        if (st.type() == fs::file_type::not_found || MoveAside(damage_)) {
-            damagedInPlace_ = false;
-            damage_.clear();
-        } else {
-            return fail("a damaged file is still in its place", EEXIST);
-        }
+        if (medium_->HoldsText() && !KeepAside(damage_)) return fail(medium_->StillInPlace());
+        damagedInPlace_ = false;
+        damage_.clear();
     }
-
     std::string text;
     try {
         text = Serialize(values_);
     } catch (const std::exception& e) {
-        Error("settings: cannot save '" + path + "': " + e.what());
-        return false;
+        return fail(e.what());
     }
-
-    // A link is followed, so that it stays a link to the file it names.
-    fs::path target = file_;
-    for (int hops = 0; fs::is_symlink(target, ec); ++hops) {
-        fs::path next = fs::read_symlink(target, ec);
-        if (ec || hops == 40) return fail("following the link", ec ? ec.value() : ELOOP);
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    if (target != file_) {
-        const auto ts = fs::symlink_status(target, ec).type();
-        if (ts != fs::file_type::not_found && ts != fs::file_type::regular) {
-            Error("settings: cannot save '" + path + "': it links to '" + target.string() +
-                  "', which is not a regular file");
-            return false;
-        }
-    }
-    std::string step;
-    int err = 0;
-    if (!ReplaceFile(target.string(), text, step, err, *calls_)) return fail(step, err);
-
+    if (!medium_->Write(text, error)) return fail(error.empty() ? "write failed" : error);
     dirty_ = false;
     lastSaveFailed_ = false;
     return true;

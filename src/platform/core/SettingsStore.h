@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
 
 #include "platform/core/FileCalls.h"
+#include "platform/core/FileMedium.h"
 #include "platform/core/SettingsMedium.h"
 
 namespace platform {
@@ -62,7 +64,9 @@ class SettingsStore {
 
     const std::filesystem::path& File() const { return file_; }
     // The system calls a save makes (tests fail them); they must outlive the store.
-    void SetFileCalls(FileCalls& calls) { calls_ = &calls; }
+    void SetFileCalls(FileCalls& calls) {
+        if (fileMedium_) fileMedium_->SetCalls(calls);
+    }
 
     static SettingsStore* Current() { return current_; }
     void MakeCurrent() { current_ = this; }
@@ -80,17 +84,13 @@ class SettingsStore {
     template <class T>
     const T* Find(std::string_view key) const;
     void Put(std::string_view key, Value value);
-    void SetAside(const std::string& problem);
-    bool MoveAside(const std::string& problem);
-    void MarkUnusable(const std::string& problem);
     void Error(const std::string& msg);
-    void LoadFromMedium();
-    bool SaveToMedium();
-    bool KeepAsideInMedium(const std::string& problem);
+    bool KeepAside(const std::string& problem);
 
     static inline SettingsStore* current_ = nullptr;
 
     std::filesystem::path file_;
+    std::unique_ptr<FileMedium> fileMedium_;
     SettingsMedium* medium_ = nullptr;
     Map values_;
     bool dirty_ = false;
@@ -101,7 +101,6 @@ class SettingsStore {
     std::string fileProblem_;
     bool lastSaveFailed_ = false;
     std::function<void(const std::string&)> errorSink_;
-    FileCalls* calls_ = &FileCalls::System();
 };
 
 }  // namespace platform
