@@ -24,6 +24,7 @@ std::uint32_t GenerationOf(AudioMixer::Handle h) {
 AudioMixer::AudioMixer(int sampleRate, int leadFrames)
     : sampleRate_(std::max(8000, sampleRate)),
       lead_(std::clamp(leadFrames, 0, 1 << 15)),
+      stopFade_(std::max(1, static_cast<int>(kStopFadeSeconds * sampleRate_ + 0.5))),
       reverb_(sampleRate_) {
     busGain_.fill(1.0f);
     for (auto& e : ended_) e.store(0, std::memory_order_relaxed);
@@ -45,15 +46,19 @@ AudioMixer::Handle AudioMixer::Start(const AudioClip& clip, float pitch, bool lo
     if (frames <= 1 || clip.frequency <= 0 || clip.channels <= 0 || !std::isfinite(pitch) ||
         pitch == 0.0f)
         return 0;
-    int slot = -1;
-    for (int i = 0; i < kMaxVoices; ++i)
-        if (!IsPlaying((generation_[i] << 8) | static_cast<std::uint32_t>(i))) {
+    // A slot is free once the device has ended its voice: a stopped one still fades out.
+    // When none is, a fading voice gives way before a playing one, the oldest first.
+    int slot = -1, oldest = 0, oldestFading = -1;
+    for (int i = 0; i < kMaxVoices; ++i) {
+        if (ended_[i].load(std::memory_order_acquire) == generation_[i]) {
             slot = i;
             break;
         }
-    if (slot < 0)  // every voice busy: the one that started first gives way
-        slot = static_cast<int>(std::min_element(startOrder_.begin(), startOrder_.end()) -
-                                startOrder_.begin());
+        if (startOrder_[i] < startOrder_[oldest]) oldest = i;
+        if (!live_[i] && (oldestFading < 0 || startOrder_[i] < startOrder_[oldestFading]))
+            oldestFading = i;
+    }
+    if (slot < 0) slot = oldestFading >= 0 ? oldestFading : oldest;
     // Generations wrap within 24 bits and skip 0, so that no handle is 0.
     std::uint32_t gen = (generation_[slot] + 1) & 0xFFFFFFu;
     if (gen == 0) gen = 1;
@@ -163,9 +168,12 @@ void AudioMixer::Apply(const Command& c) {
             if (v.active && v.generation == c.generation) v.mix = c.mix;
             break;
         case Op::Stop:
-            if (v.active && v.generation == c.generation) {
+            if (!v.active || v.generation != c.generation || v.fadeLeft > 0) break;
+            if (v.fresh || v.delayFrames > 0) {  // not heard yet: nothing to fade
                 v.active = false;
                 ended_[c.slot].store(v.generation, std::memory_order_release);
+            } else {
+                v.fadeLeft = stopFade_;
             }
             break;
         case Op::BusGain:
@@ -182,11 +190,24 @@ void AudioMixer::MixVoice(Voice& v, float* block, int slot) {
         v.right = right;
         v.fresh = false;
     }
-    // Gains glide across the block, so a change of volume or pan does not click.
-    const float dl = (left - v.left) / kBlockFrames, dr = (right - v.right) / kBlockFrames;
+    // Gains glide across the block, so a change of volume or pan does not click. A stopped
+    // voice's gains fall instead, in a straight line to nothing over what is left of its fade.
+    int end = kBlockFrames;
+    bool faded = false;  // the fade ends within this block
     float gl = v.left, gr = v.right;
-    v.left = left;
-    v.right = right;
+    float dl = (left - v.left) / kBlockFrames, dr = (right - v.right) / kBlockFrames;
+    if (v.fadeLeft > 0) {
+        end = std::min(kBlockFrames, v.fadeLeft);
+        dl = -gl / static_cast<float>(v.fadeLeft);
+        dr = -gr / static_cast<float>(v.fadeLeft);
+        v.fadeLeft -= end;
+        faded = v.fadeLeft == 0;
+        v.left = v.fadeLeft > 0 ? gl + dl * static_cast<float>(end) : 0.0f;
+        v.right = v.fadeLeft > 0 ? gr + dr * static_cast<float>(end) : 0.0f;
+    } else {
+        v.left = left;
+        v.right = right;
+    }
 
     int i = 0;
     if (v.delayFrames > 0) {
@@ -199,14 +220,14 @@ void AudioMixer::MixVoice(Voice& v, float* block, int slot) {
     const double length = static_cast<double>(v.frames);
     const int ch = v.channels;
     const float perChannel = 1.0f / static_cast<float>(ch);
-    while (i < kBlockFrames) {
+    while (i < end) {
         // The common case, a mono clip played forwards away from its end, runs without the
         // wrap and end checks: as many frames as stay clear of the last sample.
         if (ch == 1 && v.step > 0.0 && v.position >= 0.0 && v.position < last) {
             // A hair short, so that rounding never reaches the last sample.
             const double room = (static_cast<double>(last) - v.position) / v.step - 1e-6;
-            int run = room >= kBlockFrames ? kBlockFrames - i : static_cast<int>(room);
-            if (run > kBlockFrames - i) run = kBlockFrames - i;
+            int run = room >= kBlockFrames ? end - i : static_cast<int>(room);
+            if (run > end - i) run = end - i;
             if (run > 0) {
                 const float* src = v.samples;
                 double pos = v.position;
@@ -256,6 +277,7 @@ void AudioMixer::MixVoice(Voice& v, float* block, int slot) {
         gl += dl;
         gr += dr;
     }
+    if (faded) v.active = false;
     if (!v.active) ended_[slot].store(v.generation, std::memory_order_release);
 }
 

@@ -11,6 +11,10 @@
 // through fixed headroom and a peak limiter whose attack is instant, so no sample ever
 // reaches full scale however many voices sound at once.
 //
+// A stopped voice is not cut: its gain falls in a straight line to nothing over kStopFade
+// frames from the block its stop reaches, so a stop never clicks, and then the voice ends as
+// surely as a cut one. Its slot stays taken until the fade is over.
+//
 // Nothing in Render allocates, locks or waits. It knows nothing of the device: SDL's
 // callback calls it, and so can a browser's audio worklet.
 #pragma once
@@ -36,6 +40,7 @@ class AudioMixer {
     static constexpr int kBlockFrames = 128;  // mixed at a time; one browser render quantum
     static constexpr float kHeadroom = 0.9f;  // the sum of voices is scaled by this first
     static constexpr float kCeiling = 0.89f;  // about -1 dBFS: the limiter's threshold
+    static constexpr double kStopFadeSeconds = 0.005;
 
     // The parts of a voice that may change while it plays.
     struct Mix {
@@ -56,11 +61,12 @@ class AudioMixer {
 
     int sampleRate() const { return sampleRate_; }
     int leadFrames() const { return lead_; }
+    int stopFadeFrames() const { return stopFade_; }
 
     // --- the game thread ---
     // Starts `clip` after `delaySeconds`; a negative pitch plays it backwards. The clip's
-    // samples must outlive the voice. When every voice is busy the oldest is taken over; 0
-    // when the command queue is full.
+    // samples must outlive the voice. When every voice is busy the oldest one fading out is
+    // taken over, or else the oldest; 0 when the command queue is full.
     Handle Start(const AudioClip& clip, float pitch, bool loop, double delaySeconds, AudioBus bus,
                  const Mix& mix);
     void Change(Handle voice, const Mix& mix);
@@ -115,6 +121,7 @@ class AudioMixer {
         Mix mix;
         float left = 0.0f, right = 0.0f;  // gains reached at the end of the last block
         bool fresh = true;                // the first block starts at its gains, no ramp
+        int fadeLeft = 0;                 // frames of its stop's fade still to play; 0 none
     };
 
     bool Send(const Command& c);
@@ -125,10 +132,11 @@ class AudioMixer {
 
     int sampleRate_;
     int lead_;
+    int stopFade_;
 
     // Game thread only.
     std::array<std::uint32_t, kMaxVoices> generation_{};
-    std::array<bool, kMaxVoices> live_{};
+    std::array<bool, kMaxVoices> live_{};  // started and not stopped by the game
     std::array<std::uint64_t, kMaxVoices> startOrder_{};
     std::uint64_t starts_ = 0;
     int dropped_ = 0;

@@ -168,6 +168,32 @@ TEST(AudioMixerTest, StaleHandlesTouchNothingAndTheOldestVoiceGivesWay) {
     EXPECT_EQ(m.activeVoices(), AudioMixer::kMaxVoices);
 }
 
+// A stop fades the voice out over a few milliseconds instead of cutting it, and its slot is not
+// handed to the next start while it fades; a voice not heard yet just ends.
+TEST(AudioMixerTest, AStoppedVoiceFadesOutAndThenEnds) {
+    AudioMixer m(kRate, 0);
+    const int fade = m.stopFadeFrames();
+    EXPECT_GE(fade, kRate / 500);  // 2 ms
+    EXPECT_LE(fade, kRate / 100);  // 10 ms
+    const AudioClip loud = Level(0.5f, 100000), soft = Level(0.25f, 100000);
+    const AudioMixer::Handle first = m.Start(loud, 1.0f, true, 0.0, AudioBus::Effects, {});
+    const AudioMixer::Handle later = m.Start(loud, 1.0f, false, 1.0, AudioBus::Effects, {});
+    Render(m, 8 * AudioMixer::kBlockFrames);  // whole blocks: nothing is left in the ring
+    m.Stop(first);
+    m.Stop(later);
+    EXPECT_FALSE(m.IsPlaying(first));
+    const AudioMixer::Handle next = m.Start(soft, 1.0f, true, 0.0, AudioBus::Effects, {});
+    const std::vector<float> out = Render(m, fade + 4 * AudioMixer::kBlockFrames);
+
+    const float g = std::sqrt(0.5f) * AudioMixer::kHeadroom;
+    for (int k = 0; k < fade + 4 * AudioMixer::kBlockFrames; ++k) {
+        const float fading = k < fade ? 0.5f * g * (1.0f - static_cast<float>(k) / fade) : 0.0f;
+        ASSERT_NEAR(out[2 * static_cast<std::size_t>(k)], fading + 0.25f * g, 1e-5f) << k;
+    }
+    EXPECT_TRUE(m.IsPlaying(next));
+    EXPECT_EQ(m.activeVoices(), 1);
+}
+
 // The game and the device on one timeline: the device takes 512 frames every 10.7 ms; the game
 // runs frames of 1/60 s, but every fourth one arrives 30 ms late.
 struct Session {
