@@ -4,7 +4,8 @@
 # only when a package needed to build is still missing.
 #
 # `install-deps.sh web` sees to the web build's tools instead: emscripten, Chromium and
-# node with npm (for the page's tests), failing when one of them is still missing.
+# node with npm (for the page's tests), failing when one of them is still missing; Firefox
+# ESR and WebKitGTK's WebDriver when they can be had.
 set -uo pipefail
 
 if [[ "${1:-}" == web ]]; then
@@ -15,11 +16,17 @@ if [[ "${1:-}" == web ]]; then
     for tool in "${!web_tools[@]}"; do
         command -v "$tool" >/dev/null || want+=("${web_tools[$tool]}")
     done
-    # Firefox ESR runs the page's tests too; without it they skip that browser.
-    if ! command -v firefox-esr >/dev/null && [[ "$(id -u)" == 0 ]]; then
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends firefox-esr \
-            >/dev/null 2>&1 || echo "install-deps: could not install firefox-esr" >&2
-    fi
+    # Firefox ESR and WebKitGTK (its WebDriver, under Xvfb) run the page's tests too;
+    # without one of them the tests skip that browser.
+    declare -A engines=([firefox-esr]=firefox-esr [WebKitWebDriver]=webkit2gtk-driver
+        [xvfb-run]=xvfb [xauth]=xauth)
+    for tool in "${!engines[@]}"; do
+        if ! command -v "$tool" >/dev/null && [[ "$(id -u)" == 0 ]]; then
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+                "${engines[$tool]}" >/dev/null 2>&1 ||
+                echo "install-deps: could not install ${engines[$tool]}" >&2
+        fi
+    done
     ((${#want[@]} == 0)) && exit 0
     if [[ "$(id -u)" != 0 ]]; then
         echo "install-deps: the web build needs: sudo apt-get install -y ${want[*]}"

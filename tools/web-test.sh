@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web page and drives it in headless Chromium (tests/web). Without emscripten,
+# Builds the web page and drives it in headless Chromium, Firefox ESR and WebKitGTK
+# (tests/web; a browser that cannot be had is skipped with a message). Without emscripten,
 # Chromium or npm (and when they cannot be installed) it says so and stops with success,
 # so that a machine without them still runs the rest of CI; a failing test fails.
 set -uo pipefail
@@ -13,8 +14,10 @@ for tool in emcc chromium node npm; do
         exit 0
     fi
 done
-if [[ ! -d tests/web/node_modules/puppeteer-core ]] &&
-    ! npm install --prefix tests/web --no-package-lock --no-audit --no-fund >/dev/null 2>&1; then
+# selenium-webdriver drives WebKitGTK; without it only that browser's test skips.
+if [[ ! -d tests/web/node_modules/puppeteer-core || ! -d tests/web/node_modules/selenium-webdriver ]] &&
+    ! npm install --prefix tests/web --no-package-lock --no-audit --no-fund >/dev/null 2>&1 &&
+    [[ ! -d tests/web/node_modules/puppeteer-core ]]; then
     echo "web: SKIPPED: npm could not install puppeteer-core"
     exit 0
 fi

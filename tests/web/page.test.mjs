@@ -1,16 +1,21 @@
-// The web build in headless Chromium, as a phone would run it: real pointer and touch
-// events, synthetic motion events, and the browser's vibrator and camera stubbed to record.
+// The web build in the engines phones use, as a phone would run it: headless Chromium (real
+// pointer and touch events), Firefox ESR and WebKitGTK; synthetic motion events, and the
+// browser's vibrator, camera and motion permission stubbed to record.
 //
 //   WEAPONSIM_WEB_DIR  the built page (default build/web)
 //   WEAPONSIM_NATIVE   the native binary whose sim trace the page must match
 //                      (default build/debug/weaponsim)
 //   CHROMIUM           the browser (default /usr/bin/chromium)
 //   WEAPONSIM_SHOTS    where the phone-sized screenshot goes (default build/web-test)
+//   FIREFOX            Firefox ESR (default /usr/bin/firefox-esr)
+//   WEBKIT_DRIVER      WebKitGTK's WebDriver (default /usr/bin/WebKitWebDriver), which
+//   WEBKIT_BROWSER     starts this browser (default WebKitGTK's MiniBrowser) under Xvfb
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -28,7 +33,8 @@ let browser;
 let profile;
 
 // The built page over http on a port of its own; close() cuts it off, open connections too.
-async function serve() {
+// `inject` is a script run first in the page, for a browser that cannot be told to.
+async function serve({ inject = null } = {}) {
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                   ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml" };
   const s = http.createServer((req, res) => {
@@ -38,6 +44,8 @@ async function serve() {
     fs.readFile(file, (err, data) => {
       if (err) return res.writeHead(404).end();
       res.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
+      if (inject && file.endsWith(".html"))
+        data = data.toString().replace("<head>", `<head>\n<script>${inject}</script>`);
       res.end(data);
     });
   });
@@ -85,6 +93,32 @@ function stubDevices(torch, settings) {
   };
   Object.defineProperty(navigator, "mediaDevices", { value: devices, configurable: true });
   if (settings !== null) localStorage.setItem("weaponsim.settings", settings);
+
+  // The motion sensor as a phone's WebKit offers it: no readings until the page has asked
+  // DeviceMotionEvent.requestPermission() inside a gesture (a mouse press, a touch's end, a
+  // key; not a touch's start), which is refused outside one. Every ask is recorded with the
+  // event it came in. An engine without the sensor gets an event class of the phone's shape.
+  window.__motionAsks = [];
+  if (!window.DeviceMotionEvent) {
+    window.DeviceMotionEvent = class DeviceMotionEvent extends Event {
+      constructor(type, init = {}) {
+        super(type, init);
+        this.acceleration = init.acceleration || null;
+        this.accelerationIncludingGravity = init.accelerationIncludingGravity || null;
+        this.rotationRate = init.rotationRate || null;
+        this.interval = init.interval || 0;
+      }
+    };
+  }
+  DeviceMotionEvent.requestPermission = () => {
+    const e = window.event;
+    const ask = { event: e ? e.type : null, trusted: !!(e && e.isTrusted),
+                  active: navigator.userActivation ? navigator.userActivation.isActive : null };
+    window.__motionAsks.push(ask);
+    if (!ask.trusted || !["mousedown", "mouseup", "click", "pointerup", "touchend", "keydown"].includes(ask.event))
+      return Promise.reject(new DOMException("Requesting device motion access requires a user gesture", "NotAllowedError"));
+    return Promise.resolve("granted");
+  };
 }
 
 async function openPage({ query = "", torch = true, settings = null, at = origin, viewport = phone } = {}) {
@@ -189,6 +223,32 @@ function changedShare(a, b) {
   return n / (a.length / 4);
 }
 
+// Two jolts of the motion sensor in consecutive frames, from upright and still.
+const shake = (page) => page.evaluate(async () => {
+  const motion = (x, y, z) => window.dispatchEvent(new DeviceMotionEvent("devicemotion", {
+    accelerationIncludingGravity: { x, y, z }, acceleration: { x: 0, y: 0, z: 0 }, interval: 16,
+  }));
+  motion(0, 9.80665, 0);
+  await weaponsim.nextFrame();
+  await weaponsim.nextFrame();
+  motion(-3 * 9.80665, 0, 0);
+  await weaponsim.nextFrame();
+  motion(3 * 9.80665, 0, 0);
+  await weaponsim.nextFrame();
+  motion(0, 9.80665, 0);
+  await weaponsim.nextFrame();
+});
+
+// How many of the weapons' SVG pictures the browser has drawn into their sprites.
+const vectorsDrawn = (page) => page.evaluate(() => (Module.wc && Module.wc.vectors) || 0);
+
+// Every label's ink inside its frame (a pixel of slack each way), or the ones that are not.
+const overflowing = async (page) => (await page.evaluate(() => weaponsim.labels()))
+  .filter((l) => l.text && (l.extent[0] < l.frame[0] - 1 || l.extent[1] < l.frame[1] - 1 ||
+                            l.extent[0] + l.extent[2] > l.frame[0] + l.frame[2] + 1 ||
+                            l.extent[1] + l.extent[3] > l.frame[1] + l.frame[3] + 1))
+  .map((l) => `${l.object} "${l.text}"`);
+
 const counter = async (page) => (await page.evaluate(() => weaponsim.label("BulletInfo"))).text;
 
 test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire", async () => {
@@ -199,6 +259,10 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
   // The first tap only starts the sound, as a browser allows it only inside a gesture.
   await page.touchscreen.tap(phone.width / 2, phone.height / 2);
   await page.waitForFunction(() => weaponsim.state().audio, { timeout: 5000 });
+  // ... and asks for the motion sensor at the touch's end, the moment a phone allows it.
+  await page.waitForFunction(() => window.__motionAsks.length > 0, { timeout: 5000 });
+  assert.deepEqual(await page.evaluate(() => window.__motionAsks),
+                   [{ event: "touchend", trusted: true, active: true }]);
 
   const centre = { x: phone.width * 0.46, y: phone.height * 0.53, w: phone.width * 0.08, h: phone.height * 0.08 };
   await toRifle(page);
@@ -206,6 +270,7 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
   await tapUntil(page, "first pick", "ShootButton");
   assert.equal(await counter(page), "x30");
   assert.ok(changedShare(empty, await snapshot(page, centre)) > 0.3, "no weapon in the middle of the dojo");
+  assert.ok(await vectorsDrawn(page) > 0, "no SVG picture drawn");
 
   // One press of the fire button with the mouse in single mode: one shot.
   await tap(page, "FireModeSingle");
@@ -228,20 +293,7 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
 
   // Shake mode: two jolts of the motion sensor in consecutive frames fire once.
   await tap(page, "FireModeShake");
-  await page.evaluate(async () => {
-    const motion = (x, y, z) => window.dispatchEvent(new DeviceMotionEvent("devicemotion", {
-      accelerationIncludingGravity: { x, y, z }, acceleration: { x: 0, y: 0, z: 0 }, interval: 16,
-    }));
-    motion(0, 9.80665, 0);  // upright and still
-    await weaponsim.nextFrame();
-    await weaponsim.nextFrame();
-    motion(-3 * 9.80665, 0, 0);
-    await weaponsim.nextFrame();
-    motion(3 * 9.80665, 0, 0);
-    await weaponsim.nextFrame();
-    motion(0, 9.80665, 0);
-    await weaponsim.nextFrame();
-  });
+  await shake(page);
   await frames(page, 3);
   assert.equal(await counter(page), "x28");
   assert.deepEqual(await page.evaluate(() => window.__vibrations), [200, 200]);
@@ -263,6 +315,7 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
 
   assert.deepEqual(errors, []);
   assert.ok(log.some((l) => l.endsWith("torch: the camera's torch is ready")), log.join("\n"));
+  assert.ok(log.some((l) => l.endsWith("motion: permission granted")), log.join("\n"));
   await page.close();
 });
 
@@ -283,6 +336,14 @@ test("a phone without a torch is reported, and damaged settings are kept aside",
   await page.close();
 });
 
+function assertSameTrace(trace, expected) {
+  const want = expected.trimEnd().split("\n");
+  const have = trace.trimEnd().split("\n");
+  assert.ok(want.length > 100, "the native trace is too short to compare");
+  for (let i = 0; i < Math.max(want.length, have.length); ++i)
+    assert.equal(have[i], want[i], `record ${i + 1} differs`);
+}
+
 test("the page's sim trace of a rifle session matches the native one record for record", async (t) => {
   if (!fs.existsSync(native)) return t.skip(`no native binary at ${native}`);
   const scriptFile = path.join(repo, "tests/scenarios/rifle_auto.sim");
@@ -291,11 +352,7 @@ test("the page's sim trace of a rifle session matches the native one record for 
   const { page } = await openPage({ query: "?sim" });
   const got = await page.evaluate((s) => weaponsim.runSim(s, "--seed 7"), script);
   assert.equal(got.code, 0, got.errors);
-  const want = expected.trimEnd().split("\n");
-  const have = got.trace.trimEnd().split("\n");
-  assert.ok(want.length > 100, "the native trace is too short to compare");
-  for (let i = 0; i < Math.max(want.length, have.length); ++i)
-    assert.equal(have[i], want[i], `record ${i + 1} differs`);
+  assertSameTrace(got.trace, expected);
   await page.close();
 });
 
@@ -350,12 +407,7 @@ for (const [name, viewport] of [
     const { ratio, buttons } = await page.evaluate(() => weaponsim.state());
     const small = buttons.filter((b) => Math.min(b.w, b.h) < 44)
       .map((b) => `${b.object} ${Math.round(b.w)}x${Math.round(b.h)}`);
-    const over = (await page.evaluate(() => weaponsim.labels()))
-      .filter((l) => l.text && (l.extent[0] < l.frame[0] - 1 || l.extent[1] < l.frame[1] - 1 ||
-                                l.extent[0] + l.extent[2] > l.frame[0] + l.frame[2] + 1 ||
-                                l.extent[1] + l.extent[3] > l.frame[1] + l.frame[3] + 1))
-      .map((l) => `${l.object} "${l.text}"`);
-    assert.deepEqual(over, [], `labels overflowing at ${ratio} canvas px per CSS px`);
+    assert.deepEqual(await overflowing(page), [], `labels overflowing at ${ratio} canvas px per CSS px`);
     assert.deepEqual(errors, []);
     await page.close();
     // Reported, not failed, until the scene has its phone layout.
@@ -384,6 +436,7 @@ test("Firefox ESR: into the dojo, a shot fired", async (t) => {
     await toRifle(page);
     await tapUntil(page, "first pick", "ShootButton");
     assert.equal(await counter(page), "x30");
+    assert.ok(await vectorsDrawn(page) > 0, "no SVG picture drawn");
     await tap(page, "FireModeSingle");
     await page.keyboard.down(" ");
     await frames(page, 3);
@@ -395,5 +448,217 @@ test("Firefox ESR: into the dojo, a shot fired", async (t) => {
     assert.deepEqual(errors, []);
   } finally {
     await ff.close();
+  }
+});
+
+// WebKit, as iOS runs it, is WebKitGTK here: its WebDriver starts the browser under a virtual
+// display of its own and is driven through selenium-webdriver.
+const webkitDriver = process.env.WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
+const webkitBrowser = process.env.WEBKIT_BROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+// What the page records for a browser with no console or error events over its protocol:
+// console lines and uncaught errors.
+function recordConsole() {
+  window.__log = [];
+  window.__errors = [];
+  for (const level of ["log", "warn", "error"]) {
+    const write = console[level].bind(console);
+    console[level] = (...a) => {
+      window.__log.push(a.join(" "));
+      if (level === "error") window.__errors.push(a.join(" "));
+      write(...a);
+    };
+  }
+  window.addEventListener("error", (e) => window.__errors.push(String(e.message)));
+  window.addEventListener("unhandledrejection", (e) => window.__errors.push(`unhandled: ${e.reason}`));
+}
+
+// Starts WebKitWebDriver under Xvfb and a session in it, or says why it cannot.
+async function startWebKit() {
+  const missing = [[webkitDriver, "webkit2gtk-driver"], [webkitBrowser, "libwebkit2gtk-4.1-0"]]
+    .find(([file]) => !fs.existsSync(file));
+  if (missing) return { skip: `no ${missing[0]} (apt-get install ${missing[1]})` };
+  let selenium;
+  try {
+    selenium = await import("selenium-webdriver");
+  } catch {
+    return { skip: "selenium-webdriver is not installed (npm install --prefix tests/web)" };
+  }
+  const xvfb = execFileSync("sh", ["-c", "command -v xvfb-run || true"], { encoding: "utf8" }).trim();
+  if (!xvfb) return { skip: "no xvfb-run for WebKitGTK's display (apt-get install xvfb xauth)" };
+  const port = await new Promise((resolve) => {
+    const s = net.createServer().listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+  // Its own process group, so that it ends with Xvfb and the browser it started.
+  const driver = spawn(xvfb, ["-a", "-s", "-screen 0 1280x1024x24", webkitDriver, `--port=${port}`],
+                       { detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  driver.stderr.on("data", (d) => { stderr += d; });
+  const stop = () => { try { process.kill(-driver.pid, "SIGTERM"); } catch {} };
+  const url = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; ++i) {
+    if (driver.exitCode !== null || i === 100) {
+      stop();
+      return { skip: `WebKitWebDriver did not start: ${stderr.trim() || `exit ${driver.exitCode}`}` };
+    }
+    if (await fetch(`${url}/status`).then((r) => r.ok, () => false)) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  try {
+    const session = await new selenium.Builder().usingServer(url).withCapabilities({
+      browserName: "MiniBrowser",
+      "webkitgtk:browserOptions": { binary: webkitBrowser, args: ["--automation"] },
+    }).build();
+    await session.manage().setTimeouts({ script: 60000 });
+    return { session, stop };
+  } catch (e) {
+    stop();
+    return { skip: `WebKitGTK did not start: ${e.message}` };
+  }
+}
+
+// A WebDriver session dressed as much of a puppeteer page as the helpers above use. WebKitGTK
+// has no touch events (its WebDriver turns a touch into mouse events), so a tap is a click.
+function webkitPage(session) {
+  const evaluate = async (fn, ...args) => {
+    const r = await session.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       Promise.resolve().then(() => (${fn}).apply(null, Array.from(arguments).slice(0, -1)))
+         .then((v) => done({ value: v === undefined ? null : v }),
+               (e) => done({ error: String((e && e.stack) || e) }));`, ...args);
+    if (r.error) throw new Error(r.error);
+    return r.value;
+  };
+  const pointer = () => session.actions({ async: true });
+  const at = (x, y) => ({ x: Math.round(x), y: Math.round(y) });
+  const page = {
+    evaluate,
+    async waitForFunction(fn, { timeout = 30000 } = {}) {
+      const end = Date.now() + timeout;
+      while (!(await evaluate(fn).catch(() => false))) {
+        if (Date.now() > end) assert.fail(`timed out waiting for ${fn}`);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    },
+    async goto(url) {
+      await session.get(url);
+      await page.waitForFunction(() => window.weaponsim && window.weaponsim.ready);
+    },
+    async reload() {
+      await session.navigate().refresh();
+      await page.waitForFunction(() => window.weaponsim && window.weaponsim.ready);
+    },
+    // The window is sized so that its page has these CSS pixels.
+    async setViewport({ width, height }) {
+      const win = session.manage().window();
+      await win.setRect({ width, height });
+      const [w, h] = await evaluate(() => [innerWidth, innerHeight]);
+      await win.setRect({ width: 2 * width - w, height: 2 * height - h });
+    },
+    mouse: {
+      move: (x, y) => pointer().move(at(x, y)).perform(),
+      down: () => pointer().press().perform(),
+      up: () => pointer().release().perform(),
+    },
+    keyboard: {
+      down: (key) => pointer().keyDown(key).perform(),
+      up: (key) => pointer().keyUp(key).perform(),
+    },
+    touchscreen: { tap: (x, y) => pointer().move(at(x, y)).press().release().perform() },
+    screenshot: async ({ path: file }) => fs.writeFileSync(file, await session.takeScreenshot(), "base64"),
+  };
+  return page;
+}
+
+test("WebKit: the page as iOS would run it", async (t) => {
+  const started = await startWebKit();
+  if (started.skip) return t.skip(started.skip);
+  const { session, stop } = started;
+  const inject = `(${stubDevices})(true, null); (${recordConsole})();`;
+  const site = await serve({ inject });
+  try {
+    const page = webkitPage(session);
+    await page.setViewport({ width: phone.width, height: phone.height });
+
+    await t.test("frames run, clicks and keys reach the scene, the motion sensor asked in a gesture",
+                 async () => {
+      await page.goto(`${site.origin}/index.html?verbose`);
+      const before = (await page.evaluate(() => weaponsim.state())).frame;
+      await frames(page, 3);
+      const state = await page.evaluate(() => weaponsim.state());
+      assert.ok(state.frame >= before + 3, `frames ${before} then ${state.frame}`);
+      assert.equal(state.audio, false, "sound before a tap");
+
+      await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+      await page.waitForFunction(() => window.__motionAsks.length > 0, { timeout: 5000 });
+      assert.deepEqual(await page.evaluate(() => window.__motionAsks),
+                       [{ event: "mousedown", trusted: true, active: true }]);
+      await page.waitForFunction(() => weaponsim.state().audio, { timeout: 5000 });
+
+      await toRifle(page);
+      await tapUntil(page, "first pick", "ShootButton");
+      assert.equal(await counter(page), "x30");
+      assert.ok(await vectorsDrawn(page) > 0, "no SVG picture drawn");
+
+      await tap(page, "FireModeSingle");
+      const fire = await buttonCentre(page, "ShootButton");
+      await page.mouse.move(fire.x, fire.y);
+      await page.mouse.down();
+      await frames(page, 3);
+      await page.mouse.up();
+      await frames(page, 2);
+      assert.equal(await counter(page), "x29");
+      await frames(page, 30);  // past the rifle's time between shots
+      await page.keyboard.down(" ");
+      await frames(page, 3);
+      await page.keyboard.up(" ");
+      await frames(page, 3);
+      assert.equal(await counter(page), "x28");
+
+      // Granted inside the gesture, so a shake fires.
+      await tap(page, "FireModeShake");
+      await shake(page);
+      await frames(page, 3);
+      assert.equal(await counter(page), "x27");
+
+      assert.deepEqual(await overflowing(page), [], "labels overflowing their frames");
+      fs.mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, "webkit.png") });
+      const log = await page.evaluate(() => window.__log);
+      assert.ok(log.some((l) => l.endsWith("motion: permission granted")), log.join("\n"));
+      assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
+      assert.deepEqual(await page.evaluate(() => window.__errors), []);
+    });
+
+    await t.test("touches", { skip: "WebKitGTK has no touch events: its WebDriver sends a touch as mouse events" });
+
+    await t.test("the page's sim trace matches the native one", async (t) => {
+      if (!fs.existsSync(native)) return t.skip(`no native binary at ${native}`);
+      const scriptFile = path.join(repo, "tests/scenarios/rifle_auto.sim");
+      const expected = execFileSync(native, ["sim", scriptFile, "--seed", "7"], { encoding: "utf8" });
+      await page.goto(`${site.origin}/index.html?sim`);
+      const got = await page.evaluate((s) => weaponsim.runSim(s, "--seed 7"), fs.readFileSync(scriptFile, "utf8"));
+      assert.equal(got.code, 0, got.errors);
+      assertSameTrace(got.trace, expected);
+    });
+
+    await t.test("it opens again with the network cut", async () => {
+      await page.goto(`${site.origin}/index.html`);
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await page.reload();
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
+      await site.close();
+      await page.reload();
+      await frames(page, 5);
+      assert.ok((await page.evaluate(() => weaponsim.state())).frame > 0, "no frame offline");
+      assert.deepEqual(await page.evaluate(() => window.__errors), []);
+    });
+  } finally {
+    await session.quit().catch(() => {});
+    stop();
+    await site.close().catch(() => {});
   }
 });

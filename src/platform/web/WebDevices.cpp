@@ -53,12 +53,27 @@ EM_JS(void, wd_torch, (int on), {
     });
 });
 
+// Asked at every gesture until answered: a request the browser turns down for want of a
+// gesture (it rejects instead of answering) is asked again at the next one.
 EM_JS(void, wd_motion_permission, (), {
     const D = window.DeviceMotionEvent;
     if (!D || typeof D.requestPermission !== "function") return;
-    D.requestPermission().then((answer) => {
+    const m = Module.wdMotion || (Module.wdMotion = { state: "new" });
+    if (m.state !== "new") return;
+    m.state = "asking";
+    let asked;
+    try {
+        asked = Promise.resolve(D.requestPermission());
+    } catch (e) {
+        asked = Promise.reject(e);
+    }
+    asked.then((answer) => {
+        m.state = answer === "granted" ? "granted" : "denied";
         Module._weaponsim_motion_report(answer === "granted" ? 1 : 0);
-    }).catch(() => Module._weaponsim_motion_report(0));
+    }).catch((e) => {
+        m.state = "new";
+        Module._weaponsim_motion_report(2);
+    });
 });
 // clang-format on
 
@@ -101,11 +116,19 @@ EMSCRIPTEN_KEEPALIVE void weaponsim_torch_report(int code) {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void weaponsim_motion_report(int granted) {
-    if (granted)
-        platform::Log::Info("motion: permission granted");
-    else
-        platform::Log::Error("motion: permission denied; shake to fire will not work");
+EMSCRIPTEN_KEEPALIVE void weaponsim_motion_report(int code) {
+    switch (code) {
+        case 1:
+            platform::Log::Info("motion: permission granted");
+            break;
+        case 0:
+            platform::Log::Error("motion: permission denied; shake to fire will not work");
+            break;
+        default:
+            platform::Log::Info(
+                "motion: the browser would not ask yet; asking again at the next tap");
+            break;
+    }
 }
 
 }  // extern "C"

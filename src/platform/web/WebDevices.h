@@ -20,7 +20,8 @@ class WebTorch final : public TorchBackend {
     void SetOn(bool on) override;
 };
 
-// Must be called from inside a user gesture (a tap or a key) to be allowed.
+// Must be called from inside a gesture the browser counts as one (a mouse press, the end of a
+// touch, a key) to be allowed; once answered it does nothing.
 void RequestMotionPermission();
 
 }  // namespace platform::web

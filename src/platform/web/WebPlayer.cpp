@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/java/TorchDevice.h"
 #include "platform/render/InputTranslator.h"
 #include "platform/render/SceneRenderer.h"
@@ -45,13 +46,14 @@ struct Player {
 
 Player* g_player = nullptr;
 
-// The first gesture of the page: the only moment a browser lets sound start and the motion
-// sensor be asked for.
-bool FirstGesture(Player& p) {
+// A gesture the browser counts as one (a mouse press, the end of a touch, a key): the only
+// moment it lets sound start and the motion sensor be asked for. Returns whether it was the
+// page's first, which only starts them.
+bool Gesture(Player& p) {
+    RequestMotionPermission();
     if (p.gestured) return false;
     p.gestured = true;
     WebAudio::Start(p.options.audio);
-    RequestMotionPermission();
     return true;
 }
 
@@ -65,7 +67,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     const int x = ToPixels(p, e->targetX), y = ToPixels(p, e->targetY);
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (FirstGesture(p)) return EM_TRUE;
+            if (Gesture(p)) return EM_TRUE;
             p.input.Press(kMouse, x, y);
             break;
         case EMSCRIPTEN_EVENT_MOUSEUP:
@@ -81,10 +83,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     return EM_TRUE;
 }
 
-// Touches are handled here and their default prevented, so no mouse events follow them.
+// Touches are handled here and their default prevented, so no mouse events follow them. A
+// touch's start is no gesture to a phone's browser, its end is: the first touch, up to its
+// end, only starts sound and asks for the motion sensor.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     Player& p = *static_cast<Player*>(data);
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && FirstGesture(p)) return EM_TRUE;
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && Gesture(p)) return EM_TRUE;
+    if (!p.gestured) return EM_TRUE;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -104,7 +109,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
     Player& p = *static_cast<Player*>(data);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    if (down) FirstGesture(p);
+    if (down) Gesture(p);
     const bool space = std::strcmp(e->code, "Space") == 0;
     if (space) p.input.SetFireKey(down);
     if (down && !e->repeat) {
@@ -156,21 +161,6 @@ void Frame(void* data) {
     p.canvas.Fit();
     p.renderer.Draw(engine, p.canvas, p.torch && p.torch->isOn());
     wp_frame_done();
-}
-
-void AppendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (const char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
 }
 
 char* Copy(const std::string& s) {
@@ -236,9 +226,9 @@ EMSCRIPTEN_KEEPALIVE char* weaponsim_page_state() {
             if (!first) out += ',';
             first = false;
             out += "{\"object\":";
-            platform::web::AppendJsonString(out, b->gameObject().name());
+            platform::AppendJsonString(out, b->gameObject().name());
             out += ",\"button\":";
-            platform::web::AppendJsonString(out, b->buttonName);
+            platform::AppendJsonString(out, b->buttonName);
             out += ",\"x\":" + std::to_string(h.rect.x / ratio);
             out += ",\"y\":" + std::to_string(h.rect.y / ratio);
             out += ",\"w\":" + std::to_string(h.rect.w / ratio);
@@ -270,7 +260,7 @@ EMSCRIPTEN_KEEPALIVE char* weaponsim_page_label(const char* name) {
         int w = 0, h = 0;
         g_player->canvas.OutputSize(w, h);
         out = "{\"text\":";
-        platform::web::AppendJsonString(out, label->text());
+        platform::AppendJsonString(out, label->text());
         out += ",\"x\":" + std::to_string(r.x * w / ratio);
         out += ",\"y\":" + std::to_string(r.y * h / ratio);
         out += ",\"w\":" + std::to_string(r.w * w / ratio);
