@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/java/DesktopJavaBridge.h"
 
 namespace {
 
@@ -24,6 +25,24 @@ class LocalHandle {
     platform::JavaHandle handle_;
 };
 
+// The same for a bridge known by its type, so the release is a direct call.
+template <typename Bridge>
+class BridgeLocal {
+  public:
+    BridgeLocal(Bridge& bridge, platform::JavaHandle handle) : bridge_(bridge), handle_(handle) {}
+    ~BridgeLocal() {
+        if (handle_) bridge_.Release(handle_);
+    }
+    BridgeLocal(const BridgeLocal&) = delete;
+    BridgeLocal& operator=(const BridgeLocal&) = delete;
+
+    platform::JavaHandle get() const { return handle_; }
+
+  private:
+    Bridge& bridge_;
+    platform::JavaHandle handle_;
+};
+
 }  // namespace
 
 void FlashlightPlugin::Start() {
@@ -34,7 +53,15 @@ void FlashlightPlugin::Start() {
         javaObject.emplace(torchPluginClassName);
     } catch (const platform::JavaException& e) {
         platform::Log::Error(std::string("Torch plugin unavailable: ") + e.what());
+        return;
     }
+    platform::JavaBridge* bridge = platform::JavaBridge::Current();
+    resolved_ = {bridge,
+                 dynamic_cast<platform::DesktopJavaBridge*>(bridge),
+                 bridge->ResolveClass(hostActivityClassName),
+                 bridge->ResolveStaticField("currentActivity"),
+                 bridge->ResolveStaticMethod("on"),
+                 bridge->ResolveStaticMethod("off")};
 }
 
 platform::JavaHandle FlashlightPlugin::CurrentActivity() const {
@@ -42,8 +69,31 @@ platform::JavaHandle FlashlightPlugin::CurrentActivity() const {
     return hostClass.GetStaticObject("currentActivity");
 }
 
-void FlashlightPlugin::CallTorch(std::string_view method) {
-    if (!javaObject || !platform::JavaBridge::Current()) return;
+// The steps of CurrentActivity and the call through the plugin class, by the resolved ids.
+template <typename Bridge>
+void FlashlightPlugin::CallTorchBy(Bridge& bridge, bool on) const {
+    platform::JavaHandle activity;
+    {
+        const BridgeLocal<Bridge> host(bridge, bridge.FindClass(resolved_.hostClass));
+        if (!host.get())
+            throw platform::JavaException("ClassNotFoundException: " + hostActivityClassName);
+        activity = bridge.GetStaticObjectField(host.get(), resolved_.activity);
+    }
+    const BridgeLocal<Bridge> held(bridge, activity);
+    bridge.CallStaticVoid(javaObject->handle(), on ? resolved_.on : resolved_.off,
+                          std::span<const platform::JavaHandle>(&activity, 1));
+}
+
+void FlashlightPlugin::CallTorch(bool on) {
+    platform::JavaBridge* bridge = platform::JavaBridge::Current();
+    if (!javaObject || !bridge) return;
+    if (bridge == resolved_.bridge) {
+        if (resolved_.desktop)
+            CallTorchBy(*resolved_.desktop, on);
+        else
+            CallTorchBy(*bridge, on);
+        return;
+    }
     const LocalHandle activity(CurrentActivity());
-    javaObject->CallStatic(method, activity.get());
+    javaObject->CallStatic(on ? "on" : "off", activity.get());
 }

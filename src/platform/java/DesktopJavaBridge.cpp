@@ -22,24 +22,18 @@ DesktopJavaBridge::DesktopJavaBridge(std::string hostActivityClass, std::string 
       torchClass_(std::move(torchClass)),
       torch_(torch) {
     locals_.reserve(16);
-    freeLocals_.reserve(16);
 }
 
-JavaHandle DesktopJavaBridge::NewHandle(Kind kind) {
-    std::uint32_t slot = 0;
-    if (!freeLocals_.empty()) {
-        slot = freeLocals_.back();
-        freeLocals_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(locals_.size());
-        locals_.emplace_back();
-    }
-    Local& l = locals_[slot];
-    ++l.generation;
-    l.kind = kind;
-    l.live = true;
-    ++live_;
-    return JavaHandle{(static_cast<std::uint64_t>(l.generation) << 32) | (slot + 1u)};
+std::uint32_t DesktopJavaBridge::Describe(std::string_view name) {
+    const std::uint32_t id = Intern(name);
+    if (id > kNameMask) Throw("OutOfMemoryError: too many names");
+    std::uint32_t m = 0;
+    if (name == hostActivityClass_) m |= kHostClass;
+    if (name == torchClass_) m |= kTorchClass;
+    if (name == "currentActivity") m |= kActivityField;
+    if (name == "on") m |= kOn;
+    if (name == "off") m |= kOff;
+    return id | (m << kMeaningShift);
 }
 
 JavaHandle DesktopJavaBridge::FindClass(std::string_view dottedName) {
@@ -75,15 +69,6 @@ JavaHandle DesktopJavaBridge::GetStaticObjectField(JavaHandle cls, std::string_v
     if (*kind != Kind::HostClass || field != "currentActivity") Throw("NoSuchFieldError: ", field);
     if (!activityAvailable_) Throw("NullPointerException: no current activity");
     return NewHandle(Kind::Activity);
-}
-
-// Unknown handles are ignored so that cleanup paths need not know what already went.
-void DesktopJavaBridge::Release(JavaHandle handle) {
-    if (!Lookup(handle)) return;
-    const auto slot = static_cast<std::uint32_t>((handle.value & 0xFFFFFFFFu) - 1);
-    locals_[slot].live = false;
-    freeLocals_.push_back(slot);
-    --live_;
 }
 
 }  // namespace platform

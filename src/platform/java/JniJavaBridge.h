@@ -43,6 +43,10 @@ class JniJavaBridge : public JavaBridge {
     JavaHandle GetStaticObjectField(JavaHandle cls, std::string_view field) override;
     void Release(JavaHandle handle) override;
     int liveHandles() const override { return static_cast<int>(handles_.size()); }
+    // The calls by id are the calls by name: the costly part, the lookups, is cached anyway.
+    using JavaBridge::CallStaticVoid;
+    using JavaBridge::FindClass;
+    using JavaBridge::GetStaticObjectField;
 
     int localReferences() const { return localRefs_; }
     JNIEnv* env() const { return env_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Trace.h"
@@ -94,6 +95,76 @@ TEST_F(JavaBridgeTest, WrongClassesMethodsFieldsAndArgumentsThrow) {
     bridge.Release(JavaHandle{12345});
     EXPECT_EQ(bridge.liveHandles(), 2);
     EXPECT_THROW(plugin.CallStatic("on", activity), JavaException) << "a released activity";
+}
+
+// The torch sequence by resolved names, on a bridge of its own, against the same sequence by
+// name: each step succeeds or fails alike, with the same message, counts and handles left.
+TEST(JavaBridgeIdTest, CallsByIdSucceedAndFailAsTheCallsByName) {
+    struct Case {
+        const char* cls;
+        const char* field;
+        const char* plugin;
+        const char* method;
+        bool activity;  // else the argument is the plugin class itself
+    };
+    const Case cases[] = {
+        {kHost, "currentActivity", kTorch, "on", true},
+        {kHost, "currentActivity", kTorch, "off", true},
+        {"com.example.Missing", "currentActivity", kTorch, "on", true},
+        {kHost, "mActivity", kTorch, "on", true},
+        {kTorch, "currentActivity", kTorch, "on", true},
+        {kHost, "currentActivity", kHost, "on", true},
+        {kHost, "currentActivity", kTorch, "blink", true},
+        {kHost, "currentActivity", kTorch, "on", false},
+    };
+    struct Outcome {
+        std::vector<std::string> errors;
+        int staticCalls, liveHandles;
+        bool lit;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto run = [](const Case& c, bool byId, bool activityAvailable) {
+        TorchDevice torch;
+        DesktopJavaBridge bridge{kHost, kTorch, torch};
+        bridge.SetActivityAvailable(activityAvailable);
+        Outcome out{};
+        const auto step = [&](auto&& f) {
+            try {
+                f();
+            } catch (const JavaException& e) {
+                out.errors.push_back(e.what());
+            }
+        };
+        JavaHandle cls, activity, plugin;
+        step([&] {
+            cls = byId ? bridge.FindClass(bridge.ResolveClass(c.cls)) : bridge.FindClass(c.cls);
+        });
+        step([&] {
+            activity = byId ? bridge.GetStaticObjectField(cls, bridge.ResolveStaticField(c.field))
+                            : bridge.GetStaticObjectField(cls, c.field);
+        });
+        step([&] { plugin = bridge.FindClass(c.plugin); });
+        const JavaHandle arg[] = {c.activity ? activity : plugin};
+        for (int i = 0; i < 2; ++i)  // the second time through the cached meanings
+            step([&] {
+                if (byId)
+                    bridge.CallStaticVoid(plugin, bridge.ResolveStaticMethod(c.method), arg);
+                else
+                    bridge.CallStaticVoid(plugin, c.method, arg);
+            });
+        bridge.Release(cls);
+        out.staticCalls = bridge.staticCalls();
+        out.liveHandles = bridge.liveHandles();
+        out.lit = torch.isOn();
+        return out;
+    };
+    for (const Case& c : cases)
+        for (const bool available : {true, false}) {
+            SCOPED_TRACE(std::string(c.cls) + " " + c.field + " " + c.plugin + " " + c.method +
+                         (c.activity ? "" : " (class argument)") +
+                         (available ? "" : " (no activity)"));
+            EXPECT_EQ(run(c, true, available), run(c, false, available));
+        }
 }
 
 TEST_F(JavaBridgeTest, WithoutABridgeFindingAClassThrows) {
