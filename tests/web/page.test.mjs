@@ -74,7 +74,7 @@ after(async () => {
 
 // The phone's devices, recorded: every navigator.vibrate pattern, every camera request and
 // every constraint the torch track is given. `torch` says whether the camera has one.
-function stubDevices(torch, settings) {
+function stubDevices(torch, settings, refusals = 0) {
   window.__vibrations = [];
   window.__cameraRequests = 0;
   window.__torchConstraints = [];
@@ -96,8 +96,9 @@ function stubDevices(torch, settings) {
 
   // The motion sensor as a phone's WebKit offers it: no readings until the page has asked
   // DeviceMotionEvent.requestPermission() inside a gesture (a mouse press, a touch's end, a
-  // key; not a touch's start), which is refused outside one. Every ask is recorded with the
-  // event it came in. An engine without the sensor gets an event class of the phone's shape.
+  // key; not a touch's start), which is refused outside one, and the first `refusals` times
+  // inside one too (a browser that will not ask yet). Every ask is recorded with the event it
+  // came in. An engine without the sensor gets an event class of the phone's shape.
   window.__motionAsks = [];
   if (!window.DeviceMotionEvent) {
     window.DeviceMotionEvent = class DeviceMotionEvent extends Event {
@@ -115,20 +116,22 @@ function stubDevices(torch, settings) {
     const ask = { event: e ? e.type : null, trusted: !!(e && e.isTrusted),
                   active: navigator.userActivation ? navigator.userActivation.isActive : null };
     window.__motionAsks.push(ask);
-    if (!ask.trusted || !["mousedown", "mouseup", "click", "pointerup", "touchend", "keydown"].includes(ask.event))
+    if (!ask.trusted || !["mousedown", "mouseup", "click", "pointerup", "touchend", "keydown"].includes(ask.event) ||
+        window.__motionAsks.length <= refusals)
       return Promise.reject(new DOMException("Requesting device motion access requires a user gesture", "NotAllowedError"));
     return Promise.resolve("granted");
   };
 }
 
-async function openPage({ query = "", torch = true, settings = null, at = origin, viewport = phone } = {}) {
+async function openPage({ query = "", torch = true, settings = null, refusals = 0, at = origin,
+                          viewport = phone } = {}) {
   const page = await browser.newPage();
   const log = [];
   const errors = [];
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => errors.push(e.message));
   await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(stubDevices, torch, settings);
+  await page.evaluateOnNewDocument(stubDevices, torch, settings, refusals);
   await page.goto(`${at}/index.html${query}`);
   await page.waitForFunction(() => window.weaponsim && window.weaponsim.ready, { timeout: 30000 });
   return { page, log, errors };
@@ -319,8 +322,9 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
   await page.close();
 });
 
-test("a phone without a torch is reported, and damaged settings are kept aside", async () => {
-  const { page, log, errors } = await openPage({ query: "?verbose", torch: false, settings: "junk" });
+test("a phone without a torch is reported, damaged settings are kept aside, a motion request turned down is made again",
+     async () => {
+  const { page, log, errors } = await openPage({ query: "?verbose", torch: false, settings: "junk", refusals: 1 });
   await page.touchscreen.tap(10, 10);
   await toRifle(page);
   await tapUntil(page, "first pick", "ShootButton");
@@ -332,6 +336,12 @@ test("a phone without a torch is reported, and damaged settings are kept aside",
   assert.deepEqual(await page.evaluate(() => window.__torchConstraints), []);
   assert.ok(log.some((l) => l.includes("kept it as 'weaponsim.settings.damaged'")), log.join("\n"));
   assert.equal(await page.evaluate(() => localStorage.getItem("weaponsim.settings.damaged")), "junk");
+  // Turned down at the first tap's end, asked at the next one, then no more.
+  const asks = await page.evaluate(() => window.__motionAsks);
+  assert.deepEqual(asks.map((a) => a.event), ["touchend", "touchend"]);
+  assert.ok(log.some((l) => l.endsWith("motion: the browser would not ask yet; asking again at the next tap")),
+            log.join("\n"));
+  assert.ok(log.some((l) => l.endsWith("motion: permission granted")), log.join("\n"));
   assert.deepEqual(errors, []);
   await page.close();
 });
