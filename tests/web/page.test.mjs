@@ -242,8 +242,11 @@ const shake = (page) => page.evaluate(async () => {
   await weaponsim.nextFrame();
 });
 
-// How many of the weapons' SVG pictures the browser has drawn into their sprites.
-const vectorsDrawn = (page) => page.evaluate(() => (Module.wc && Module.wc.vectors) || 0);
+// The browser draws the weapons' SVG pictures into their sprites as the images load; it
+// counts them in Module.wc.vectors.
+const vectorsDrawn = (page) =>
+  page.waitForFunction(() => Module.wc && Module.wc.vectors > 0, { timeout: 10000 }).then(
+    () => true, () => false);
 
 // Every label's ink inside its frame (a pixel of slack each way), or the ones that are not.
 const overflowing = async (page) => (await page.evaluate(() => weaponsim.labels()))
@@ -251,6 +254,9 @@ const overflowing = async (page) => (await page.evaluate(() => weaponsim.labels(
                             l.extent[0] + l.extent[2] > l.frame[0] + l.frame[2] + 1 ||
                             l.extent[1] + l.extent[3] > l.frame[1] + l.frame[3] + 1))
   .map((l) => `${l.object} "${l.text}"`);
+
+// The middle of the dojo, where the weapon is drawn.
+const centre = { x: phone.width * 0.46, y: phone.height * 0.53, w: phone.width * 0.08, h: phone.height * 0.08 };
 
 const counter = async (page) => (await page.evaluate(() => weaponsim.label("BulletInfo"))).text;
 
@@ -267,13 +273,12 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
   assert.deepEqual(await page.evaluate(() => window.__motionAsks),
                    [{ event: "touchend", trusted: true, active: true }]);
 
-  const centre = { x: phone.width * 0.46, y: phone.height * 0.53, w: phone.width * 0.08, h: phone.height * 0.08 };
   await toRifle(page);
   const empty = await snapshot(page, centre);
   await tapUntil(page, "first pick", "ShootButton");
   assert.equal(await counter(page), "x30");
   assert.ok(changedShare(empty, await snapshot(page, centre)) > 0.3, "no weapon in the middle of the dojo");
-  assert.ok(await vectorsDrawn(page) > 0, "no SVG picture drawn");
+  assert.ok(await vectorsDrawn(page), "no SVG picture drawn");
 
   // One press of the fire button with the mouse in single mode: one shot.
   await tap(page, "FireModeSingle");
@@ -446,7 +451,7 @@ test("Firefox ESR: into the dojo, a shot fired", async (t) => {
     await toRifle(page);
     await tapUntil(page, "first pick", "ShootButton");
     assert.equal(await counter(page), "x30");
-    assert.ok(await vectorsDrawn(page) > 0, "no SVG picture drawn");
+    assert.ok(await vectorsDrawn(page), "no SVG picture drawn");
     await tap(page, "FireModeSingle");
     await page.keyboard.down(" ");
     await frames(page, 3);
@@ -609,9 +614,11 @@ test("WebKit: the page as iOS would run it", async (t) => {
       await page.waitForFunction(() => weaponsim.state().audio, { timeout: 5000 });
 
       await toRifle(page);
+      const empty = await snapshot(page, centre);
       await tapUntil(page, "first pick", "ShootButton");
       assert.equal(await counter(page), "x30");
-      assert.ok(await vectorsDrawn(page) > 0, "no SVG picture drawn");
+      assert.ok(await vectorsDrawn(page), "no SVG picture drawn");
+      assert.ok(changedShare(empty, await snapshot(page, centre)) > 0.3, "no weapon in the middle of the dojo");
 
       await tap(page, "FireModeSingle");
       const fire = await buttonCentre(page, "ShootButton");
