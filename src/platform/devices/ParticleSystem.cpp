@@ -1,6 +1,10 @@
 #include "platform/devices/ParticleSystem.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -21,6 +25,55 @@ Vec3 Normalized(Vec3 v, Vec3 fallback) {
 // Emission counts are sums of float frame times; without this a frame that should carry
 // exactly one particle can round down to none.
 constexpr float kCarrySlack = 1e-3f;
+
+// The particles' random numbers: a 32-bit linear congruential generator, and the same
+// generator stepped n times at once (x -> a^n x + c (a^(n-1) + ... + 1)).
+constexpr std::uint32_t kRandMul = 1664525u, kRandAdd = 1013904223u;
+struct RandJump {
+    std::uint32_t mul = 1, add = 0;
+};
+constexpr RandJump Jump(int n) {
+    RandJump j;
+    for (int i = 0; i < n; ++i) j = {j.mul * kRandMul, j.add * kRandMul + kRandAdd};
+    return j;
+}
+constexpr int kDraws = 4, kBoxDraws = 3;  // direction (2), colour (2); place in the box (3)
+constexpr RandJump kJump = Jump(kDraws), kBoxedJump = Jump(kDraws + kBoxDraws);
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(Vec3 a, Vec3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(const Color& a, const Color& b) {
+    return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
+}
+template <typename Key>
+bool SameBits(const std::vector<Key>& a, const std::vector<Key>& b) {
+    static_assert(std::is_trivially_copyable_v<Key> && sizeof(Key) % sizeof(float) == 0,
+                  "keys are plain floats, compared bit for bit");
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Key)) == 0);
+}
+bool SameBits(const Gradient& a, const Gradient& b) {
+    return SameBits(a.colorKeys, b.colorKeys) && SameBits(a.alphaKeys, b.alphaKeys);
+}
+// The same colour for every draw: only what the mode samples is compared.
+bool SameSamples(const MinMaxGradient& a, const MinMaxGradient& b) {
+    if (a.mode != b.mode) return false;
+    switch (a.mode) {
+        case MinMaxGradient::Mode::Color:
+            return SameBits(a.colorMin, b.colorMin);
+        case MinMaxGradient::Mode::TwoColors:
+            return SameBits(a.colorMin, b.colorMin) && SameBits(a.colorMax, b.colorMax);
+        case MinMaxGradient::Mode::Gradient:
+            return SameBits(a.gradientMin, b.gradientMin);
+        case MinMaxGradient::Mode::TwoGradients:
+            return SameBits(a.gradientMin, b.gradientMin) && SameBits(a.gradientMax, b.gradientMax);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -69,45 +122,78 @@ bool ParticleSystem::isPlaying() const {
     return emitting_ || count_ != 0;
 }
 
-float ParticleSystem::NextRandom() {
-    rng_ = rng_ * 1664525u + 1013904223u;
-    return static_cast<float>(rng_ >> 8) / 16777216.0f;
+bool ParticleSystem::ShapeUnchanged() const {
+    return SameBits(shape_.direction, direction) && SameBits(shape_.spread, spread) &&
+           SameBits(shape_.speed, startSpeed) && SameBits(shape_.box, shapeBox) &&
+           SameSamples(shape_.color, startColor);
+}
+
+void ParticleSystem::TakeShape() {
+    shapeSet_ = true;
+    shape_.direction = direction;
+    shape_.d = Normalized(direction, {0, 1, 0});
+    shape_.side = Normalized(
+        Cross(std::fabs(shape_.d.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, shape_.d), {1, 0, 0});
+    shape_.up = Cross(shape_.d, shape_.side);
+    shape_.spread = spread;
+    shape_.speed = startSpeed;
+    shape_.box = shapeBox;
+    shape_.boxed = shapeBox.x != 0.0f || shapeBox.y != 0.0f || shapeBox.z != 0.0f;
+    shape_.color = startColor;
+}
+
+// The draws of one particle in the order they were always made: direction, colour, place.
+ParticleSystem::Drawn ParticleSystem::Draw(const Shape& shape, std::uint32_t seed) {
+    std::uint32_t rng = seed;
+    const auto next = [&rng] {
+        rng = rng * kRandMul + kRandAdd;
+        return static_cast<float>(rng >> 8) / 16777216.0f;
+    };
+    Drawn out;
+    const float theta = shape.spread * next();
+    const float phi = 6.2831853f * next();
+    const Vec3 dir = shape.d * std::cos(theta) +
+                     (shape.side * std::cos(phi) + shape.up * std::sin(phi)) * std::sin(theta);
+    const float pick = next();
+    out.color = shape.color.Sample(pick, next());
+    out.velocity = dir * shape.speed;
+    if (shape.boxed) {
+        const float bx = next(), by = next(), bz = next();
+        out.start = {shape.box.x * (bx - 0.5f), shape.box.y * (by - 0.5f),
+                     shape.box.z * (bz - 0.5f)};
+    }
+    return out;
+}
+
+void ParticleSystem::WorkOutLazy() {
+    for (int k = count_ - lazy_; k < count_; ++k) {
+        const auto i = static_cast<std::size_t>((head_ + k) & kMask);
+        const Drawn p = Draw(shape_, seeds_[i]);
+        startX_[i] = p.start.x;
+        startY_[i] = p.start.y;
+        startZ_[i] = p.start.z;
+        velX_[i] = p.velocity.x;
+        velY_[i] = p.velocity.y;
+        velZ_[i] = p.velocity.z;
+        colors_[i] = p.color;
+    }
+    lazy_ = 0;
 }
 
 void ParticleSystem::Emit(int count) {
-    // The emission frame of `direction`, worked out again only when it changes.
-    if (!(basisFor_ == direction) || !basisSet_) {
-        basisFor_ = direction;
-        basisSet_ = true;
-        basisD_ = Normalized(direction, {0, 1, 0});
-        basisSide_ = Normalized(
-            Cross(std::fabs(basisD_.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, basisD_), {1, 0, 0});
-        basisUp_ = Cross(basisD_, basisSide_);
+    // Settings changed since the lazy particles were born: they keep the old ones.
+    if (!shapeSet_ || !ShapeUnchanged()) {
+        WorkOutLazy();
+        TakeShape();
     }
-    const Vec3 d = basisD_, side = basisSide_, up = basisUp_;
+    const RandJump jump = shape_.boxed ? kBoxedJump : kJump;
     const int frame = Time::frameCount();
-    const bool boxed = shapeBox.x != 0.0f || shapeBox.y != 0.0f || shapeBox.z != 0.0f;
     for (; count > 0 && count_ < kMaxParticles; --count) {
-        const float theta = spread * NextRandom();
-        const float phi = 6.2831853f * NextRandom();
-        const Vec3 dir =
-            d * std::cos(theta) + (side * std::cos(phi) + up * std::sin(phi)) * std::sin(theta);
-        const float pick = NextRandom();
         const auto i = static_cast<std::size_t>((head_ + count_) & kMask);
-        colors_[i] = startColor.Sample(pick, NextRandom());
-        const Vec3 v = dir * startSpeed;
-        velX_[i] = v.x;
-        velY_[i] = v.y;
-        velZ_[i] = v.z;
-        Vec3 start{};
-        if (boxed) {
-            const float bx = NextRandom(), by = NextRandom(), bz = NextRandom();
-            start = {shapeBox.x * (bx - 0.5f), shapeBox.y * (by - 0.5f), shapeBox.z * (bz - 0.5f)};
-        }
-        startX_[i] = start.x;
-        startY_[i] = start.y;
-        startZ_[i] = start.z;
+        seeds_[i] = rng_;
+        rng_ = rng_ * jump.mul + jump.add;
         ++count_;
+        ++lazy_;
 
         const auto last = static_cast<std::size_t>(cohortEnd_ - 1);
         if (cohortEnd_ > cohortBegin_ && cohortBorn_[last] == frame &&
@@ -181,6 +267,7 @@ void ParticleSystem::ExpireCohorts(int end) {
         count_ -= cohortSize_[c];
         ++cohortBegin_;
     }
+    if (lazy_ > count_) lazy_ = count_;
     if (cohortBegin_ == cohortEnd_) {
         cohortBegin_ = cohortEnd_ = 0;
         mixedLifetimes_ = false;
@@ -192,9 +279,11 @@ void ParticleSystem::ExpireCohorts(int end) {
                                   cohortLifetime_[static_cast<std::size_t>(firstDead)])
         ++firstDead;
     if (firstDead == end) return;
-    // Close the gaps, keeping the order.
+    // Close the gaps, keeping the order; the lazy ones left are still the newest.
+    const int firstLazy = count_ - lazy_;
     int readP = head_, writeP = head_, writeC = cohortBegin_;
     count_ = 0;
+    lazy_ = 0;
     for (int k = cohortBegin_; k < cohortEnd_; ++k) {
         const auto c = static_cast<std::size_t>(k);
         const int size = cohortSize_[c];
@@ -212,6 +301,8 @@ void ParticleSystem::ExpireCohorts(int end) {
             velY_[to] = velY_[from];
             velZ_[to] = velZ_[from];
             colors_[to] = colors_[from];
+            seeds_[to] = seeds_[from];
+            if (readP - head_ + j >= firstLazy) ++lazy_;
         }
         readP += size;
         writeP += size;
@@ -230,19 +321,19 @@ ParticleSystem::particles() const {
     if (!view_) view_ = std::make_unique<std::array<Particle, kMaxParticles>>();
     std::size_t out = 0;
     int p = head_;
+    const int firstLazy = count_ - lazy_;
     for (int k = cohortBegin_; k < cohortEnd_; ++k) {
         const auto c = static_cast<std::size_t>(k);
         const float age = cohortAge_[c];
         for (int j = 0; j < cohortSize_[c]; ++j, ++p) {
             const auto i = static_cast<std::size_t>(p & kMask);
-            const Vec3 velocity{velX_[i], velY_[i], velZ_[i]};
-            (*view_)[out++] = Particle{Vec3{startX_[i], startY_[i], startZ_[i]} + velocity * age,
-                                       velocity,
-                                       colors_[i],
-                                       age,
-                                       cohortLifetime_[c],
-                                       true,
-                                       cohortBorn_[c]};
+            const Drawn d = static_cast<int>(out) >= firstLazy
+                                ? Draw(shape_, seeds_[i])
+                                : Drawn{{startX_[i], startY_[i], startZ_[i]},
+                                        {velX_[i], velY_[i], velZ_[i]},
+                                        colors_[i]};
+            (*view_)[out++] = Particle{d.start + d.velocity * age, d.velocity, d.color,       age,
+                                       cohortLifetime_[c],         true,       cohortBorn_[c]};
         }
     }
     for (; out < view_->size(); ++out) (*view_)[out] = Particle{};
@@ -253,6 +344,7 @@ void ParticleSystem::OnDisable() {
     // Off screen the platform drops the effect; frozen particles would keep it "playing".
     emitting_ = false;
     count_ = 0;
+    lazy_ = 0;
     cohortBegin_ = cohortEnd_ = 0;
     mixedLifetimes_ = false;
 }

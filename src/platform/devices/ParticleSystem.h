@@ -5,7 +5,11 @@
 // The pool is a ring in emission order, one array per field. Particles emitted in the same
 // frame with the same lifetime form a cohort that shares one age, so a frame ages each cohort
 // once and the oldest ones expire from the front of the ring; positions are not stepped but
-// worked out (start + velocity x age) where they are read.
+// worked out (start + velocity x age) where they are read. A new particle keeps only the
+// random state it was born with: its direction, colour and place in the box, which only a
+// screen or a test reads, are worked out from it where they are read, with the emission
+// settings it was born under (settings changed later are taken at the next emission, after
+// the particles born before are worked out once and kept).
 //
 // Trace: "particle" {object, action: "play"|"stop"} for the system it was called on.
 #pragma once
@@ -73,9 +77,27 @@ class ParticleSystem : public Component {
   private:
     using Action = void (ParticleSystem::*)();
     static void ApplyBelow(const GameObject& object, Action action);
+    // The emission settings a particle's random draws are turned into values with.
+    struct Shape {
+        Vec3 direction;  // as authored; the basis below is made from it
+        Vec3 d, side, up;
+        float spread = 0.0f;
+        float speed = 0.0f;
+        Vec3 box;
+        bool boxed = false;
+        MinMaxGradient color;
+    };
+    struct Drawn {
+        Vec3 start;
+        Vec3 velocity;
+        Color color;
+    };
     void StartEmitting();
     void StopEmitting();
-    float NextRandom();
+    bool ShapeUnchanged() const;
+    void TakeShape();
+    void WorkOutLazy();
+    static Drawn Draw(const Shape& shape, std::uint32_t seed);
     void Emit(int count);
     void ExpireCohorts(int end);
     void PushCohort(int frame);
@@ -86,8 +108,11 @@ class ParticleSystem : public Component {
     std::array<float, kMaxParticles> startX_{}, startY_{}, startZ_{};
     std::array<float, kMaxParticles> velX_{}, velY_{}, velZ_{};
     std::array<Color, kMaxParticles> colors_{};
+    std::array<std::uint32_t, kMaxParticles> seeds_{};  // the random state before its draws
     int head_ = 0;
     int count_ = 0;
+    // The newest lazy_ particles have only their seed: the fields above are not made yet.
+    int lazy_ = 0;
     // The cohorts, [cohortBegin_, cohortEnd_) in the same order: each covers the next
     // cohortSize_ particles. Linear rather than a ring so that ageing them is one plain loop;
     // the live ones move back to the start when the end is reached.
@@ -102,8 +127,8 @@ class ParticleSystem : public Component {
     bool mixedLifetimes_ = false;
     mutable std::unique_ptr<std::array<Particle, kMaxParticles>> view_;
 
-    Vec3 basisFor_, basisD_, basisSide_, basisUp_;
-    bool basisSet_ = false;
+    Shape shape_;  // what the lazy particles were born under
+    bool shapeSet_ = false;
 
     float emitTime_ = 0.0f;
     float emitCarry_ = 0.0f;

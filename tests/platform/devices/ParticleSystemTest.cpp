@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 
@@ -184,6 +186,67 @@ TEST_F(ParticleSystemTest, BurstsWithDifferentLifetimesEachEndOnTime) {
             EXPECT_NEAR(p.position.x, expected.x, 1e-5f);
             EXPECT_NEAR(p.position.y, expected.y, 1e-5f);
         }
+}
+
+// A particle's direction, colour and place are its own from birth: settings changed later, a
+// later burst and the end of a burst born after it leave them as they were first read.
+TEST_F(ParticleSystemTest, ParticlesKeepWhatTheyWereBornWith) {
+    flash.emissionRate = 0.0f;
+    flash.duration = 0.01f;
+    flash.burstCount = 4;
+    flash.startLifetime = 1.0f;
+    flash.startSpeed = 2.0f;
+    flash.shapeBox = {0.4f, 0.2f, 0.0f};
+    flash.startColor = MinMaxGradient::FromTwoColors(kRed, kBlue);
+    const auto live = [&] {
+        std::vector<ParticleSystem::Particle> out;
+        for (const auto& p : flash.particles())
+            if (p.alive) out.push_back(p);
+        return out;
+    };
+    const auto sameBirth = [](const ParticleSystem::Particle& a,
+                              const ParticleSystem::Particle& b) {
+        const Vec3 startA = a.position - a.velocity * a.age;
+        const Vec3 startB = b.position - b.velocity * b.age;
+        return a.velocity == b.velocity && a.color == b.color &&
+               Vec3::Distance(startA, startB) < 1e-5f;
+    };
+    flash.Play();
+    const auto born = live();
+    ASSERT_EQ(born.size(), 4u);
+    for (const auto& p : born) EXPECT_NEAR(p.velocity.Length(), 2.0f, 1e-5f);
+
+    // Settings changed with nothing emitted: what is read stays what was born.
+    flash.startSpeed = 5.0f;
+    flash.direction = {1, 0, 0};
+    flash.spread = 0.1f;
+    flash.shapeBox = {};
+    flash.startColor = MinMaxGradient::FromColor(kRed);
+    Steps(2);
+    for (std::size_t i = 0; i < born.size(); ++i) EXPECT_TRUE(sameBirth(live()[i], born[i])) << i;
+
+    // A burst under the new settings, then one that ends before the first.
+    flash.Stop();
+    flash.Play();
+    flash.startLifetime = 0.05f;
+    Steps(1);
+    flash.Stop();
+    flash.Play();
+    auto now = live();
+    ASSERT_EQ(now.size(), 12u);
+    for (std::size_t i = 0; i < born.size(); ++i) EXPECT_TRUE(sameBirth(now[i], born[i])) << i;
+    for (std::size_t i = 4; i < 8; ++i) {
+        EXPECT_NEAR(now[i].velocity.Length(), 5.0f, 1e-5f);
+        EXPECT_EQ(now[i].color, kRed);
+        EXPECT_NEAR(now[i].velocity.x, 5.0f, 0.05f) << "along the new direction";
+    }
+    const auto second = std::vector<ParticleSystem::Particle>(now.begin() + 4, now.begin() + 8);
+    Steps(4);
+    now = live();
+    ASSERT_EQ(now.size(), 8u) << "the short-lived burst ended";
+    for (std::size_t i = 0; i < born.size(); ++i) EXPECT_TRUE(sameBirth(now[i], born[i])) << i;
+    for (std::size_t i = 0; i < second.size(); ++i)
+        EXPECT_TRUE(sameBirth(now[4 + i], second[i])) << i;
 }
 
 }  // namespace
