@@ -1,11 +1,11 @@
 #include "platform/devices/ParticleSystem.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/BitCast.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -41,7 +41,7 @@ constexpr int kDraws = 4, kBoxDraws = 3;  // direction (2), colour (2); place in
 constexpr RandJump kJump = Jump(kDraws), kBoxedJump = Jump(kDraws + kBoxDraws);
 
 bool SameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b);
 }
 bool SameBits(Vec3 a, Vec3 b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
