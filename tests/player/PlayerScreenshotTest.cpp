@@ -102,8 +102,8 @@ const LabelBox* Find(const std::vector<LabelBox>& labels, const std::string& obj
 const char* const kShots[] = {"style_choice", "weapon_list",     "rifle_ready",
                               "rifle_flash",  "rifle_firing",    "settings",
                               "saber_idle",   "saber_activated", "paused"};
-// The session again in a window of another size and shape.
-const char* const kOtherSizes[] = {"1920x1080", "800x600", "540x960"};
+// The session again in a window of another size and shape: two portrait ones of one shape.
+const char* const kOtherSizes[] = {"1920x1080", "800x600", "540x960", "450x800"};
 // The same app in Thai (thai.sim beside the session).
 const char* const kThaiShots[] = {"thai_list", "thai_dojo", "thai_settings"};
 
@@ -202,15 +202,20 @@ TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
 }
 
 // The UI scales by one factor in both directions: every control keeps its proportions at
-// every window size.
+// every window size of a shape, landscape ones as at 1280x720 and portrait ones as at
+// 540x960.
 TEST_F(PlayerScreenshotTest, TheUiScalesUniformlyWithTheWindow) {
     for (const char* size : kOtherSizes)
         for (const char* name : kShots) {
+            if (std::string(size) == "540x960") continue;
             ASSERT_TRUE(Get(size, name).loaded) << size << " " << name;
+            const bool portrait = std::string(size) == "450x800";
+            const auto& reference = portrait ? Get("540x960", name).labels : Get(name).labels;
+            const int wide = portrait ? 535 : 1270, tall = portrait ? 950 : 710;
             for (const LabelBox& l : Get(size, name).labels) {
-                const LabelBox* ref = Find(Get(name).labels, l.object);
+                const LabelBox* ref = Find(reference, l.object);
                 // Whole-screen spans (shades, the pause sign) stretch to the edges by design.
-                if (!ref || ref->frame.h < 20 || ref->frame.w >= 1270 || ref->frame.h >= 710)
+                if (!ref || ref->frame.h < 20 || ref->frame.w >= wide || ref->frame.h >= tall)
                     continue;
                 SCOPED_TRACE(std::string(size) + " " + name + ": " + l.object);
                 const double was = static_cast<double>(ref->frame.w) / ref->frame.h;
@@ -220,22 +225,20 @@ TEST_F(PlayerScreenshotTest, TheUiScalesUniformlyWithTheWindow) {
         }
 }
 
-// At every window size a label shrinks to fit its frame, never below a size that reads; only
-// in a portrait window, where the landscape layout leaves the lists a strip, may a name too
-// long even at the floor be cut at its frame, and it never spills past it.
+// At every window size, in either layout, a label shrinks to fit its frame, never below a
+// size that reads, and none is cut.
 TEST_F(PlayerScreenshotTest, EveryLabelStaysInsideItsFrameAtEveryWindowSize) {
     const struct {
         const char* size;
         int floor;
-        bool mayCut;
-    } sizes[] = {{"1920x1080", 16, false}, {"800x600", 10, false}, {"540x960", 10, true}};
+    } sizes[] = {{"1920x1080", 16}, {"800x600", 10}, {"540x960", 16}, {"450x800", 16}};
     for (const auto& s : sizes)
         for (const char* name : kShots)
             for (const LabelBox& l : Get(s.size, name).labels) {
                 SCOPED_TRACE(std::string(s.size) + " " + name + ": " + l.object + " '" + l.text +
                              "'");
                 EXPECT_GE(l.px, s.floor);
-                EXPECT_TRUE(!l.cut || (s.mayCut && l.px == s.floor));
+                EXPECT_FALSE(l.cut);
                 EXPECT_GE(l.extent.x, l.frame.x);
                 EXPECT_GE(l.extent.y, l.frame.y);
                 EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);

@@ -19,6 +19,7 @@
 #include "app/scenes/LocalizedLabels.h"
 #include "app/scenes/MenuViews.h"
 #include "app/scenes/RateUsDialog.h"
+#include "app/scenes/ScreenLayout.h"
 #include "app/scenes/SelectionHighlight.h"
 #include "app/scenes/SideBarPlacement.h"
 #include "app/scenes/StyleChoice.h"
@@ -608,6 +609,8 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool debug, bool
                   settings.GetComponent<platform::UIView>(), popup});
     BuildRateUsDialog(engine, canvas);
     LocalizeLabels(canvas);
+    // Last: it finds what it moves by name.
+    canvas.AddComponent<ScreenLayout>();
 
     // The dojos must wake once, so that GameManager can reach them through their singletons
     // when a style is chosen: their view starts active and is put away as soon as the scene

@@ -28,34 +28,31 @@ void StyleChoice::Update() {
 void StyleChoice::Apply(int layout) {
     applied_ = layout;
     const bool big = layout == kCards;
-    // Cards across the middle of a landscape screen (16:9), the prompt above them.
-    constexpr float kTop = 0.3f, kHeight = 0.44f, kWidth = 0.26f, kGap = 0.04f;
-    constexpr float kLeft = (1.0f - 3 * kWidth - 2 * kGap) / 2;
-    constexpr float kScreenAspect = 16.0f / 9.0f;
     if (platform::GameObject* p = panel.Get())
-        p->transform().rect =
-            big ? platform::ScreenRect{kLeft - 0.02f, kTop - 0.03f, 3 * kWidth + 2 * kGap + 0.04f,
-                                       kHeight + 0.06f}
-                : dockedPanel;
+        p->transform().rect = big ? spread.panel : dockedPanel;
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const Card& c = cards[i];
-        const float x = kLeft + static_cast<float>(i) * (kWidth + kGap);
+        const platform::ScreenRect card = spread.cards[i];
         if (platform::GameObject* b = c.button.Get()) {
-            b->transform().rect = big ? platform::ScreenRect{x, kTop, kWidth, kHeight} : c.docked;
-            if (auto* label = b->GetComponent<platform::Label>()) label->fontSize = big ? 34 : 20;
+            b->transform().rect = big ? card : c.docked;
+            if (auto* label = b->GetComponent<platform::Label>())
+                label->fontSize = big ? spread.captionSize : spread.dockedCaptionSize;
         }
         if (platform::GameObject* pic = c.picture.Get()) {
-            // As wide as the card allows in the upper third, in its own proportions.
-            float w = kWidth - 0.04f, h = w * kScreenAspect / c.pictureAspect;
-            if (h > 0.15f) {
-                h = 0.15f;
-                w = h * c.pictureAspect / kScreenAspect;
+            // As wide as the card allows in its upper third, in its own proportions.
+            const float boxW = card.w * 0.846f, boxH = card.h * 0.341f;
+            float w = boxW, h = w * spread.screenAspect / c.pictureAspect;
+            if (h > boxH) {
+                h = boxH;
+                w = h * c.pictureAspect / spread.screenAspect;
             }
-            pic->transform().rect = {x + (kWidth - w) / 2, kTop + 0.03f + (0.15f - h) / 2, w, h};
+            pic->transform().rect = {card.x + (card.w - w) / 2,
+                                     card.y + card.h * 0.068f + (boxH - h) / 2, w, h};
             SetActive(pic, big);
         }
         if (platform::GameObject* note = c.note.Get()) {
-            note->transform().rect = {x + 0.015f, kTop + kHeight * 0.66f, kWidth - 0.03f, 0.07f};
+            note->transform().rect = {card.x + card.w * 0.058f, card.y + card.h * 0.66f,
+                                      card.w * 0.885f, card.h * 0.159f};
             SetActive(note, big);
         }
     }

@@ -34,6 +34,23 @@ class StyleChoice : public platform::Component {
     platform::Ref<platform::UIView> list, dojo;
     bool chosen = false;  // a style has been picked since the scene loaded
 
+    // Where the cards go while they are big, in normalised screen units, and the screen's
+    // width over its height (pictures keep their proportions); a landscape screen's unless
+    // the scene is laid out for another shape. Relayout puts them there now.
+    struct Spread {
+        platform::ScreenRect panel{0.05f, 0.27f, 0.9f, 0.5f};
+        std::array<platform::ScreenRect, 3> cards{{{0.07f, 0.3f, 0.26f, 0.44f},
+                                                   {0.37f, 0.3f, 0.26f, 0.44f},
+                                                   {0.67f, 0.3f, 0.26f, 0.44f}}};
+        float screenAspect = 16.0f / 9.0f;
+        int captionSize = 34;
+        int dockedCaptionSize = 20;
+    };
+    Spread spread;
+    void Relayout() {
+        if (applied_ >= 0) Apply(applied_);
+    }
+
     bool showingCards() const { return applied_ == kCards; }
 
   protected:

@@ -11,6 +11,11 @@ class GameObject;
 
 class Camera : public Component {
   public:
+    // How the world is framed on the UI's reference screen: where its origin sits
+    // (normalised, (0, 0) the top-left) and how many world units the screen's height spans.
+    Vec2 viewCentre{0.525f, 0.55f};
+    float viewHeight = 200.0f;
+
     // The first enabled camera on an active object, in the order they were enabled; or null.
     static Camera* main();
     // The main camera's position in the world; the origin when there is none.

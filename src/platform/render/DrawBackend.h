@@ -48,6 +48,9 @@ class DrawBackend {
     virtual ~DrawBackend() = default;
 
     virtual void OutputSize(int& width, int& height) const = 0;
+    // Output pixels per point of the screen (a CSS pixel in a browser): what a finger's size
+    // is measured in.
+    virtual float PixelsPerPoint() const { return 1.0f; }
     virtual void Clear(Color c) = 0;
     virtual void SetBlend(Blend blend) = 0;
     virtual void FillRect(Rect r, Color c) = 0;

@@ -1,10 +1,12 @@
 #include "platform/render/InputTranslator.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/Input.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/ColorPicker.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UIButton.h"
 
 namespace platform::render {
@@ -39,6 +41,9 @@ InputTranslator::Pressed InputTranslator::Press(PointerId id, int px, int py) {
     }
     UIButton* button = renderer_.ButtonAt(px, py);
     p->pressed = button;
+    p->scroll = renderer_.ScrollAt(px, py);
+    p->x = px;
+    p->y = py;
     if (button && button->buttonName == kFireButton) p->fire = true;
     NoteFire();
     return {.button = button, .picker = false};
@@ -49,6 +54,22 @@ void InputTranslator::Drag(PointerId id, int px, int py) {
     ColorPicker* picker = p ? p->dragging.Get() : nullptr;
     float u = 0, v = 0;
     if (picker && renderer_.PickerPlace(*picker, px, py, u, v)) picker->PickAt(u, v);
+    ScrollRect* scroll = p ? p->scroll.Get() : nullptr;
+    if (!scroll) return;
+    const float ppu = renderer_.PixelsPerCanvasUnit();
+    const int dx = px - p->x, dy = py - p->y;
+    if (!p->scrolling) {
+        // Past a finger's wobble along an axis it scrolls on, the press becomes a scroll.
+        const int slop = static_cast<int>(kScrollSlop * ppu) + 1;
+        const bool across = scroll->horizontal && std::abs(dx) >= slop;
+        const bool down = scroll->vertical && std::abs(dy) >= slop;
+        if (!across && !down) return;
+        p->scrolling = true;
+        p->pressed = nullptr;
+    }
+    if (ppu > 0.0f) scroll->Scroll({static_cast<float>(dx) / ppu, static_cast<float>(dy) / ppu});
+    p->x = px;
+    p->y = py;
 }
 
 void InputTranslator::Release(PointerId id, int px, int py, int clicks) {

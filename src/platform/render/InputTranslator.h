@@ -4,6 +4,8 @@
 // - a pointer down on a colour picker picks, and picks again while it drags;
 // - a pointer down on a button presses it; let go over the same button, it clicks, unless it
 //   is the fire button, which is held while pressed instead;
+// - a pointer down in a scroll view's content and dragged past kScrollSlop canvas units
+//   along an axis the view scrolls on scrolls it, and what it pressed does not click;
 // - "Shoot" is held while any source holds it: a key, a pointer on the fire button, a trigger;
 // - a button pressed and let go between two frames (a quick tap of a key, a click, a touch)
 //   is down in the first frame and up in the next, and one let go and pressed again is up
@@ -22,6 +24,7 @@
 namespace platform {
 class ColorPicker;
 class InputState;
+class ScrollRect;
 class UIButton;
 }  // namespace platform
 
@@ -56,6 +59,7 @@ class InputTranslator {
     // A mouse and ten fingers; a touch's own identifier is never negative.
     static constexpr int kMaxPointers = 11;
     static constexpr PointerId kMouse = -1;
+    static constexpr float kScrollSlop = 8.0f;
 
     struct Pressed {
         UIButton* button = nullptr;  // the button pressed, if any
@@ -123,6 +127,9 @@ class InputTranslator {
         bool fire = false;  // went down on the fire button
         Ref<UIButton> pressed;
         Ref<ColorPicker> dragging;
+        Ref<ScrollRect> scroll;  // the scroll view it went down in
+        bool scrolling = false;
+        int x = 0, y = 0;  // where it was last seen
     };
     Pointer* Find(PointerId id, bool make);
     void NoteFire() { fire_.Set(FireHeld()); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/devices/CameraShaker.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/UIView.h"
@@ -22,12 +24,8 @@
 namespace platform::render {
 namespace {
 
-// World units to pixels: the dojo is about 200 units tall whatever the window size, centred
-// a little right of the middle, where the lists leave room.
-constexpr float kReferenceWidth = 1280.0f, kReferenceHeight = 720.0f;
-constexpr float kWorldUnitsPerScreen = 200.0f;
-constexpr float kWorldCentreX = 0.525f;
-constexpr float kWorldCentreY = 0.55f;
+// A backdrop's proportions, which it keeps whatever the screen's.
+constexpr float kBackdropWidth = 1280.0f, kBackdropHeight = 720.0f;
 
 std::uint32_t Byte(float v) {
     return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -40,13 +38,13 @@ bool SameRect(Rect a, Rect b) {
 }  // namespace
 
 float SceneRenderer::PixelsPerUnit() const {
-    return static_cast<float>(content_.h) / kWorldUnitsPerScreen;
+    return static_cast<float>(content_.h) / viewHeight_;
 }
 
 Vec2 SceneRenderer::ScreenPoint(Vec3 world) const {
     const float ppu = PixelsPerUnit();
-    return {content_.x + content_.w * kWorldCentreX + (world.x + shake_.x) * ppu,
-            content_.y + content_.h * kWorldCentreY - (world.y + shake_.y) * ppu};
+    return {content_.x + content_.w * viewCentre_.x + (world.x + shake_.x) * ppu,
+            content_.y + content_.h * viewCentre_.y - (world.y + shake_.y) * ppu};
 }
 
 Rect SceneRenderer::Place(const ScreenRect& sr) const {
@@ -55,9 +53,9 @@ Rect SceneRenderer::Place(const ScreenRect& sr) const {
     const bool tall = sr.y <= 1.0f - kWhole && sr.h >= kWhole;
     if (wide && tall) {
         // A backdrop covers the screen in its own proportions, cropped where it must be.
-        const float cover = std::max(width_ / kReferenceWidth, height_ / kReferenceHeight);
-        const int w = static_cast<int>(kReferenceWidth * cover + 0.5f);
-        const int h = static_cast<int>(kReferenceHeight * cover + 0.5f);
+        const float cover = std::max(width_ / kBackdropWidth, height_ / kBackdropHeight);
+        const int w = static_cast<int>(kBackdropWidth * cover + 0.5f);
+        const int h = static_cast<int>(kBackdropHeight * cover + 0.5f);
         return {(width_ - w) / 2, (height_ - h) / 2, w, h};
     }
     Rect r;
@@ -86,9 +84,18 @@ Point SceneRenderer::ToScreen(Vec3 world) const {
 void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
     out_ = &out;
     out.OutputSize(width_, height_);
-    uiScale_ = std::min(width_ / kReferenceWidth, height_ / kReferenceHeight);
-    content_.w = static_cast<int>(kReferenceWidth * uiScale_ + 0.5f);
-    content_.h = static_cast<int>(kReferenceHeight * uiScale_ + 0.5f);
+    // Each canvas hears of the screen first: a scene may lay itself out anew for its shape.
+    const float pointPixels = out.PixelsPerPoint();
+    const Canvas* first = nullptr;
+    for (Canvas* canvas : engine.FindObjectsOfType<Canvas>()) {
+        canvas->SetScreen(width_, height_, pointPixels);
+        if (!first || canvas->sortingOrder < first->sortingOrder) first = canvas;
+    }
+    reference_ = first ? first->referenceSize : Vec2{kBackdropWidth, kBackdropHeight};
+    referenceHeight_ = std::max(1, static_cast<int>(reference_.y + 0.5f));
+    uiScale_ = std::min(width_ / reference_.x, height_ / reference_.y);
+    content_.w = static_cast<int>(reference_.x * uiScale_ + 0.5f);
+    content_.h = static_cast<int>(reference_.y * uiScale_ + 0.5f);
     content_.x = (width_ - content_.w) / 2;
     content_.y = (height_ - content_.h) / 2;
     out.SetClip(nullptr);
@@ -98,6 +105,9 @@ void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
     labels_.clear();
     fireLabel_.clear();
     shootHeld_ = engine.input().GetButton(kFireButton);
+    const Camera* camera = Camera::main();
+    viewCentre_ = camera ? camera->viewCentre : Vec2{0.525f, 0.55f};
+    viewHeight_ = camera && camera->viewHeight > 0.0f ? camera->viewHeight : 200.0f;
     const CameraShaker* shaker = CameraShaker::Instance();
     shake_ = shaker ? shaker->offset() : Vec3{};
     // Folding panels and fitted lists move their children every frame.
@@ -117,7 +127,7 @@ void SceneRenderer::PaintOverlays(bool torchOn, bool paused) {
 }
 
 void SceneRenderer::PaintLampAndToasts(bool torchOn) {
-    DrawToasts(std::max(kMinTextPixels, content_.h / 40));
+    DrawToasts(std::max(kMinTextPixels, content_.h * 18 / referenceHeight_));
     // The phone's torch, as a lamp in the corner: lit, it glows.
     const float lamp = std::max(12.0f, height_ / 28.0f);
     const float lx = width_ - lamp * 1.5f, ly = lamp;
@@ -177,6 +187,8 @@ void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScal
     const Vec3 world = parentWorld + t.localPosition * parentScale;
     const float scale = parentScale * t.localScale.x;
     const float outerAlpha = alpha_;
+    ScrollRect* const outerScroll = scroll_;
+    if (auto* scroll = o.GetComponent<ScrollRect>(); scroll && scroll->enabled()) scroll_ = scroll;
     const bool outerClipping = clipping_;
     const Rect outerClip = clip_;
     if (const auto* view = o.GetComponent<UIView>()) alpha_ *= view->alpha();
@@ -198,6 +210,7 @@ void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScal
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) DrawObject(o.child(i), world, scale);
     alpha_ = outerAlpha;
+    scroll_ = outerScroll;
     if (clipping_ != outerClipping || !SameRect(clip_, outerClip)) {
         clipping_ = outerClipping;
         clip_ = outerClip;
@@ -214,10 +227,11 @@ void SceneRenderer::DrawUi(GameObject& o, Rect r) {
         UIButton* owner = nullptr;  // a picture inside a button is part of it
         for (GameObject* p = o.parent(); p && !owner; p = p->parent())
             owner = p->GetComponent<UIButton>();
-        hits_.push_back({hit, owner, nullptr, r});
+        hits_.push_back({hit, owner, nullptr, r, scroll_});
     }
-    if (button) hits_.push_back({hit, button, nullptr, r});
-    if (auto* picker = o.GetComponent<ColorPicker>()) hits_.push_back({hit, nullptr, picker, r});
+    if (button) hits_.push_back({hit, button, nullptr, r, scroll_});
+    if (auto* picker = o.GetComponent<ColorPicker>())
+        hits_.push_back({hit, nullptr, picker, r, scroll_});
     PaintUi(o, r, button);
 }
 
@@ -290,7 +304,8 @@ void SceneRenderer::DrawSlider(float f, Rect r) {
 void SceneRenderer::DrawLabel(GameObject& o, Rect r, bool onButton) {
     const auto* label = o.GetComponent<Label>();
     if (!label || !label->enabled() || label->text().empty()) return;
-    const int asked = label->fontSize * content_.h / 720;
+    // Type sizes count in canvas units.
+    const int asked = label->fontSize * content_.h / referenceHeight_;
     Color color = label->color;
     color.a *= alpha_;
     // A rank is a badge: the letter on a gold disc, beside the name it ranks.
@@ -422,8 +437,8 @@ void SceneRenderer::DrawImage(const Sprite& sprite, Rect r, Color c) {
         return;
     }
     // Nine slices: the corners keep their size, the edges and the middle stretch.
-    const int d =
-        std::clamp(sprite.border * std::max(1, content_.h / 240), 2, std::min(r.w, r.h) / 2);
+    const int d = std::clamp(sprite.border * std::max(1, content_.h * 3 / referenceHeight_), 2,
+                             std::min(r.w, r.h) / 2);
     const int sx[4] = {0, b, sprite.width - b, sprite.width};
     const int sy[4] = {0, b, sprite.height - b, sprite.height};
     const int dx[4] = {r.x, r.x + d, r.x + r.w - d, r.x + r.w};
@@ -498,6 +513,11 @@ const SceneRenderer::Hit* SceneRenderer::HitAt(int px, int py) const {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
         if (it->rect.Contains(px, py)) return &*it;
     return nullptr;
+}
+
+ScrollRect* SceneRenderer::ScrollAt(int px, int py) const {
+    const Hit* hit = HitAt(px, py);
+    return hit ? hit->scroll.Get() : nullptr;
 }
 
 UIButton* SceneRenderer::ButtonAt(int px, int py) const {

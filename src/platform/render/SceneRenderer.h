@@ -5,11 +5,12 @@
 // phone's torch as a lamp in the corner. What was drawn last frame is kept for hit testing,
 // so that pointer input goes to what the user saw.
 //
-// The UI is laid out against a reference screen of 1280 x 720 and scaled uniformly to the
-// output, as a canvas scaler that matches the width on screens narrower than the reference
-// and the height on wider ones: the reference screen, scaled, sits centred, backdrops cover
-// the output in their own proportions and strips that span it stretch to its edges. The
-// world scales and centres with it.
+// The UI is laid out against the reference size of the first canvas (1280 x 720 unless the
+// scene lays itself out for another shape) and scaled uniformly to the output, as a canvas
+// scaler that matches the width on screens narrower than the reference and the height on
+// wider ones: the reference screen, scaled, sits centred, backdrops cover the output in their
+// own proportions and strips that span it stretch to its edges. The world scales and centres
+// with it, framed as the main camera says.
 //
 // The walk, the fades, the clipping, the hit testing and the look are the same on every
 // screen: images nine-sliced, rounded buttons and sliders, labels outlined, ranks as badges,
@@ -25,6 +26,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/DrawBackend.h"
 #include "platform/ui/ColorPicker.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UIButton.h"
 
@@ -43,7 +45,8 @@ class SceneRenderer {
         Rect rect;             // what a pointer reaches: the part inside any clipping panel
         Ref<UIButton> button;  // the frame that ran since the draw may have destroyed it
         Ref<ColorPicker> picker;
-        Rect field;  // the picker's whole field, also where clipped
+        Rect field;              // the picker's whole field, also where clipped
+        Ref<ScrollRect> scroll;  // the scroll view it lies in, if any
     };
 
     virtual ~SceneRenderer() = default;
@@ -54,6 +57,10 @@ class SceneRenderer {
     // pointer (a panel, the blocker) hides what lies under it; one inside a button counts as
     // the button.
     UIButton* ButtonAt(int px, int py) const;
+    // The scroll view whose content is on top under a point, or null.
+    ScrollRect* ScrollAt(int px, int py) const;
+    // Output pixels per canvas unit, as last drawn.
+    float PixelsPerCanvasUnit() const { return uiScale_; }
     // The colour picker on top under a point, with the point's place in its field (0..1).
     ColorPicker* PickerAt(int px, int py, float& u, float& v) const;
     // The place of a point in a picker's field as last drawn, clamped: a drag may leave it.
@@ -145,12 +152,17 @@ class SceneRenderer {
     int width_ = 0;
     int height_ = 0;
     Rect content_;
+    Vec2 reference_{1280.0f, 720.0f};
+    int referenceHeight_ = 720;
     float uiScale_ = 1.0f;
+    Vec2 viewCentre_{0.525f, 0.55f};
+    float viewHeight_ = 200.0f;
     Vec3 shake_;
     int hoverX_ = -1;
     int hoverY_ = -1;
     Ref<UIButton> pressed_;
-    bool shootHeld_ = false;  // the app's fire button, as the frame drawn saw it
+    ScrollRect* scroll_ = nullptr;  // the scroll view around the object being drawn
+    bool shootHeld_ = false;        // the app's fire button, as the frame drawn saw it
     std::string fireLabel_;
     std::vector<DrawnLabel> labels_;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace platform {
 namespace {
@@ -119,6 +120,8 @@ void Visit(GameObject& o) {
         rt->NotifyIfResized();
     }
     if (grouped) group->Arrange();
+    if (auto* scroll = o.GetComponent<ScrollRect>(); scroll && scroll->enabled())
+        scroll->PlaceContent();
     for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i));
 }
 

@@ -31,6 +31,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     bool stretchAcross = true;  // children take the inner length across the axis
 
     RectTransform::Axis axis() const { return axis_; }
+    // A stack may turn: a row on one screen, a column on another.
+    void SetAxis(RectTransform::Axis axis) { axis_ = axis; }
     Vec2 PreferredSize() const override;
     void Arrange() override;
 

@@ -17,6 +17,7 @@ class WebCanvas final : public render::DrawBackend {
     void Fit();
 
     void OutputSize(int& width, int& height) const override;
+    float PixelsPerPoint() const override { return static_cast<float>(ratio_); }
     void Clear(Color c) override;
     void SetBlend(render::Blend blend) override;
     void FillRect(render::Rect r, Color c) override;
