@@ -425,9 +425,7 @@ for (const [name, viewport] of [
     assert.deepEqual(await overflowing(page), [], `labels overflowing at ${ratio} canvas px per CSS px`);
     assert.deepEqual(errors, []);
     await page.close();
-    // Reported, not failed, until the scene has its phone layout.
-    await t.test("touch targets", { todo: "the scene's controls are laid out for a desktop window" },
-                 () => assert.deepEqual(small, [], "touch targets under 44 CSS px"));
+    await t.test("touch targets", () => assert.deepEqual(small, [], "touch targets under 44 CSS px"));
   });
 }
 
