@@ -14,8 +14,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/art/PictureMarks.h"
 #include "app/art/SpriteArt.h"
+#include "app/data/CatalogueLoader.h"
 #include "platform/core/JsonValue.h"
 #include "platform/sdl/VectorArt.h"
 
@@ -439,6 +442,38 @@ TEST_F(PlayerScreenshotTest, NoTwoCatalogueWeaponsDrawTheSameSilhouette) {
     EXPECT_EQ(hilts.size(), 4u);
     distinct(guns);
     distinct(hilts);
+}
+
+// The marks a gun's picture makes for its effects lie on what it draws: the muzzle at the end of
+// the barrel (the picture solid just behind it, empty just ahead), the case's port or the
+// vent on the body.
+TEST_F(PlayerScreenshotTest, EveryGunsMuzzleMarkIsAtTheEndOfItsBarrel) {
+    std::string why;
+    if (!platform::sdl::VectorArt::Available(&why)) GTEST_SKIP() << why;
+    app::Catalogue c;
+    ASSERT_TRUE(app::CatalogueLoader::LoadFile(WEAPONSIM_CATALOGUE, c));
+    constexpr int kPerUnit = 10;
+    for (const auto* list : {&c.rifles, &c.scifi})
+        for (const auto& g : *list) {
+            SCOPED_TRACE(g.name);
+            const std::string art = app::SpriteArt::ArtPath(g.name);
+            std::vector<std::uint32_t> px;
+            ASSERT_TRUE(
+                platform::sdl::VectorArt::RasteriseFile(art, 64 * kPerUnit, 32 * kPerUnit, px, why))
+                << why;
+            auto solid = [&](float x, float y) {
+                const int i = static_cast<int>(x * kPerUnit), j = static_cast<int>(y * kPerUnit);
+                if (i < 0 || j < 0 || i >= 64 * kPerUnit || j >= 32 * kPerUnit) return false;
+                return (px[static_cast<std::size_t>(j * 64 * kPerUnit + i)] & 0xFF) > 128;
+            };
+            const auto muzzle = app::PictureMarks::FindInFile(art, "muzzle");
+            const auto port =
+                app::PictureMarks::FindInFile(art, list == &c.scifi ? "vent" : "ejector");
+            ASSERT_TRUE(muzzle && port);
+            EXPECT_TRUE(solid(muzzle->x - 0.6f, muzzle->y)) << "the barrel ends before the mark";
+            EXPECT_FALSE(solid(muzzle->x + 0.6f, muzzle->y)) << "the barrel goes on past the mark";
+            EXPECT_TRUE(solid(port->x, port->y + 0.5f)) << "the port is off the body";
+        }
 }
 
 }  // namespace

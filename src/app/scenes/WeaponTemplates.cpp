@@ -1,11 +1,13 @@
 #include "app/scenes/WeaponTemplates.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/art/PictureMarks.h"
 #include "app/art/SoundSynth.h"
 #include "app/art/SpriteArt.h"
 #include "app/scenes/ShotLook.h"
@@ -33,6 +35,25 @@ std::string ModelKey(std::string_view name) {
 }
 std::string EffectKey(std::string_view name, std::string_view effect) {
     return "effect/" + std::string(name) + "/" + std::string(effect);
+}
+
+// Where a gun's picture puts its muzzle and its ejector (a sci-fi gun's vent), in the space of
+// the model's recoil pivot: the picture is drawn centred there, one unit a pixel of its 64x32
+// frame, y up. Read from the picture when the gun is first placed; a picture without its marks
+// keeps the points every gun shared before pictures had them.
+struct GunPoints {
+    platform::Vec3 muzzle{31, 3.5f, 0};
+    platform::Vec3 ejector{6, 4, 0};
+};
+
+GunPoints ReadGunPoints(const Catalogue::Gun& g, Catalogue::Family family) {
+    GunPoints p;
+    const std::string art = SpriteArt::ArtPath(g.name);
+    auto place = [](PictureMarks::Point m) { return platform::Vec3{m.x - 32.0f, 16.0f - m.y, 0}; };
+    if (const auto m = PictureMarks::FindInFile(art, "muzzle")) p.muzzle = place(*m);
+    const char* port = family == Catalogue::Family::Scifi ? "vent" : "ejector";
+    if (const auto m = PictureMarks::FindInFile(art, port)) p.ejector = place(*m);
+    return p;
 }
 
 void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family family) {
@@ -125,8 +146,10 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family f
     const Prefab* muzzleFlash = r.Get<Prefab>(EffectKey(g.name, "muzzle_flash"));
     const Prefab* shell = r.Get<Prefab>(EffectKey(g.name, "shell"));
     const Sprite* hitMark = r.Get<Sprite>(SpriteArt::kHitMarkKey);
+    auto points = std::make_shared<std::optional<GunPoints>>();
     return Prefab(g.name, [=](GameObject& root) {
         Engine& e = root.engine();
+        if (!*points) *points = ReadGunPoints(g, family);
         // Made when the gun is first placed; later copies find them registered.
         const SoundSynth::GunClips clips = SoundSynth::GunSounds(g, family, e.resources());
         root.transform().localPosition = {0, -5, 0};
@@ -141,14 +164,14 @@ Prefab GunModel(const Resources& r, const Catalogue::Gun& g, Catalogue::Family f
         body.transform().localScale = {4, 4, 4};
         body.AddComponent<platform::Image>().sprite = icon;
         GameObject& muzzle = e.CreateObject("Muzzle", &pivot);
-        muzzle.transform().localPosition = {31, 3.5f, 0};
+        muzzle.transform().localPosition = (*points)->muzzle;
         GameObject& ejector = e.CreateObject("ShellEjector", &pivot);
-        ejector.transform().localPosition = {6, 4, 0};
+        ejector.transform().localPosition = (*points)->ejector;
 
         // Where the rounds strike, on the target ahead of the muzzle.
         auto& look = root.AddComponent<ShotLook>();
         look.pivot = pivot;
-        look.markAt = {53, 3.5f, 0};
+        look.markAt = {53, (*points)->muzzle.y, 0};
         look.kick = 3.0f + 6.0f * g.shake.magnitude;
         for (int i = 0; i < 4; ++i) {
             GameObject& mark = e.CreateObject("HitMark", &root);
