@@ -82,24 +82,37 @@ void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family fami
                               .duration = 0.05f,
                               .direction = {1, 0.2f, 0},
                               .spread = 1.0f};
-    // Rifles throw a brass case; sci-fi guns vent a puff of coolant instead.
-    const ParticleLook shell = scifi
-                                   ? ParticleLook{.color = MinMaxGradient::FromColor(g.shellColor),
-                                                  .lifetime = 0.5f,
-                                                  .speed = 14.0f,
-                                                  .size = 0.9f,
-                                                  .burst = 5,
-                                                  .duration = 0.05f,
-                                                  .direction = {0, 1, 0},
-                                                  .spread = 0.6f}
-                                   : ParticleLook{.color = MinMaxGradient::FromColor(g.shellColor),
-                                                  .lifetime = 0.6f,
-                                                  .speed = 38.0f,
-                                                  .size = 0.5f,
-                                                  .burst = 1,
-                                                  .duration = 0.05f,
-                                                  .direction = {-0.35f, 1, 0},
-                                                  .spread = 0.25f};
+    // Rifles throw a brass case.
+    const ParticleLook shell{.color = MinMaxGradient::FromColor(g.shellColor),
+                             .lifetime = 0.6f,
+                             .speed = 38.0f,
+                             .size = 0.5f,
+                             .burst = 1,
+                             .duration = 0.05f,
+                             .direction = {-0.35f, 1, 0},
+                             .spread = 0.25f};
+    // Sci-fi guns vent instead: a quick burst of glow in the shell colour out of the vent,
+    // backwards and up, and a wisp of steam tinted by it that rises and thins after it.
+    const ParticleLook ventGlow{.color = MinMaxGradient::FromColor(g.shellColor),
+                                .lifetime = 0.2f,
+                                .speed = 60.0f,
+                                .size = 0.8f,
+                                .burst = 8,
+                                .duration = 0.04f,
+                                .direction = {-0.45f, 1, 0},
+                                .spread = 0.6f,
+                                .box = {4, 0.5f, 0}};
+    const platform::Color tint = platform::Color::Lerp({1, 1, 1, 1}, g.shellColor, 0.35f);
+    const ParticleLook ventSteam{
+        .color = MinMaxGradient::FromColor({tint.r, tint.g, tint.b, 0.5f}),
+        .lifetime = 0.9f,
+        .speed = 22.0f,
+        .size = 1.5f,
+        .burst = 5,
+        .duration = 0.05f,
+        .direction = {-0.3f, 1, 0},
+        .spread = 0.5f,
+        .box = {3, 0.5f, 0}};
 
     r.Add(EffectKey(g.name, "projectile"),
           std::make_shared<Prefab>(
@@ -134,9 +147,14 @@ void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family fami
                   platform::ParticleSystem::Look::Smoke;
           }));
     r.Add(EffectKey(g.name, "shell"),
-          std::make_shared<Prefab>("ShellEjection", [shell, scifi](GameObject& root) {
-              auto& ps = AddParticles(root, shell);
-              if (!scifi) ps.look = platform::ParticleSystem::Look::Piece;
+          std::make_shared<Prefab>("ShellEjection", [=](GameObject& root) {
+              if (!scifi) {
+                  AddParticles(root, shell).look = platform::ParticleSystem::Look::Piece;
+                  return;
+              }
+              AddParticles(root, ventGlow);
+              AddParticles(root.engine().CreateObject("Steam", &root), ventSteam).look =
+                  platform::ParticleSystem::Look::Smoke;
           }));
 }
 

@@ -8,7 +8,9 @@
 #include "app/art/SpriteArt.h"
 #include "app/data/CatalogueLoader.h"
 #include "platform/core/Engine.h"
+#include "platform/devices/ParticleSystem.h"
 #include "platform/ui/Image.h"
+#include "weapons/WeaponController.h"
 #include "weapons/WeaponData.h"
 
 namespace app {
@@ -60,6 +62,51 @@ TEST(WeaponTemplatesTest, AGunsMuzzleAndEjectorSitWhereItsPictureMarksThem) {
         }
     EXPECT_EQ(placed, 10);
     EXPECT_GT(highest - lowest, 0.5f);  // not one point for every gun
+}
+
+// What comes out of the port at a shot: a rifle throws a spent case; a sci-fi gun throws none
+// but vents a burst of glow and a wisp of steam, both rising from the vent.
+TEST(WeaponTemplatesTest, RiflesThrowACaseAndSciFiGunsVentAPuff) {
+    using platform::ParticleSystem;
+    Catalogue c;
+    ASSERT_TRUE(CatalogueLoader::LoadFile(WEAPONSIM_DATA_DIR "/catalogue.json", c));
+    platform::Engine engine;
+    AddWeaponAssets(engine, c);
+    for (const auto* list : {&c.rifles, &c.scifi})
+        for (const auto& g : *list) {
+            if (!g.hasModel) continue;
+            SCOPED_TRACE(g.name);
+            const auto* data = engine.resources().Get<WeaponData>(WeaponKey(g.name));
+            GameObject& model = engine.Instantiate(*data->weaponPrefab);
+            const platform::Prefab* port =
+                model.GetComponent<WeaponController>()->shellEjectionPrefab;
+            ASSERT_NE(port, nullptr);
+            GameObject& copy = engine.Instantiate(*port);
+            copy.GetComponent<ParticleSystem>()->Play();
+            engine.Step(1.0f / 60);
+            engine.Step(1.0f / 60);
+            std::vector<ParticleSystem*> systems;
+            copy.GetComponentsInChildren(systems);
+            int cases = 0, glow = 0, steam = 0;
+            for (const ParticleSystem* ps : systems) {
+                if (ps->aliveCount() == 0) continue;
+                (ps->look == ParticleSystem::Look::Piece   ? cases
+                 : ps->look == ParticleSystem::Look::Smoke ? steam
+                                                           : glow) += ps->aliveCount();
+                for (const auto& p : ps->particles())
+                    if (p.alive) {
+                        EXPECT_GT(p.velocity.y, 0.0f) << "out of the port, upwards";
+                    }
+            }
+            if (list == &c.rifles) {
+                EXPECT_EQ(cases, 1);
+                EXPECT_EQ(glow + steam, 0);
+            } else {
+                EXPECT_EQ(cases, 0);
+                EXPECT_GT(glow, 0);
+                EXPECT_GT(steam, 0);
+            }
+        }
 }
 
 }  // namespace
