@@ -11,6 +11,7 @@
 #include "app/scenes/FrameworkAssets.h"
 #include "app/scenes/LoadingSound.h"
 #include "app/scenes/LocalizedLabels.h"
+#include "app/scenes/ScreenLayout.h"
 #include "platform/core/GameObject.h"
 #include "platform/devices/AudioSource.h"
 #include "platform/ui/Canvas.h"
@@ -112,6 +113,7 @@ void BuildLoadingScene(platform::Engine& engine, const ServiceSettings& settings
     manager.progressBar = anchors;
     manager.loadSceneName = nextScene;
     LocalizeLabels(canvas);
+    canvas.AddComponent<ScreenLayout>();
 }
 
 }  // namespace app

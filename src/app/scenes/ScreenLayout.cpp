@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectAnchors.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/AdjustGridLayoutCellSize.h"
@@ -148,15 +149,25 @@ void ScreenLayout::Refit(GameObject* o, ScreenRect from, float x, float y, float
     const float fromW = from.w * kLandscape.x, fromH = from.h * kLandscape.y;
     const float scale = std::min(w / fromW, h / fromH);
     const float left = x + (w - fromW * scale) / 2, top = y + (h - fromH * scale) / 2;
+    std::vector<platform::RectAnchors*> anchored;
     auto refit = [&](auto& self, GameObject& node) -> void {
         const ScreenRect r = Built(node);
-        if (!r.empty() && !Whole(r) && !node.GetComponent<RectTransform>())
+        if (auto* anchors = node.GetComponent<platform::RectAnchors>())
+            anchored.push_back(anchors);  // placed in its parent, once that is placed
+        else if (!r.empty() && !Whole(r) && !node.GetComponent<RectTransform>())
             Put(&node, left + (r.x - from.x) * kLandscape.x * scale,
                 top + (r.y - from.y) * kLandscape.y * scale, r.w * kLandscape.x * scale,
                 r.h * kLandscape.y * scale);
         for (std::size_t i = 0; i < node.childCount(); ++i) self(self, node.child(i));
     };
     refit(refit, *o);
+    for (platform::RectAnchors* anchors : anchored) {
+        const GameObject* parent = anchors->gameObject().parent();
+        if (!parent) continue;
+        savedAnchors_.push_back({platform::Ref<platform::RectAnchors>(*anchors), anchors->parent});
+        anchors->parent = parent->transform().rect;
+        anchors->SetAnchors(anchors->anchorMin(), anchors->anchorMax());
+    }
 }
 
 void ScreenLayout::Restore() {
@@ -172,6 +183,12 @@ void ScreenLayout::Restore() {
             rt->pivot = s.pivot;
         }
     savedRects_.clear();
+    for (const SavedAnchors& s : savedAnchors_)
+        if (platform::RectAnchors* anchors = s.anchors.Get()) {
+            anchors->parent = s.parent;
+            anchors->SetAnchors(anchors->anchorMin(), anchors->anchorMax());
+        }
+    savedAnchors_.clear();
 }
 
 void ScreenLayout::Arrange(Shape shape, Vec2 units) {
@@ -219,7 +236,8 @@ void ScreenLayout::ArrangePortrait(StyleChoice* choice) {
     Put("DojoBack", m, m, 84, F);
     Put("Settings", m + 84 + g, m, 110, F);
     Put("InfoButton", m + 84 + 110 + 2 * g, m, 56, F);
-    const float counterX = m + 84 + 110 + 56 + 3 * g, counterW = W - 64 - counterX;
+    // Short of the torch's lamp in the corner, which is a 28th of the screen's height.
+    const float counterX = m + 84 + 110 + 56 + 3 * g, counterW = W - H / 14 - 2 * g - counterX;
 
     const float stylesY = m + F + g + 4;
     if (choice) {
@@ -345,10 +363,12 @@ void ScreenLayout::ArrangeCompact(StyleChoice* choice) {
     ArrangePopups();
 }
 
-// The popups keep their own arrangement, as large as the screen allows.
+// The popups and the loading screen keep their own arrangement, as large as the screen
+// allows.
 void ScreenLayout::ArrangePopups() {
     const float W = units_.x, H = units_.y, m = kMargin;
     const float top = shape_ == Shape::Portrait ? 60.0f : m, bottom = H * kAboveBanner - kGap;
+    Refit(Find("LoadingScreen"), {0.22f, 0.28f, 0.56f, 0.46f}, m, m, W - 2 * m, H - 2 * m);
     Refit(Find("SettingsView"), {0.3f, 0.12f, 0.4f, 0.76f}, m, top, W - 2 * m, bottom - top);
     Refit(Find("InfoPopup"), {0.22f, 0.14f, 0.56f, 0.66f}, m, top, W - 2 * m, bottom - top);
     Refit(Find("RatePanel"), {0.3f, 0.22f, 0.4f, 0.56f}, m, top, W - 2 * m, bottom - top);

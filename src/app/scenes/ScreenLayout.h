@@ -1,11 +1,12 @@
-// The main scene laid out for the screen it is drawn on. The scene is built for a landscape
-// window (1280 x 720 canvas units) and stays so in `sim` and on desktop-sized screens. Taller
-// than wide, it takes a phone's portrait layout: the style and weapon lists as rows at the
+// A scene laid out for the screen it is drawn on, on its canvas. The main scene is built for a
+// landscape window (1280 x 720 canvas units) and stays so in `sim` and on desktop-sized screens.
+// Taller than wide, it takes a phone's portrait layout: the style and weapon lists as rows at the
 // top, the weapon large in the middle, the fire button and the dojo's choices at the bottom
 // under the thumb. On a landscape screen too short for that window's controls to take a
 // finger (a phone on its side) it takes a compact one. Both are laid out in canvas units of
 // the screen's own proportions, a unit about a point, with every control at least
-// `kFinger` units each way; the popups keep their own arrangement, scaled to fit.
+// `kFinger` units each way; the popups and the loading screen keep their own arrangement,
+// scaled to fit.
 //
 // The world is framed per dojo and per layout through the main camera, so that no part of a
 // weapon is drawn over a control.
@@ -25,6 +26,7 @@
 namespace platform {
 class Canvas;
 class GameObject;
+class RectAnchors;
 class RectTransform;
 }  // namespace platform
 
@@ -88,6 +90,11 @@ class ScreenLayout : public platform::Component {
     platform::Vec2 units_{1280.0f, 720.0f};
     std::vector<Saved> saved_;
     std::vector<SavedRect> savedRects_;
+    struct SavedAnchors {
+        platform::Ref<platform::RectAnchors> anchors;
+        platform::ScreenRect parent;
+    };
+    std::vector<SavedAnchors> savedAnchors_;
     // What the scene was built with, for the landscape screen.
     struct Styles {
         bool captured = false;
