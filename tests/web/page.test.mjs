@@ -435,8 +435,13 @@ for (const [name, viewport] of [
 test("Firefox ESR: into the dojo, a shot fired", async (t) => {
   const firefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
   if (!fs.existsSync(firefox)) return t.skip(`no Firefox at ${firefox} (apt-get install firefox-esr)`);
-  const ff = await puppeteer.launch({ product: "firefox", protocol: "webDriverBiDi", executablePath: firefox,
-                                      headless: true });
+  let ff;
+  try {
+    ff = await puppeteer.launch({ product: "firefox", protocol: "webDriverBiDi", executablePath: firefox,
+                                  headless: true });
+  } catch (e) {
+    return t.skip(`Firefox ESR did not start: ${e.message}`);
+  }
   try {
     const page = await ff.newPage();
     const errors = [];
@@ -510,7 +515,11 @@ async function startWebKit() {
                        { detached: true, stdio: ["ignore", "ignore", "pipe"] });
   let stderr = "";
   driver.stderr.on("data", (d) => { stderr += d; });
-  const stop = () => { try { process.kill(-driver.pid, "SIGTERM"); } catch {} };
+  const stop = () => {
+    process.off("exit", stop);
+    try { process.kill(-driver.pid, "SIGTERM"); } catch {}
+  };
+  process.on("exit", stop);
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; ; ++i) {
     if (driver.exitCode !== null || i === 100) {
@@ -521,10 +530,15 @@ async function startWebKit() {
     await new Promise((r) => setTimeout(r, 100));
   }
   try {
-    const session = await new selenium.Builder().usingServer(url).withCapabilities({
-      browserName: "MiniBrowser",
-      "webkitgtk:browserOptions": { binary: webkitBrowser, args: ["--automation"] },
-    }).build();
+    // The driver waits for a browser that never comes up without end.
+    let timer;
+    const session = await Promise.race([
+      new selenium.Builder().usingServer(url).withCapabilities({
+        browserName: "MiniBrowser",
+        "webkitgtk:browserOptions": { binary: webkitBrowser, args: ["--automation"] },
+      }).build(),
+      new Promise((_, reject) => { timer = setTimeout(() => reject(new Error("no session in 30 s")), 30000); }),
+    ]).finally(() => clearTimeout(timer));
     await session.manage().setTimeouts({ script: 60000 });
     return { session, stop };
   } catch (e) {
