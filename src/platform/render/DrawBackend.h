@@ -88,6 +88,29 @@ class DrawBackend {
     }
     // Later calls draw only inside `r`; null lifts the clip.
     virtual void SetClip(const Rect* r) = 0;
+
+    // Layers: surfaces of the output's size kept from one frame to the next, so that what did
+    // not change since the last frame is copied rather than drawn again (see LayerCache). A
+    // screen without them draws every call as it comes.
+    //
+    // How many layers it keeps (0: none).
+    virtual int MaxLayers() const { return 0; }
+    // Where DrawText would put the text, without drawing it.
+    virtual TextFit MeasureText(const std::string& /*text*/, Rect box, int size, int /*least*/) {
+        return {box, size, false};
+    }
+    // True once after the layers' contents were lost or went stale underneath: surfaces made
+    // again, a picture that finished loading into a sprite drawn in them.
+    virtual bool LayersLost() { return false; }
+    // Later calls draw into layer `index` (made at the output's size if it is not), inside
+    // `dirty` only, which is first cleared to transparent. Draws in a layer are laid over what
+    // the layer holds exactly as they would be over the screen.
+    virtual void BeginLayer(int /*index*/, Rect /*dirty*/) {}
+    // Later calls draw on the screen again.
+    virtual void EndLayer() {}
+    // The part `part` of layer `index` laid over the screen, unclipped, as if its draws were
+    // made there; `opaque`: the layer is opaque there, and may simply replace the screen.
+    virtual void DrawLayer(int /*index*/, Rect /*part*/, bool /*opaque*/) {}
 };
 
 // The overlap of two rectangles (empty, at a's corner, when they do not meet).

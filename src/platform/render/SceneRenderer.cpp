@@ -81,8 +81,12 @@ Point SceneRenderer::ToScreen(Vec3 world) const {
     return {static_cast<int>(p.x), static_cast<int>(p.y)};
 }
 
-void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
-    out_ = &out;
+void SceneRenderer::Draw(Engine& engine, DrawBackend& screen, bool torchOn) {
+    // On a screen with layers the walk draws into a list, which the cache then draws out.
+    const bool layered = screen.MaxLayers() > 0;
+    if (layered) list_.Begin(screen);
+    out_ = layered ? static_cast<DrawBackend*>(&list_) : &screen;
+    DrawBackend& out = *out_;
     out.OutputSize(width_, height_);
     // Each canvas hears of the screen first: a scene may lay itself out anew for its shape.
     const float pointPixels = out.PixelsPerPoint();
@@ -117,7 +121,9 @@ void SceneRenderer::Draw(Engine& engine, DrawBackend& out, bool torchOn) {
     clipping_ = false;
     for (std::size_t i = 0; i < engine.rootCount(); ++i) DrawObject(engine.root(i), {}, 1.0f);
     out.SetClip(nullptr);
+    if (layered) list_.BeginSource(&overlays_);
     PaintOverlays(torchOn, engine.paused());
+    if (layered) layers_.Present(list_, screen);
     out_ = nullptr;
 }
 
@@ -192,6 +198,7 @@ void SceneRenderer::DrawObject(GameObject& o, Vec3 parentWorld, float parentScal
     const bool outerClipping = clipping_;
     const Rect outerClip = clip_;
     if (const auto* view = o.GetComponent<UIView>()) alpha_ *= view->alpha();
+    if (out_ == &list_) list_.BeginSource(&o);
     if (!t.rect.empty()) {
         ScreenRect sr = t.rect;
         if (const auto* anim = o.GetComponent<Animator>()) {

@@ -25,6 +25,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DrawBackend.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/LayerCache.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Sprite.h"
@@ -51,7 +53,11 @@ class SceneRenderer {
 
     virtual ~SceneRenderer() = default;
 
-    void Draw(Engine& engine, DrawBackend& out, bool torchOn);
+    // Draws the scene on `screen`; on one with layers, what did not change since the last
+    // frame is copied from them rather than drawn again (LayerCache), to the same picture.
+    void Draw(Engine& engine, DrawBackend& screen, bool torchOn);
+    // What the layers did in the last Draw.
+    const LayerCache::Frame& layerFrame() const { return layers_.lastFrame(); }
 
     // The top-most button under a point in pixels, or null. A picture that catches the
     // pointer (a panel, the blocker) hides what lies under it; one inside a button counts as
@@ -143,7 +149,10 @@ class SceneRenderer {
     void DrawToasts(int size);
     Point ToScreen(Vec3 world) const;
 
-    DrawBackend* out_ = nullptr;
+    DrawBackend* out_ = nullptr;  // the screen, or the list in front of one with layers
+    DrawList list_;
+    LayerCache layers_;
+    char overlays_ = 0;  // the overlays' name among the sources of draws
     std::vector<Hit> hits_;
     Sprite field_;        // the colour picker's hue by saturation field
     float alpha_ = 1.0f;  // the fade of the views around the object being drawn

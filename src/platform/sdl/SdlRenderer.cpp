@@ -81,12 +81,30 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
     }
     verts_.reserve(4096);
     indices_.reserve(8192);
+
+    // A layer is laid over the screen as premultiplied colour: where it is clear the screen
+    // shows through, where it holds a draw the screen gets what the draw would have left.
+    // SDL's own renderers in software cannot blend so; they draw without layers.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) &&
+        !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        SDL_Texture* probe =
+            SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+        if (probe && SDL_SetTextureBlendMode(probe, premultiplied) == 0)
+            layerBlend_ = premultiplied;
+        if (probe) SDL_DestroyTexture(probe);
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     for (auto& [s, t] : sprites_) SDL_DestroyTexture(t);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : layers_)
+        if (t) SDL_DestroyTexture(t);
     if (soft_) SDL_DestroyTexture(soft_);
 }
 
@@ -246,7 +264,7 @@ void SdlRenderer::SoftQuad(SDL_FPoint a, SDL_FPoint b, float width, Color c) {
 // ---- text -----------------------------------------------------------------------------
 
 render::TextFit SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int size, int least,
-                                      Color color) {
+                                      Color color, bool measure) {
     const render::Rect none{r.x + r.w / 2, r.y + r.h / 2, 0, 0};
     if (text.empty()) return {none, 0};
     least = std::max(1, least);
@@ -312,6 +330,7 @@ render::TextFit SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int s
     }
     int y = r.y + (r.h - total) / 2;
     const render::Rect extent{r.x + (r.w - widest) / 2, y, widest, total};
+    if (measure) return {extent, px};
     const int o = std::max(1, px / 12);
     for (auto& [t, size2] : parts) {
         if (!t) continue;
@@ -422,6 +441,64 @@ void SdlRenderer::Screen::SetClip(const render::Rect* r) {
     SDL_RenderSetClipRect(o_.r_, &c);
 }
 
+// ---- layers ---------------------------------------------------------------------------
+
+int SdlRenderer::Screen::MaxLayers() const {
+    return o_.layerBlend_ == SDL_BLENDMODE_INVALID ? 0 : 4;
+}
+
+render::TextFit SdlRenderer::Screen::MeasureText(const std::string& text, render::Rect box,
+                                                 int size, int least) {
+    return o_.DrawText(text, ToSdl(box), size, least, {1, 1, 1, 1}, true);
+}
+
+bool SdlRenderer::Screen::LayersLost() {
+    // A resize makes them again, which the cache sees by the output's size.
+    return false;
+}
+
+void SdlRenderer::Screen::BeginLayer(int index, render::Rect dirty) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(o_.r_, &w, &h);
+    if (o_.layers_.size() <= static_cast<std::size_t>(index))
+        o_.layers_.resize(static_cast<std::size_t>(index) + 1, nullptr);
+    SDL_Texture*& t = o_.layers_[static_cast<std::size_t>(index)];
+    int tw = 0, th = 0;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    if (t && (tw != w || th != h)) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    if (!t) {
+        t = SDL_CreateTexture(o_.r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (t) {
+            SDL_SetTextureBlendMode(t, o_.layerBlend_);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        }
+    }
+    SDL_SetRenderTarget(o_.r_, t);
+    SDL_RenderSetClipRect(o_.r_, nullptr);
+    SDL_SetRenderDrawBlendMode(o_.r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(o_.r_, 0, 0, 0, 0);
+    const SDL_Rect d = ToSdl(dirty);
+    SDL_RenderFillRect(o_.r_, &d);
+    SDL_SetRenderDrawBlendMode(o_.r_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::Screen::EndLayer() {
+    SDL_SetRenderTarget(o_.r_, nullptr);
+}
+
+void SdlRenderer::Screen::DrawLayer(int index, render::Rect part, bool opaque) {
+    if (o_.layers_.size() <= static_cast<std::size_t>(index)) return;
+    SDL_Texture* t = o_.layers_[static_cast<std::size_t>(index)];
+    if (!t) return;
+    SDL_RenderSetClipRect(o_.r_, nullptr);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : o_.layerBlend_);
+    const SDL_Rect p = ToSdl(part);
+    SDL_RenderCopy(o_.r_, t, &p, &p);
+}
+
 // ---- the desktop's own ----------------------------------------------------------------
 
 void SdlRenderer::PaintOverlays(bool torchOn, bool paused) {
@@ -440,18 +517,18 @@ void SdlRenderer::PaintKeyHints(int size) {
         (fireLabel().empty() ? std::string() : "Space: " + fireLabel() + "      S: shake      ") +
         "Esc: back      F3: debug";
     const render::Rect band{width() / 2 - size * 15, height() * 8 / 100, size * 30, size * 2};
-    screen_.FillRoundRect({static_cast<float>(band.x), static_cast<float>(band.y),
-                           static_cast<float>(band.w), static_cast<float>(band.h)},
-                          static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.55f});
+    out().FillRoundRect({static_cast<float>(band.x), static_cast<float>(band.y),
+                         static_cast<float>(band.w), static_cast<float>(band.h)},
+                        static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.55f});
     Caption("(controls)", hint, band, size, {0.95f, 0.95f, 0.97f, 1});
 
     if (backKeyFrames_ > 0) {
         --backKeyFrames_;
         const SDL_Rect tag{width() / 2 - size * 4, band.y + band.h + size / 2, size * 8, size * 2};
-        screen_.FillRoundRect({static_cast<float>(tag.x), static_cast<float>(tag.y),
-                               static_cast<float>(tag.w), static_cast<float>(tag.h)},
-                              static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
-        DrawText("Back", tag, size, kMinTextPixels, {1, 1, 1, 1});
+        out().FillRoundRect({static_cast<float>(tag.x), static_cast<float>(tag.y),
+                             static_cast<float>(tag.w), static_cast<float>(tag.h)},
+                            static_cast<float>(size), {0.0f, 0.0f, 0.0f, 0.7f});
+        out().DrawText("Back", {tag.x, tag.y, tag.w, tag.h}, size, kMinTextPixels, {1, 1, 1, 1});
     }
 }
 

@@ -61,6 +61,13 @@ class SdlRenderer : public render::SceneRenderer {
         void SoftDisc(Vec2 centre, float radius, Color c) override;
         void SoftStreak(Vec2 a, Vec2 b, float width, Color c) override;
         void ShadeStreak(Vec2 a, Vec2 b, float width, Color c) override;
+        int MaxLayers() const override;
+        render::TextFit MeasureText(const std::string& text, render::Rect box, int size,
+                                    int least) override;
+        bool LayersLost() override;
+        void BeginLayer(int index, render::Rect dirty) override;
+        void EndLayer() override;
+        void DrawLayer(int index, render::Rect part, bool opaque) override;
 
       private:
         SdlRenderer& o_;
@@ -69,7 +76,9 @@ class SdlRenderer : public render::SceneRenderer {
     void PaintOverlays(bool torchOn, bool paused) override;
     void PaintKeyHints(int size);
 
-    render::TextFit DrawText(const std::string& text, SDL_Rect r, int size, int least, Color color);
+    // Lays the text out and, unless only `measure`d, draws it.
+    render::TextFit DrawText(const std::string& text, SDL_Rect r, int size, int least, Color color,
+                             bool measure = false);
     // `plain`: the regular face, narrower than the bold one that is tried first.
     SDL_Texture* TextTexture(const std::string& text, int size, bool plain, int& w, int& h);
 
@@ -89,6 +98,10 @@ class SdlRenderer : public render::SceneRenderer {
     std::unordered_map<const Sprite*, SDL_Texture*> sprites_;
     std::unordered_map<std::string, SDL_Texture*> texts_;
     SDL_Texture* soft_ = nullptr;  // a round blob, white, alpha falling off to the rim
+    // Layers: target textures of the output's size, laid with premultiplied alpha (what
+    // alpha blending into a clear target leaves); none where the renderer cannot blend so.
+    std::vector<SDL_Texture*> layers_;
+    SDL_BlendMode layerBlend_ = SDL_BLENDMODE_INVALID;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     int backKeyFrames_ = 0;

@@ -159,25 +159,21 @@ EM_JS(void, wc_sprite, (int id, int sx, int sy, int sw, int sh, int x, int y, in
 });
 
 // Shrinks the text to fit down to the smallest size, then tries two lines split at the space
-// nearest the middle, then squeezes; draws a dark outline under each line and writes the
-// extent of the ink and the size used into out[0..4].
-// Shrinks the text to fit down to the smallest size, then tries two lines split at the space
-// nearest the middle, then squeezes; draws a dark outline under each line and writes the
-// extent of the ink and the size used into out[0..4]. A text in its box and colour is laid
-// out and rasterised once, onto a canvas of its own that later frames only copy: outlined
-// text is the costliest thing a 2D canvas draws, and labels rarely change.
+// nearest the middle, then squeezes; draws a dark outline under each line (unless only
+// measuring) and writes the extent of the ink and the size used into out[0..4]. A text in its
+// box is laid out once, and in its colour rasterised once, onto a canvas of its own that later
+// frames only copy: outlined text is the costliest thing a 2D canvas draws, and labels rarely
+// change.
 EM_JS(void, wc_text, (const char* text, int x, int y, int w, int h, int size, int least,
-                      float r, float g, float b, float a, int* out), {
+                      float r, float g, float b, float a, int* out, int draw), {
     const wc = Module.wc;
     const ctx = wc.ctx;
     const t = UTF8ToString(text);
-    const colour = "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
-                   Math.round(b * 255) + "," + (Math.round(a * 64) / 64) + ")";
-    const key = t + "\u001f" + w + "x" + h + "\u001f" + size + "/" + least + "\u001f" + colour;
-    if (!wc.texts) wc.texts = new Map();
-    let e = wc.texts.get(key);
-    if (!e) {
-        const font = (s) => "bold " + s + "px sans-serif";
+    const font = (s) => "bold " + s + "px sans-serif";
+    const where = t + "\u001f" + w + "x" + h + "\u001f" + size + "/" + least;
+    if (!wc.layouts) wc.layouts = new Map();
+    let l = wc.layouts.get(where);
+    if (!l) {
         const widest = (ls, s) => {
             ctx.font = font(s);
             let m = 0;
@@ -205,37 +201,46 @@ EM_JS(void, wc_text, (const char* text, int x, int y, int w, int h, int size, in
         const lineH = Math.round(px * 1.2);
         const inkW = widest(lines, px);
         const fit = Math.min(1, w / Math.max(1, inkW), h / Math.max(1, lineH * lines.length));
-        const o = Math.max(1, px / 12);
-        const cw = Math.max(1, Math.ceil(inkW * fit + 4 * o));
-        const ch = Math.max(1, Math.ceil(lineH * lines.length * fit + 4 * o));
-        const c = document.createElement("canvas");
-        c.width = cw;
-        c.height = ch;
+        l = { lines, px, lineH, inkW, fit, o: Math.max(1, px / 12),
+              ew: Math.ceil(inkW * fit), eh: Math.ceil(lineH * lines.length * fit) };
+        if (wc.layouts.size > 1024) wc.layouts.clear();
+        wc.layouts.set(where, l);
+    }
+    const ex = Math.round(x + (w - l.ew) / 2), ey = Math.round(y + (h - l.eh) / 2);
+    HEAP32[out >> 2] = ex;
+    HEAP32[(out >> 2) + 1] = ey;
+    HEAP32[(out >> 2) + 2] = l.ew;
+    HEAP32[(out >> 2) + 3] = l.eh;
+    HEAP32[(out >> 2) + 4] = l.px;
+    if (!draw) return;
+    const colour = "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
+                   Math.round(b * 255) + "," + (Math.round(a * 64) / 64) + ")";
+    const key = where + "\u001f" + colour;
+    if (!wc.texts) wc.texts = new Map();
+    let c = wc.texts.get(key);
+    if (!c) {
+        const o = l.o, fit = l.fit, lineH = l.lineH, n = l.lines.length;
+        c = document.createElement("canvas");
+        c.width = Math.max(1, Math.ceil(l.inkW * fit + 4 * o));
+        c.height = Math.max(1, Math.ceil(lineH * n * fit + 4 * o));
         const cx = c.getContext("2d");
-        cx.translate(cw / 2, 2 * o + lineH * fit / 2);
+        cx.translate(c.width / 2, 2 * o + lineH * fit / 2);
         cx.scale(fit, fit);
-        cx.font = font(px);
+        cx.font = font(l.px);
         cx.textAlign = "center";
         cx.textBaseline = "middle";
         cx.lineJoin = "round";
         cx.lineWidth = 2 * o;
         cx.strokeStyle = "rgba(0,0,0," + (a * 0.8) + ")";
         cx.fillStyle = colour;
-        for (let i = 0; i < lines.length; ++i) {
-            cx.strokeText(lines[i], 0, i * lineH);
-            cx.fillText(lines[i], 0, i * lineH);
+        for (let i = 0; i < n; ++i) {
+            cx.strokeText(l.lines[i], 0, i * lineH);
+            cx.fillText(l.lines[i], 0, i * lineH);
         }
-        e = { c, px, ew: Math.ceil(inkW * fit), eh: Math.ceil(lineH * lines.length * fit), o };
         if (wc.texts.size > 768) wc.texts.clear();
-        wc.texts.set(key, e);
+        wc.texts.set(key, c);
     }
-    const ex = Math.round(x + (w - e.ew) / 2), ey = Math.round(y + (h - e.eh) / 2);
-    ctx.drawImage(e.c, ex - 2 * e.o, ey - 2 * e.o);
-    HEAP32[out >> 2] = ex;
-    HEAP32[(out >> 2) + 1] = ey;
-    HEAP32[(out >> 2) + 2] = e.ew;
-    HEAP32[(out >> 2) + 3] = e.eh;
-    HEAP32[(out >> 2) + 4] = e.px;
+    ctx.drawImage(c, ex - 2 * l.o, ey - 2 * l.o);
 });
 
 EM_JS(void, wc_round, (float x, float y, float w, float h, float radius), {
@@ -251,10 +256,11 @@ EM_JS(void, wc_round, (float x, float y, float w, float h, float radius), {
     ctx.fill();
 });
 
-// The blob in a colour: white at its heart shaded to the colour, its alpha falling off as
-// the desktop's does, on a canvas kept by colour (quantised, so a fading tint reuses them).
+// The blob in a colour, its alpha falling off as the desktop's does, on a canvas kept by
+// colour (quantised, so a fading tint reuses them): added onto what is below, or laid over it
+// (`over`: smoke, the dark halo under a glow).
 EM_JS(void, wc_soft, (float cx, float cy, float ax, float ay, float bx, float by, float width,
-                      float r, float g, float b, float a), {
+                      float r, float g, float b, float a, int over), {
     const wc = Module.wc;
     const ctx = wc.ctx;
     const q = (v) => Math.round(Math.max(0, Math.min(1, v)) * 31);
@@ -284,7 +290,7 @@ EM_JS(void, wc_soft, (float cx, float cy, float ax, float ay, float bx, float by
         if (wc.blobs.size > 512) wc.blobs.clear();
         wc.blobs.set(key, blob);
     }
-    ctx.globalCompositeOperation = "lighter";
+    ctx.globalCompositeOperation = over ? "source-over" : "lighter";
     ctx.globalAlpha = Math.max(0, Math.min(1, a));
     if (width <= 0) {
         // A disc: radius in cx.. as (cx, cy, ax = radius).
@@ -304,6 +310,62 @@ EM_JS(void, wc_soft, (float cx, float cy, float ax, float ay, float bx, float by
     }
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
+});
+
+// Layers are canvases of the page canvas's size; while one is drawn in, every call above
+// draws on its context instead of the page's. Canvases blend in premultiplied colour, so a
+// layer laid over the page leaves what its draws would have.
+EM_JS(void, wc_layer_begin, (int index, int x, int y, int w, int h), {
+    const wc = Module.wc;
+    if (!wc.layers) wc.layers = [];
+    const page = wc.main || wc.ctx;
+    wc.main = page;
+    let layer = wc.layers[index];
+    if (!layer || layer.canvas.width !== page.canvas.width ||
+        layer.canvas.height !== page.canvas.height) {
+        const c = document.createElement("canvas");
+        c.width = page.canvas.width;
+        c.height = page.canvas.height;
+        layer = c.getContext("2d");
+        layer.save();
+        wc.layers[index] = layer;
+    }
+    wc.ctx = layer;
+    layer.restore();
+    layer.save();
+    layer.globalCompositeOperation = "source-over";
+    layer.globalAlpha = 1;
+    layer.clearRect(x, y, w, h);
+    layer.imageSmoothingEnabled = true;
+    wc.add = false;
+});
+
+EM_JS(void, wc_layer_end, (), {
+    const wc = Module.wc;
+    if (wc.main) wc.ctx = wc.main;
+    wc.add = false;
+    wc.ctx.globalCompositeOperation = "source-over";
+});
+
+EM_JS(void, wc_layer_draw, (int index, int x, int y, int w, int h, int opaque), {
+    const wc = Module.wc;
+    const layer = wc.layers && wc.layers[index];
+    if (!layer || w <= 0 || h <= 0) return;
+    const ctx = wc.ctx;
+    ctx.globalCompositeOperation = opaque ? "copy" : "source-over";
+    ctx.globalAlpha = 1;
+    ctx.drawImage(layer.canvas, x, y, w, h, x, y, w, h);
+    ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
+});
+
+// Whether a picture has loaded into a sprite since the last question: layers drawn with its
+// old pixels are stale.
+EM_JS(int, wc_layers_lost, (), {
+    const wc = Module.wc;
+    const now = wc.vectors || 0;
+    const lost = now !== (wc.vectorsSeen || 0);
+    wc.vectorsSeen = now;
+    return lost ? 1 : 0;
 });
 
 EM_JS(void, wc_line, (int ax, int ay, int bx, int by, float width), {
@@ -385,14 +447,41 @@ void WebCanvas::DrawSpritePart(const Sprite& sprite, render::Rect src, render::R
               tint.a);
 }
 
-render::TextFit WebCanvas::DrawText(const std::string& text, render::Rect box, int size, int least,
-                                    Color c) {
+render::TextFit WebCanvas::Text(const std::string& text, render::Rect box, int size, int least,
+                                Color c, bool draw) {
     if (text.empty()) return {{box.x + box.w / 2, box.y + box.h / 2, 0, 0}, 0};
     int out[5] = {};
     least = std::max(1, least);
     wc_text(text.c_str(), box.x, box.y, box.w, box.h, std::max(size, least), least, c.r, c.g, c.b,
-            c.a, out);
+            c.a, out, draw ? 1 : 0);
     return {{out[0], out[1], out[2], out[3]}, out[4]};
+}
+
+render::TextFit WebCanvas::DrawText(const std::string& text, render::Rect box, int size, int least,
+                                    Color c) {
+    return Text(text, box, size, least, c, true);
+}
+
+render::TextFit WebCanvas::MeasureText(const std::string& text, render::Rect box, int size,
+                                       int least) {
+    // Measured in the colour it is mostly drawn in: the laid-out text is kept by colour too.
+    return Text(text, box, size, least, {1, 1, 1, 1}, false);
+}
+
+bool WebCanvas::LayersLost() {
+    return wc_layers_lost() != 0;
+}
+
+void WebCanvas::BeginLayer(int index, render::Rect dirty) {
+    wc_layer_begin(index, dirty.x, dirty.y, dirty.w, dirty.h);
+}
+
+void WebCanvas::EndLayer() {
+    wc_layer_end();
+}
+
+void WebCanvas::DrawLayer(int index, render::Rect part, bool opaque) {
+    wc_layer_draw(index, part.x, part.y, part.w, part.h, opaque ? 1 : 0);
 }
 
 void WebCanvas::FillRoundRect(render::FRect r, float radius, Color c) {
@@ -403,7 +492,7 @@ void WebCanvas::FillRoundRect(render::FRect r, float radius, Color c) {
 
 void WebCanvas::SoftDisc(Vec2 centre, float radius, Color c) {
     if (radius <= 0.0f || c.a <= 0.0f) return;
-    wc_soft(centre.x, centre.y, radius, 0, 0, 0, 0, c.r, c.g, c.b, c.a);
+    wc_soft(centre.x, centre.y, radius, 0, 0, 0, 0, c.r, c.g, c.b, c.a, 0);
 }
 
 void WebCanvas::SoftStreak(Vec2 a, Vec2 b, float width, Color c) {
@@ -413,7 +502,16 @@ void WebCanvas::SoftStreak(Vec2 a, Vec2 b, float width, Color c) {
         SoftDisc(a, width / 2, c);
         return;
     }
-    wc_soft(0, 0, a.x, a.y, b.x, b.y, width, c.r, c.g, c.b, c.a);
+    wc_soft(0, 0, a.x, a.y, b.x, b.y, width, c.r, c.g, c.b, c.a, 0);
+}
+
+void WebCanvas::ShadeStreak(Vec2 a, Vec2 b, float width, Color c) {
+    if (width <= 0.0f || c.a <= 0.0f) return;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    if (dx * dx + dy * dy < 1.0f)
+        wc_soft(a.x, a.y, width / 2, 0, 0, 0, 0, c.r, c.g, c.b, c.a, 1);
+    else
+        wc_soft(0, 0, a.x, a.y, b.x, b.y, width, c.r, c.g, c.b, c.a, 1);
 }
 
 void WebCanvas::DrawLine(render::Point a, render::Point b, float width, Color c) {

@@ -1,8 +1,8 @@
 // The scene's draw calls on the page's <canvas> through its 2D context. Sprites become
 // offscreen canvases once (a sprite's SVG picture, drawn by the browser, replaces its pixels
 // once loaded); a tint other than white is multiplied in on a scratch canvas.
-// Soft light is one round blob per colour (kept, as the colours of a scene are few), drawn
-// with the "lighter" operation.
+// Soft light and shade are one round blob per colour (kept, as the colours of a scene are
+// few), drawn with the "lighter" operation or laid over. Layers are canvases of the page's size.
 #pragma once
 
 #include <unordered_map>
@@ -31,12 +31,22 @@ class WebCanvas final : public render::DrawBackend {
     void FillRoundRect(render::FRect r, float radius, Color c) override;
     void SoftDisc(Vec2 centre, float radius, Color c) override;
     void SoftStreak(Vec2 a, Vec2 b, float width, Color c) override;
+    void ShadeStreak(Vec2 a, Vec2 b, float width, Color c) override;
+    int MaxLayers() const override { return 4; }
+    render::TextFit MeasureText(const std::string& text, render::Rect box, int size,
+                                int least) override;
+    bool LayersLost() override;
+    void BeginLayer(int index, render::Rect dirty) override;
+    void EndLayer() override;
+    void DrawLayer(int index, render::Rect part, bool opaque) override;
 
     // Canvas pixels per CSS pixel, for pointer coordinates.
     double pixelRatio() const { return ratio_; }
 
   private:
     int SpriteId(const Sprite& sprite);
+    render::TextFit Text(const std::string& text, render::Rect box, int size, int least, Color c,
+                         bool draw);
 
     std::unordered_map<const Sprite*, int> sprites_;
     int width_ = 1;

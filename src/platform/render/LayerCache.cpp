@@ -1,0 +1,273 @@
+#include "platform/render/LayerCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::render {
+namespace {
+
+// A source is told apart from itself a frame earlier by a hash of its draws.
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::uint64_t Bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+std::uint64_t Bits(Rect r) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.x)) << 48) ^
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.y)) << 32) ^
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.w)) << 16) ^
+           static_cast<std::uint16_t>(r.h);
+}
+
+std::uint64_t Hash(const DrawCommand& c, std::string_view text) {
+    std::uint64_t h =
+        Mix(static_cast<std::uint64_t>(c.op) | (static_cast<std::uint64_t>(c.blend) << 8),
+            c.clipped ? Bits(c.clip) : 1);
+    h = Mix(h, Bits(c.a));
+    h = Mix(h, Bits(c.b));
+    for (const float f : c.f) h = Mix(h, Bits(f));
+    h = Mix(h, Bits(c.color.r) ^ (Bits(c.color.g) << 32));
+    h = Mix(h, Bits(c.color.b) ^ (Bits(c.color.a) << 32));
+    h = Mix(h, reinterpret_cast<std::uintptr_t>(c.sprite));
+    h = Mix(h, static_cast<std::uint64_t>(c.size) ^ (static_cast<std::uint64_t>(c.least) << 32));
+    for (const char ch : text) h = Mix(h, static_cast<unsigned char>(ch));
+    return h;
+}
+
+long long Area(Rect r) {
+    return r.w > 0 && r.h > 0 ? static_cast<long long>(r.w) * r.h : 0;
+}
+
+bool Meet(Rect a, Rect b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+// A few rectangles holding every pixel of those added: overlapping ones merge, and past
+// `most` the new one joins the one it grows least.
+void AddRect(std::vector<Rect>& dirty, Rect r, Rect screen, std::size_t most) {
+    r = Intersect(r, screen);
+    if (Area(r) == 0) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < dirty.size(); ++i)
+            if (Meet(dirty[i], r)) {
+                r = Union(dirty[i], r);
+                dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+    }
+    if (dirty.size() < most) {
+        dirty.push_back(r);
+        return;
+    }
+    std::size_t best = 0;
+    long long growth = -1;
+    for (std::size_t i = 0; i < dirty.size(); ++i) {
+        const long long g = Area(Union(dirty[i], r)) - Area(dirty[i]);
+        if (growth < 0 || g < growth) {
+            growth = g;
+            best = i;
+        }
+    }
+    const Rect grown = Union(dirty[best], r);
+    dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(best));
+    AddRect(dirty, grown, screen, most);
+}
+
+// Where layers differ from their draws: a few rectangles, each drawn again with every draw
+// that meets it.
+void AddDirty(std::vector<Rect>& dirty, Rect r, Rect screen) {
+    AddRect(dirty, r, screen, 4);
+}
+
+}  // namespace
+
+void LayerCache::Invalidate() {
+    for (Layer& l : layers_) l.valid = false;
+}
+
+void LayerCache::Cut(const DrawList& list, int maxLayers) {
+    segments_.clear();
+    const std::vector<DrawCommand>& commands = list.commands();
+    const long long large = Area({0, 0, width_, height_}) / kLargeShareDivisor;
+    int runs = 0;
+    auto direct = [&](std::uint32_t i) {
+        if (!segments_.empty() && !segments_.back().layered && segments_.back().end == i)
+            ++segments_.back().end;
+        else
+            segments_.push_back({false, i, i + 1});
+    };
+    // Whether the next draw that may go into a layer starts a run of its own: runs on either
+    // side of a source that changes stay apart even while it draws nothing, so that each
+    // keeps its layer from frame to frame.
+    bool broken = true;
+    for (const DrawSource& s : list.sources()) {
+        std::uint64_t h = 0x51ED;
+        Rect touched;
+        for (std::uint32_t i = s.begin; i < s.end; ++i) {
+            h = Mix(h, Hash(commands[i], list.TextOf(commands[i])));
+            touched = Union(touched, commands[i].bounds);
+        }
+        bool changing = false, apart = false;
+        if (s.id) {
+            auto [it, made] = tracks_.try_emplace(s.id);
+            Track& t = it->second;
+            if (made || t.hash != h) t.changed = frame_;
+            if (Area(Intersect(touched, {0, 0, width_, height_})) >= large) t.large = frame_;
+            t.hash = h;
+            t.seen = frame_;
+            changing = frame_ - t.changed < kSettleFrames && frame_ - t.large < kSettleFrames;
+            bool adds = false;
+            for (std::uint32_t i = s.begin; i < s.end && !adds; ++i) adds = commands[i].Additive();
+            if (adds) t.added = frame_;
+            // One drawn on the screen keeps the runs on either side of it apart, also while
+            // it draws nothing (a glow between shots, a flash faded out), so that they keep
+            // their layers.
+            apart = changing || frame_ - t.added < kSettleFrames;
+        }
+        if (apart) broken = true;
+        for (std::uint32_t i = s.begin; i < s.end; ++i) {
+            if (changing || commands[i].Additive()) {
+                direct(i);
+                broken = true;
+            } else if (!broken && !segments_.empty() && segments_.back().layered) {
+                ++segments_.back().end;
+            } else if (runs < maxLayers) {
+                ++runs;
+                segments_.push_back({true, i, i + 1});
+                broken = false;
+            } else {
+                direct(i);  // past the layers there are
+            }
+        }
+        if (apart) broken = true;
+    }
+}
+
+void LayerCache::Update(int index, const DrawList& list, const Segment& run, DrawBackend& screen) {
+    if (static_cast<int>(layers_.size()) <= index)
+        layers_.resize(static_cast<std::size_t>(index) + 1);
+    Layer& layer = layers_[static_cast<std::size_t>(index)];
+    const std::vector<DrawCommand>& now = list.commands();
+    const Rect whole{0, 0, width_, height_};
+    dirty_.clear();
+    const std::uint32_t n = run.end - run.begin;
+    const auto held = static_cast<std::uint32_t>(layer.commands.size());
+    auto heldText = [&](const DrawCommand& c) {
+        return std::string_view(layer.text).substr(c.text, c.textLength);
+    };
+    auto same = [&](std::uint32_t held_i, std::uint32_t now_i) {
+        const DrawCommand& a = layer.commands[held_i];
+        const DrawCommand& b = now[run.begin + now_i];
+        return SameDraw(a, heldText(a), b, list.TextOf(b));
+    };
+    if (!layer.valid) {
+        AddDirty(dirty_, whole, whole);
+    } else if (held == n) {
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (!same(i, i)) {
+                AddDirty(dirty_, layer.commands[i].bounds, whole);
+                AddDirty(dirty_, now[run.begin + i].bounds, whole);
+            }
+    } else {
+        // Draws added or taken away: what lies between the common start and the common end.
+        std::uint32_t head = 0;
+        while (head < held && head < n && same(head, head)) ++head;
+        std::uint32_t tail = 0;
+        while (tail < held - head && tail < n - head && same(held - 1 - tail, n - 1 - tail)) ++tail;
+        for (std::uint32_t i = head; i < held - tail; ++i)
+            AddDirty(dirty_, layer.commands[i].bounds, whole);
+        for (std::uint32_t i = head; i < n - tail; ++i)
+            AddDirty(dirty_, now[run.begin + i].bounds, whole);
+    }
+    if (dirty_.empty()) return;
+    // What the layer is laid over the screen with: rectangles around its draws, as the ones
+    // in a corner and the ones across the screen would make one box of nearly all of it.
+    layer.laid.clear();
+    for (std::uint32_t i = run.begin; i < run.end; ++i)
+        AddRect(layer.laid, now[i].bounds, whole, 8);
+    layer.opaque = run.begin == 0 && now[0].op == DrawOp::Fill && !now[0].clipped &&
+                   now[0].color.a >= 1.0f && now[0].a.x <= 0 && now[0].a.y <= 0 &&
+                   now[0].a.x + now[0].a.w >= width_ && now[0].a.y + now[0].a.h >= height_;
+
+    for (const Rect& d : dirty_) {
+        screen.BeginLayer(index, d);
+        DrawList::ReplayState state;
+        for (std::uint32_t i = run.begin; i < run.end; ++i) {
+            const DrawCommand& c = now[i];
+            if (Area(Intersect(c.bounds, d)) == 0) continue;
+            list.Replay(c, list.TextOf(c), screen, &d, state);
+            ++last_.redrawn;
+        }
+        screen.EndLayer();
+        last_.redrawnArea += Area(d);
+    }
+    layer.valid = true;
+    layer.commands.assign(now.begin() + run.begin, now.begin() + run.end);
+    layer.text.clear();
+    for (DrawCommand& c : layer.commands) {
+        if (c.textLength == 0) continue;
+        const std::string_view t = list.TextOf(c);
+        c.text = static_cast<std::uint32_t>(layer.text.size());
+        layer.text += t;
+    }
+}
+
+void LayerCache::Present(const DrawList& list, DrawBackend& screen) {
+    ++frame_;
+    last_ = {};
+    int w = 0, h = 0;
+    screen.OutputSize(w, h);
+    if (screen.LayersLost() || w != width_ || h != height_) Invalidate();
+    width_ = w;
+    height_ = h;
+    const int maxLayers = screen.MaxLayers();
+    Cut(list, maxLayers);
+
+    int index = 0;
+    for (const Segment& s : segments_)
+        if (s.layered) Update(index++, list, s, screen);
+    // A layer no run uses this frame holds nothing anyone will look for.
+    for (std::size_t i = static_cast<std::size_t>(index); i < layers_.size(); ++i)
+        layers_[i].valid = false;
+
+    const std::vector<DrawCommand>& commands = list.commands();
+    DrawList::ReplayState state;
+    index = 0;
+    for (const Segment& s : segments_) {
+        if (s.layered) {
+            const Layer& layer = layers_[static_cast<std::size_t>(index)];
+            screen.SetClip(nullptr);
+            for (const Rect& part : layer.laid) {
+                screen.DrawLayer(index, part, layer.opaque);
+                last_.laidArea += Area(part);
+            }
+            state = {};
+            ++index;
+            ++last_.layers;
+            continue;
+        }
+        for (std::uint32_t i = s.begin; i < s.end; ++i) {
+            list.Replay(commands[i], list.TextOf(commands[i]), screen, nullptr, state);
+            ++last_.direct;
+            last_.directArea += Area(Intersect(commands[i].bounds, {0, 0, width_, height_}));
+        }
+    }
+    screen.SetClip(nullptr);
+    screen.SetBlend(Blend::Alpha);
+
+    // Sources gone for a while are forgotten.
+    constexpr int kForgetFrames = 600;
+    if (frame_ % kForgetFrames == 0)
+        for (auto it = tracks_.begin(); it != tracks_.end();)
+            it = frame_ - it->second.seen > kForgetFrames ? tracks_.erase(it) : std::next(it);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,80 @@
+// Draws a frame's list of draws (DrawList) on a screen with layers, copying what did not
+// change since the last frame instead of drawing it again.
+//
+// The list is cut, in its order, into runs that go into layers and draws that are made on the
+// screen every frame: light added onto what is below (it cannot be laid over later), and what
+// a source draws over a large part of the screen while it keeps changing (a flash, a panel
+// sliding in), which would have a whole layer drawn again each frame. A source is counted as
+// changing until its draws have stayed the same for kSettleFrames. A run's layer is drawn
+// again only where its draws differ from the ones it holds (the union of the rectangles that
+// the differing draws touch, in the old list and in the new); then the layers and the other
+// draws are laid on the screen in the list's order, so the picture is the one the list would
+// draw directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+
+namespace platform::render {
+
+class LayerCache {
+  public:
+    // Frames a source's draws must stay the same before it may go into a layer again.
+    static constexpr int kSettleFrames = 45;
+    // A source whose draws touch this share of the screen or more is drawn directly while
+    // it changes.
+    static constexpr int kLargeShareDivisor = 8;
+
+    // Draws `list` on `screen`, which keeps layers (MaxLayers() > 0).
+    void Present(const DrawList& list, DrawBackend& screen);
+    // Forgets what every layer holds: the next frame draws them wholly.
+    void Invalidate();
+
+    // What the last Present did, for tests and for the curious.
+    struct Frame {
+        int layers = 0;             // runs laid from layers
+        int direct = 0;             // draws made on the screen
+        long long directArea = 0;   // pixels they touch
+        int redrawn = 0;            // draws made into layers
+        long long redrawnArea = 0;  // pixels of layers cleared and drawn again
+        long long laidArea = 0;     // pixels of layers laid on the screen
+    };
+    const Frame& lastFrame() const { return last_; }
+
+  private:
+    struct Track {
+        std::uint64_t hash = 0;
+        int changed = 0;       // the last frame its draws differed from the frame's before
+        int large = -1000000;  // the last frame they touched a large part of the screen
+        int added = -1000000;  // the last frame some were light added
+        int seen = 0;
+    };
+    struct Layer {
+        bool valid = false;
+        std::vector<DrawCommand> commands;
+        std::string text;
+        std::vector<Rect> laid;  // the parts laid on the screen
+        bool opaque = false;     // it begins with the whole screen filled
+    };
+    struct Segment {
+        bool layered = false;
+        std::uint32_t begin = 0, end = 0;
+    };
+
+    void Cut(const DrawList& list, int maxLayers);
+    void Update(int index, const DrawList& list, const Segment& run, DrawBackend& screen);
+
+    std::unordered_map<const void*, Track> tracks_;
+    std::vector<Layer> layers_;
+    std::vector<Segment> segments_;
+    std::vector<Rect> dirty_;
+    int frame_ = 0;
+    int width_ = 0, height_ = 0;
+    Frame last_;
+};
+
+}  // namespace platform::render
