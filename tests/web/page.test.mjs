@@ -656,6 +656,13 @@ test("WebKit: the page as iOS would run it", async (t) => {
       assert.deepEqual(await overflowing(page), [], "labels overflowing their frames");
       fs.mkdirSync(shots, { recursive: true });
       await page.screenshot({ path: path.join(shots, "webkit.png") });
+      // This engine's fonts upright too, as near a phone's width as its window goes.
+      await page.setViewport({ width: 390, height: 844 });
+      const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
+      assert.ok(w < 480 && h === 844, `a ${w}x${h} page`);
+      await frames(page, 10);
+      assert.deepEqual(await overflowing(page), [], `labels overflowing their frames at ${w}x${h}`);
+      await page.screenshot({ path: path.join(shots, "webkit-portrait.png") });
       const log = await page.evaluate(() => window.__log);
       assert.ok(log.some((l) => l.endsWith("motion: permission granted")), log.join("\n"));
       assert.deepEqual(log.filter((l) => l.startsWith("[error]")), []);
