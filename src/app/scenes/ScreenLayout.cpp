@@ -327,8 +327,8 @@ void ScreenLayout::ArrangeCompact(StyleChoice* choice) {
     const float listY = m + F + 8 + g;
     Put("WeaponSelectMenu", m, listY, leftW, bottom - listY);
     Put("WeaponSelectBack", m + g, bottom - g - F, leftW - 2 * g, F);
-    Put("RankLegend", m + g, bottom - g - F - 24, leftW - 2 * g, 22);
-    const float viewH = bottom - g - F - 26 - listY - g;
+    Put("RankLegend", m + g, bottom - g - F - 28, leftW - 2 * g, 26);
+    const float viewH = bottom - g - F - 30 - listY - g;
     Put("Scroll View", m + g, listY + g, leftW - 2 * g, viewH);
     ArrangeWeaponList(false, true, viewH);
 
@@ -338,7 +338,8 @@ void ScreenLayout::ArrangeCompact(StyleChoice* choice) {
     const float counterX = midX + 250 + 3 * g, counterW = midX + midW - counterX;
     const float zoneTop = m + F + g, zoneBottom = bottom - F - g;
     const float cw = (midW - 5 * g) / 6;
-    const float modesY = 34, modesH = F + 4 * F + 3 * 4 + 3 * 6;
+    // Below the lamp: the header, four modes and their spacing and padding.
+    const float modesY = 28, modesH = 5 * F + 6 * g;
     for (GameObject* dojo : {guns_.Get(), sabers_.Get()}) {
         if (!dojo) continue;
         for (int i = 0; i < 3; ++i) {
@@ -391,7 +392,8 @@ void ScreenLayout::ArrangeFireModes(GameObject* panel, float x, float y, float w
         modes->SetAxis(axis);
         fold->axis = axis;
         if (!landscape) {
-            constexpr float kPad = 6.0f, kStep = 4.0f;
+            // Spaced as padded, so that a folded stack shows nothing of what it hides.
+            constexpr float kPad = 6.0f, kStep = kPad;
             auto* rt = p->GetComponent<RectTransform>();
             Keep(rt);
             Keep(header->GetComponent<RectTransform>());
