@@ -248,11 +248,15 @@ void ParticleSystem::Update() {
         emitTime_ += dt;
         if (emitTime_ >= duration) emitting_ = false;
     } else if (duration > 0.0f) {
-        emitTime_ = std::fmod(emitTime_ + dt, duration);
+        // fmod gives back what is already below the duration: the call only when it wraps.
+        const float t = emitTime_ + dt;
+        emitTime_ = std::fabs(t) < duration ? t : std::fmod(t, duration);
     }
     emitCarry_ += emissionRate * run;
-    const int n = static_cast<int>(std::floor(emitCarry_ + kCarrySlack));
-    if (n > 0) {
+    // At least one whole particle; truncation is the floor there.
+    const float carry = emitCarry_ + kCarrySlack;
+    if (carry >= 1.0f) {
+        const int n = static_cast<int>(carry);
         emitCarry_ -= static_cast<float>(n);
         Emit(n);
     }
