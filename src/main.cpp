@@ -175,6 +175,8 @@ std::optional<int> RunScriptInPlayer(const platform::sdl::PlayerOptions& options
     std::ofstream sink("/dev/null");
     app::AppOptions appOptions;
     appOptions.debug = appOptions.frameRateMeter = debug;
+    // A window, like the interactive player's: no phone dialog sends it to the background.
+    appOptions.permissionDialogs = false;
     const int code = app::SimRunner(app::SimRunner::RealApp(appOptions)).Run(o, sink, std::cerr);
     if (options.stats) std::cout << times.Line() << "\n";
     if (const int sig = platform::sdl::QuitSignal())

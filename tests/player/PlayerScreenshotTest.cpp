@@ -154,6 +154,7 @@ class PlayerScreenshotTest : public ::testing::Test {
         }
         std::vector<const char*> all(std::begin(kShots), std::end(kShots));
         all.insert(all.end(), std::begin(kThaiShots), std::end(kThaiShots));
+        all.push_back("starting");
         for (const char* name : all) {
             auto& shot = shots_[name];
             shot.loaded = shot.picture.Load((dir_ / (std::string(name) + ".png")).string());
@@ -352,6 +353,11 @@ TEST_F(PlayerScreenshotTest, AnAppSentToTheBackgroundIsShownPaused) {
         const bool live = std::string(name) != "paused";
         EXPECT_FALSE(live && Find(Get(name).labels, "(paused)")) << name;
     }
+    // Nor at the start: no permission dialog sends a window to the background.
+    const Shot& start = Get("starting");
+    ASSERT_TRUE(start.loaded);
+    EXPECT_NE(Find(start.labels, "Title"), nullptr) << "not the loading screen";
+    EXPECT_EQ(Find(start.labels, "(paused)"), nullptr);
 }
 
 TEST_F(PlayerScreenshotTest, TheFirstViewOffersTheStylesAndTheRankIsExplained) {
