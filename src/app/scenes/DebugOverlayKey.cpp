@@ -1,14 +1,13 @@
 #include "app/scenes/DebugOverlayKey.h"
 
-#include "framework/VoDebugCanvas.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Input.h"
 
 namespace app {
 
 void DebugOverlayKey::Update() {
-    if (!platform::Input::GetButtonDown(kButton)) return;
-    if (auto* canvas = gameObject().GetComponent<Vo::VoDebugCanvas>()) canvas->ToggleCanvas();
+    if (!platform::Input::GetButtonDown(button_)) return;
+    if (!canvas_) canvas_ = gameObject().GetComponent<Vo::VoDebugCanvas>();
+    if (Vo::VoDebugCanvas* canvas = canvas_.Get()) canvas->ToggleCanvas();
 }
 
 }  // namespace app

@@ -2,7 +2,10 @@
 // player's F3, `tap DebugOverlay` in a sim script).
 #pragma once
 
+#include "framework/VoDebugCanvas.h"
 #include "platform/core/Component.h"
+#include "platform/core/Input.h"
+#include "platform/core/Ref.h"
 
 namespace app {
 
@@ -12,6 +15,12 @@ class DebugOverlayKey : public platform::Component {
 
   protected:
     void Update() override;
+
+  private:
+    // Resolved once: the name's id never changes, and the overlay is looked for on the first
+    // press (again should it have gone).
+    platform::ButtonId button_ = platform::Input::Resolve(kButton);
+    platform::Ref<Vo::VoDebugCanvas> canvas_;
 };
 
 }  // namespace app
