@@ -19,6 +19,7 @@ Engine::Engine() : clock_(std::make_unique<ManualClock>()) {
     routines_.MakeCurrent();
     components_.reserve(256);
     runState_.reserve(256);
+    updaters_.reserve(64);
     destroyQueue_.reserve(32);
 }
 
@@ -80,16 +81,8 @@ void Engine::Step(float dt) {
         }
     }
 
-    // 4. update. Both lists may grow during the walk: index them afresh on every step.
-    // The bits are read afresh after each call: an Update may switch any of them.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        std::size_t word = i >> 6;
-        std::uint64_t bits = updateBits_[word] & (~std::uint64_t{0} << (i & 63));
-        while (bits == 0 && ++word < updateBits_.size()) bits = updateBits_[word];
-        if (bits == 0) break;
-        i = (word << 6) + static_cast<std::size_t>(std::countr_zero(bits));
-        components_[i]->Update();
-    }
+    // 4. update
+    UpdateWalk();
     RunFrameHooks();
 
     // 5. routines
@@ -108,6 +101,10 @@ void Engine::Step(float dt) {
         LoadSceneEntry(index);
     }
     CompactComponents();
+    if (updaterHoles_ > 0 && !updatersStale_) {
+        std::erase_if(updaters_, [](const Updater& u) { return u.component == nullptr; });
+        updaterHoles_ = 0;
+    }
 }
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
@@ -164,6 +161,61 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject& object) {
     return out;
 }
 
+void Engine::UpdateWalk() {
+    // A stale list is made again only after a frame in which nothing joined or left the walk:
+    // while components come and go every frame (effects that play and end), the bits serve.
+    const bool settled = !walkChanged_;
+    walkChanged_ = false;
+    if (updatersStale_ && settled) RebuildUpdaters();
+    if (updatersStale_) {
+        UpdateByBits(0);
+        return;
+    }
+    // An Update may switch any component on or off the walk, or make new ones: entries that
+    // left are skipped, and the list is read afresh once it changed.
+    const Updater* list = updaters_.data();
+    std::size_t count = updaters_.size();
+    const std::uint32_t seen = updatersVersion_;
+    for (std::size_t k = 0; k < count; ++k) {
+        Component* c = list[k].component;
+        if (!c) continue;
+        const std::size_t order = list[k].order;  // `c` may be gone after its Update
+        c->Update();
+        if (updatersVersion_ != seen) {
+            if (updatersStale_) {
+                UpdateByBits(order + 1);
+                return;
+            }
+            list = updaters_.data();
+            count = updaters_.size();
+        }
+    }
+}
+
+void Engine::UpdateByBits(std::size_t from) {
+    // Both lists may grow during the walk: index them afresh on every step. The bits are read
+    // afresh after each call: an Update may switch any of them.
+    for (std::size_t i = from; i < components_.size(); ++i) {
+        std::size_t word = i >> 6;
+        std::uint64_t bits = updateBits_[word] & (~std::uint64_t{0} << (i & 63));
+        while (bits == 0 && ++word < updateBits_.size()) bits = updateBits_[word];
+        if (bits == 0) break;
+        i = (word << 6) + static_cast<std::size_t>(std::countr_zero(bits));
+        components_[i]->Update();
+    }
+}
+
+void Engine::RebuildUpdaters() {
+    updaters_.clear();
+    for (std::size_t word = 0; word < updateBits_.size(); ++word)
+        for (std::uint64_t bits = updateBits_[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t i = (word << 6) + static_cast<std::size_t>(std::countr_zero(bits));
+            updaters_.push_back({i, components_[i]});
+        }
+    updaterHoles_ = 0;
+    updatersStale_ = false;
+}
+
 void Engine::RegisterComponent(Component& c) {
     c.order_ = components_.size();
     components_.push_back(&c);
@@ -184,6 +236,10 @@ void Engine::RefreshRunState(Component& c) {
         updateBits_[c.order_ >> 6] |= bit;
     else
         updateBits_[c.order_ >> 6] &= ~bit;
+    if ((current ^ state) & kRunUpdate) {
+        walkChanged_ = true;
+        if (!updatersStale_) TrackUpdater(c, (state & kRunUpdate) != 0);
+    }
     if ((current ^ state) & kRunStart) {
         if (state & kRunStart)
             ++startable_;
@@ -191,6 +247,23 @@ void Engine::RefreshRunState(Component& c) {
             --startable_;
     }
     current = state;
+}
+
+void Engine::TrackUpdater(Component& c, bool updates) {
+    if (!updates) {
+        const auto it =
+            std::lower_bound(updaters_.begin(), updaters_.end(), c.order_,
+                             [](const Updater& u, std::size_t order) { return u.order < order; });
+        assert(it != updaters_.end() && it->component == &c);
+        it->component = nullptr;
+        ++updaterHoles_;
+        return;  // the walk reads the hole as it goes
+    }
+    ++updatersVersion_;
+    if (updaters_.empty() || updaters_.back().order < c.order_)
+        updaters_.push_back({c.order_, &c});
+    else
+        updatersStale_ = true;  // no longer kept: a walk under way reads the bits from here
 }
 
 void Engine::Destroy(Object* object) {
@@ -203,6 +276,12 @@ void Engine::DestroyChildren(GameObject& parent) {
 }
 
 void Engine::ProcessDestroyQueue() {
+    // What goes here leaves the walk in numbers: the list is made again after the compaction
+    // at the end of the frame rather than searched for each component.
+    if (!destroyQueue_.empty()) {
+        updatersStale_ = true;
+        ++updatersVersion_;
+    }
     // Destroy calls made by OnDestroy handlers join the same pass.
     for (std::size_t k = 0; k < destroyQueue_.size(); ++k) {
         Object* o = Object::Resolve(destroyQueue_[k]);
@@ -289,8 +368,14 @@ void Engine::CompactComponents() {
     components_.resize(w);
     runState_.resize(w);
     updateBits_.assign((w + 63) / 64, 0);
+    updaters_.clear();
     for (std::size_t i = 0; i < w; ++i)
-        if (runState_[i] & kRunUpdate) updateBits_[i >> 6] |= std::uint64_t{1} << (i & 63);
+        if (runState_[i] & kRunUpdate) {
+            updateBits_[i >> 6] |= std::uint64_t{1} << (i & 63);
+            updaters_.push_back({i, components_[i]});
+        }
+    updaterHoles_ = 0;
+    updatersStale_ = false;
     destroyedComponents_ = 0;
 }
 

@@ -212,8 +212,27 @@ class Engine {
     static constexpr std::uint8_t kRunUpdate = 1;  // started, enabled, active, wants Update
     static constexpr std::uint8_t kRunStart = 2;   // enabled and active, not started yet
     std::vector<std::uint8_t> runState_;
-    // Bit i: runState_[i] has kRunUpdate. The update walk skips 64 idle components a word.
+    // Bit i: runState_[i] has kRunUpdate.
     std::vector<std::uint64_t> updateBits_;
+    // The components with kRunUpdate, in creation order, which is all the update walk reads.
+    // One that starts updating after the last entry is appended; one that stops leaves a hole
+    // until the end of the frame (its order stays, so the list stays sorted for the search
+    // that finds it). One that starts updating out of order (an older component enabled
+    // again) makes the list stale: a walk under way goes on over the bits, and the list is
+    // made again from them before the next.
+    struct Updater {
+        std::size_t order;
+        Component* component;  // null once it stopped updating
+    };
+    std::vector<Updater> updaters_;
+    std::size_t updaterHoles_ = 0;
+    bool updatersStale_ = false;
+    std::uint32_t updatersVersion_ = 0;  // moves when an entry is added or the list goes stale
+    bool walkChanged_ = false;           // a component joined or left the walk since the last walk
+    void UpdateWalk();
+    void TrackUpdater(Component& c, bool updates);
+    void RebuildUpdaters();
+    void UpdateByBits(std::size_t from);
     std::size_t startable_ = 0;  // entries with kRunStart: 0 skips the start walk
     std::size_t destroyedComponents_ = 0;
     std::vector<ObjectId> destroyQueue_;

@@ -71,6 +71,41 @@ TEST_F(EngineLifecycleTest, AwakeAndEnableAtCreationThenStartBeforeTheFirstUpdat
     EXPECT_EQ(Take(), (Lines{"b:Update@4"}));
 }
 
+// What an Update switches on or off takes effect in the same walk for components later in
+// creation order, and from the next frame for earlier ones, whatever order they join in.
+TEST_F(EngineLifecycleTest, ComponentsSwitchedDuringTheWalkKeepCreationOrder) {
+    auto& a = Spawn("a");
+    auto& b = Spawn("b");
+    auto& c = Spawn("c");
+    auto& d = Spawn("d");
+    Spawn("e");
+    Step();
+    a.SetEnabled(false);
+    c.SetEnabled(false);
+    Take();
+    Step();
+    EXPECT_EQ(Take(), (Lines{"b:Update@2", "d:Update@2", "e:Update@2"}));
+
+    b.onUpdate = [&](Recorder&) {
+        if (frame() == 3) {
+            a.SetEnabled(true);   // earlier: from the next frame
+            c.SetEnabled(true);   // later, back in out of order: in this walk
+            d.SetEnabled(false);  // later: not in this walk
+        }
+        if (frame() == 4) engine.DestroyImmediate(c.gameObject());
+    };
+    Step();
+    EXPECT_EQ(Take(), (Lines{"b:Update@3", "a:OnEnable", "c:OnEnable", "d:OnDisable", "c:Update@3",
+                             "e:Update@3"}));
+    Step();
+    EXPECT_EQ(Take(),
+              (Lines{"a:Update@4", "b:Update@4", "c:OnDisable", "c:OnDestroy", "e:Update@4"}));
+    d.SetEnabled(true);
+    Step(2);
+    EXPECT_EQ(Take(), (Lines{"d:OnEnable", "a:Update@5", "b:Update@5", "d:Update@5", "e:Update@5",
+                             "a:Update@6", "b:Update@6", "d:Update@6", "e:Update@6"}));
+}
+
 // Wherever in a frame an object is made, it wakes at once and first updates in the next frame.
 enum class Phase { Start, Update, Routine, Tween, EndOfFrame, SceneLoaded, BetweenFrames };
 
