@@ -63,6 +63,8 @@ void Engine::Step(float dt) {
     routines_.SetNow(time_.frameCount, time_.time, time_.unscaledTime);
     if (Trace* t = Trace::Active()) t->SetStamp(time_.frameCount, time_.unscaledTime);
 
+    walkPhase_ = WalkPhase::Before;
+
     // 2. input
     input_.BeginFrame();
 
@@ -82,7 +84,9 @@ void Engine::Step(float dt) {
     }
 
     // 4. update
+    walkPhase_ = WalkPhase::During;
     UpdateWalk();
+    walkPhase_ = WalkPhase::After;
     RunFrameHooks();
 
     // 5. routines
@@ -180,6 +184,7 @@ void Engine::UpdateWalk() {
         Component* c = list[k].component;
         if (!c) continue;
         const std::size_t order = list[k].order;  // `c` may be gone after its Update
+        walkOrder_ = order;
         c->Update();
         if (updatersVersion_ != seen) {
             if (updatersStale_) {
@@ -201,6 +206,7 @@ void Engine::UpdateByBits(std::size_t from) {
         while (bits == 0 && ++word < updateBits_.size()) bits = updateBits_[word];
         if (bits == 0) break;
         i = (word << 6) + static_cast<std::size_t>(std::countr_zero(bits));
+        walkOrder_ = i;
         components_[i]->Update();
     }
 }
@@ -214,6 +220,11 @@ void Engine::RebuildUpdaters() {
         }
     updaterHoles_ = 0;
     updatersStale_ = false;
+}
+
+bool Engine::UpdatePassed(const Component& c) const {
+    return walkPhase_ == WalkPhase::After ||
+           (walkPhase_ == WalkPhase::During && c.order_ < walkOrder_);
 }
 
 void Engine::RegisterComponent(Component& c) {

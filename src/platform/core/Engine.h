@@ -127,6 +127,11 @@ class Engine {
     int AddFrameHook(FrameHook hook);
     void RemoveFrameHook(int token);
 
+    // Whether this frame's update walk has gone past `c`'s place in it: `c`, were it on the
+    // walk, would have had this frame's Update by now. True between frames. For what advances
+    // with frame time only when read, to read as it would had it updated in its place.
+    bool UpdatePassed(const Component& c) const;
+
     // The app going to the background and back, and quitting.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
@@ -227,6 +232,11 @@ class Engine {
     std::vector<Updater> updaters_;
     std::size_t updaterHoles_ = 0;
     bool updatersStale_ = false;
+    // Where the update walk is: before it (the time, input and start steps), at the component
+    // of creation order walkOrder_, or past it.
+    enum class WalkPhase : std::uint8_t { Before, During, After };
+    WalkPhase walkPhase_ = WalkPhase::After;
+    std::size_t walkOrder_ = 0;
     std::uint32_t updatersVersion_ = 0;  // moves when an entry is added or the list goes stale
     bool walkChanged_ = false;           // a component joined or left the walk since the last walk
     void UpdateWalk();

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -33,7 +36,118 @@ SourceRegistry& Registry() {
     return r;
 }
 
+// Per engine with voices: the unscaled frame time of every frame since the last change that
+// its frame hook saw. A voice catching up moves at this rate through the frames before the
+// current one; when the rate changes, the hook first moves every voice up to the frame before.
+struct FrameTimeWatch {
+    Engine* engine;
+    float dt;
+};
+
+std::vector<FrameTimeWatch>& Watches() {
+    static std::vector<FrameTimeWatch> w;
+    return w;
+}
+
+FrameTimeWatch* WatchOf(const Engine& engine) {
+    for (FrameTimeWatch& w : Watches())
+        if (w.engine == &engine) return &w;
+    return nullptr;
+}
+
+// Held by the hook: its engine's watch goes when the hook does, with the engine.
+class WatchOwner {
+  public:
+    explicit WatchOwner(Engine& engine) : engine_(&engine) {}
+    WatchOwner(WatchOwner&& other) noexcept : engine_(std::exchange(other.engine_, nullptr)) {}
+    WatchOwner& operator=(WatchOwner&&) = delete;
+    ~WatchOwner() {
+        if (engine_)
+            std::erase_if(Watches(),
+                          [this](const FrameTimeWatch& w) { return w.engine == engine_; });
+    }
+    Engine& engine() const { return *engine_; }
+
+  private:
+    Engine* engine_;
+};
+
 }  // namespace
+
+AudioSource::AudioSource() {
+    SetWantsUpdate(false);  // voices move when read, not every frame
+}
+
+void AudioSource::WatchFrameTime(Engine& engine) {
+    if (WatchOf(engine)) return;
+    Watches().push_back({&engine, Time::unscaledDeltaTime()});
+    engine.AddFrameHook([owner = WatchOwner(engine)] {
+        FrameTimeWatch* w = WatchOf(owner.engine());
+        const float dt = Time::unscaledDeltaTime();
+        if (!w || dt == w->dt) return;
+        const int before = Time::frameCount() - 1;
+        for (const AudioSource* s : Registry().all)
+            if (s && &s->engine() == &owner.engine()) s->SettleThrough(before);
+        w->dt = dt;
+    });
+}
+
+void AudioSource::Settle() const {
+    if (!main_.active && activeShots_ == 0) return;
+    const int now = Time::frameCount();
+    SettleThrough(engine().UpdatePassed(*this) ? now : now - 1);
+}
+
+void AudioSource::SettleThrough(int lastFrame) const {
+    if (!main_.active && activeShots_ == 0) return;
+    const FrameTimeWatch* w = WatchOf(engine());
+    const double before = w ? static_cast<double>(w->dt) : 0.0;
+    const double now = Time::unscaledDeltaTime();
+    SettleVoice(main_, lastFrame, loop, before, now);
+    for (unsigned rest = activeShots_; rest != 0; rest &= rest - 1) {
+        const int i = std::countr_zero(rest);
+        if (!SettleVoice(oneShots_[static_cast<std::size_t>(i)], lastFrame, false, before, now))
+            activeShots_ = static_cast<std::uint8_t>(activeShots_ & ~(1u << i));
+    }
+}
+
+bool AudioSource::SettleVoice(Voice& v, int lastFrame, bool looping, double before, double now) {
+    if (!v.active || v.settledFrame >= lastFrame) return v.active;
+    const int current = Time::frameCount();
+    const int lastBefore = std::min(lastFrame, current - 1);
+    if (lastBefore > v.settledFrame) Run(v, lastBefore - v.settledFrame, before, looping);
+    if (lastFrame == current && v.active) Advance(v, now, looping);
+    v.settledFrame = lastFrame;
+    return v.active;
+}
+
+void AudioSource::Run(Voice& v, int frames, double dt, bool looping) {
+    for (; frames > 0 && v.delay > 0.0; --frames)
+        if (!Advance(v, dt, looping)) return;
+    if (frames <= 0) return;
+    // The same sums as frame after frame of Advance, in a tight loop.
+    const double length = v.clip ? v.clip->length() : 0.0;
+    const double step = dt * std::fabs(static_cast<double>(v.pitch));
+    double position = v.position;
+    if (looping && length > 0.0) {
+        for (; frames > 0; --frames) {
+            position += step;
+            if (position >= length) position = std::fmod(position, length);
+        }
+    } else {
+        const double end = length + kEndSlack;
+        for (; frames > 0; --frames) {
+            position += step;
+            if (position > end) {
+                v.active = false;
+                v.ranOut = true;
+                position = 0.0;
+                break;
+            }
+        }
+    }
+    v.position = position;
+}
 
 void AudioSource::Register() {
     if (registryIndex_ >= 0) return;
@@ -78,7 +192,8 @@ void AudioSource::StartMain(float delay, bool delayed) {
                   true,
                   Time::frameCount(),
                   ++serial_};
-    SetWantsUpdate(true);
+    main_.settledFrame = main_.startFrame;
+    WatchFrameTime(engine());
     TraceEvent ev("sound");
     ev.Str("source", gameObject().name())
         .Str("clip", clip->name)
@@ -99,6 +214,7 @@ void AudioSource::PlayDelayed(float seconds) {
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!oneShot || !isActiveAndEnabled()) return;
+    Settle();  // which slots are free
     Voice* slot = nullptr;
     if (activeShots_ != 0xFFu >> (8 - kMaxOneShots))
         slot = &oneShots_[static_cast<std::size_t>(std::countr_one(activeShots_))];
@@ -109,7 +225,8 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     activeShots_ |= static_cast<std::uint8_t>(1u << (slot - oneShots_.data()));
     const float v = volume * volumeScale;
     *slot = Voice{oneShot, v, pitch, 0.0, 0.0, true, Time::frameCount(), ++serial_};
-    SetWantsUpdate(true);
+    slot->settledFrame = slot->startFrame;
+    WatchFrameTime(engine());
     TraceEvent ev("sound");
     ev.Str("source", gameObject().name())
         .Str("clip", oneShot->name)
@@ -140,6 +257,7 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
+    Settle();
     // A delayed start is not audible yet.
     if (main_.active && main_.delay <= 0.0) return true;
     return activeShots_ != 0;
@@ -159,12 +277,11 @@ float AudioSource::DistanceGain(Vec3 listener) const {
 }
 
 float AudioSource::time() const {
+    Settle();
     return main_.active ? static_cast<float>(main_.position) : 0.0f;
 }
 
 bool AudioSource::Advance(Voice& v, double dt, bool looping) {
-    if (!v.active) return false;
-    if (v.startFrame == Time::frameCount()) return true;
     if (v.delay > 0.0) {
         v.delay -= dt;
         if (v.delay > 0.0) return true;
@@ -182,18 +299,6 @@ bool AudioSource::Advance(Voice& v, double dt, bool looping) {
         v.position = 0.0;
     }
     return v.active;
-}
-
-void AudioSource::Update() {
-    const double dt = Time::unscaledDeltaTime();
-    const bool sounding = Advance(main_, dt, loop);
-    for (unsigned rest = activeShots_; rest != 0; rest &= rest - 1) {
-        const int i = std::countr_zero(rest);
-        if (!Advance(oneShots_[static_cast<std::size_t>(i)], dt, false))
-            activeShots_ = static_cast<std::uint8_t>(activeShots_ & ~(1u << i));
-    }
-    // Until the next Play or PlayOneShot.
-    if (!sounding && activeShots_ == 0) SetWantsUpdate(false);
 }
 
 void AudioSource::Awake() {}  // playback starts in OnEnable, which also covers re-enabling

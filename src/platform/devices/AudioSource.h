@@ -3,6 +3,11 @@
 // time (times pitch) in the headless runtime, so "is playing" and a clip's length hold
 // without a sound device; the desktop mixer reads the same voices.
 //
+// A voice costs nothing per frame: it catches up on the frames since it was last read when
+// it is read, frame by frame as a per-frame update in the source's place in the update walk
+// would have moved it, so it reads the same at any moment (the music's layers play on in step
+// while silent, and nothing touches them until a bar changes their clips).
+//
 // Several sources may sit on one object. Spatial settings (blend, distances, roll-off) shape
 // what the listener at the main camera hears in the desktop mixer; the headless runtime keeps
 // them as set. Doppler is kept but not applied: nothing here moves fast enough to bend pitch.
@@ -39,7 +44,10 @@ class AudioSource : public Component {
         int startFrame = 0;        // time runs for a voice from the frame after its start
         std::uint32_t serial = 0;  // start order, to find the oldest one-shot
         bool ranOut = false;       // ended by reaching its end, not by a stop
+        int settledFrame = 0;      // the last frame it has been moved through
     };
+
+    AudioSource();
 
     const AudioClip* clip = nullptr;
     float volume = 1.0f;
@@ -67,8 +75,14 @@ class AudioSource : public Component {
     bool isPlaying() const;
     float time() const;  // playback position of the main clip in seconds
 
-    const Voice& mainVoice() const { return main_; }
-    const std::array<Voice, kMaxOneShots>& oneShots() const { return oneShots_; }
+    const Voice& mainVoice() const {
+        Settle();
+        return main_;
+    }
+    const std::array<Voice, kMaxOneShots>& oneShots() const {
+        Settle();
+        return oneShots_;
+    }
 
     ~AudioSource() override;
 
@@ -79,21 +93,29 @@ class AudioSource : public Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
     void OnDestroy() override;
 
   private:
     // False once the voice has ended.
     static bool Advance(Voice& v, double dt, bool looping);
+    // Moves every voice through the frames since it was last moved: up to this frame when the
+    // update walk has passed this source's place in it, else up to the frame before.
+    void Settle() const;
+    void SettleThrough(int lastFrame) const;
+    // `before`: the frame time of the frames before the current one; `now`: the current one's.
+    static bool SettleVoice(Voice& v, int lastFrame, bool looping, double before, double now);
+    // `frames` frames of `dt` each.
+    static void Run(Voice& v, int frames, double dt, bool looping);
+    static void WatchFrameTime(Engine& engine);
     void StartMain(float delay, bool delayed);
     void Silence();
     void Register();
     void Unregister();
     static void Compact();
-    Voice main_;
-    std::array<Voice, kMaxOneShots> oneShots_{};
-    // Bit i: oneShots_[i].active, so a frame touches only the voices that sound.
-    std::uint8_t activeShots_ = 0;
+    mutable Voice main_;
+    mutable std::array<Voice, kMaxOneShots> oneShots_{};
+    // Bit i: oneShots_[i].active, so a catch-up touches only the voices that sound.
+    mutable std::uint8_t activeShots_ = 0;
     static_assert(kMaxOneShots <= 8, "one bit per one-shot");
     std::uint32_t serial_ = 0;
     std::ptrdiff_t registryIndex_ = -1;  // in All(); -1 while not on it

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
@@ -85,6 +86,84 @@ TEST_F(AudioSourceTest, OneShotLengthDoesNotDependOnWhichComponentUpdatesFirst) 
         local.Step(kDt);
         EXPECT_FALSE(s.isPlaying());
     }
+}
+
+// Voices move only when read: a source read now and then must read exactly as one read every
+// frame (which moves one frame at a time, at that frame's time), also across changes of the
+// frame time that nobody read through.
+TEST_F(AudioSourceTest, AVoiceReadNowAndThenReadsAsOneReadEveryFrame) {
+    const AudioClip hum = MakeClip("hum", 0.7f);
+    struct Case {
+        const char* what;
+        bool loop;
+        float delay;  // < 0: a one-shot
+        float pitch;
+    };
+    const Case cases[] = {{"looping main", true, 0.0f, 1.0f},
+                          {"delayed main", false, 0.11f, 1.0f},
+                          {"one-shot", false, -1.0f, -1.3f}};
+    // Runs of frame times, as a desktop player's frames vary.
+    const float dts[] = {kDt, kDt, 1.0f / 30, 0.013f, 0.013f, 0.013f, 0.05f, kDt};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine local;
+        AudioSource* pair[2];
+        for (AudioSource*& s : pair) {
+            s = &local.CreateObject("Hum").AddComponent<AudioSource>();
+            s->clip = &hum;
+            s->loop = c.loop;
+            s->pitch = c.pitch;
+            if (c.delay < 0.0f)
+                s->PlayOneShot(&hum);
+            else
+                s->PlayDelayed(c.delay);
+        }
+        AudioSource& everyFrame = *pair[0];
+        AudioSource& nowAndThen = *pair[1];
+        for (int frame = 1; frame <= 160; ++frame) {
+            local.Step(dts[(frame / 9) % std::size(dts)]);
+            everyFrame.isPlaying();
+            if (frame % 23 != 0 && frame != 160) continue;
+            SCOPED_TRACE(frame);
+            const AudioSource::Voice& a =
+                c.delay < 0.0f ? everyFrame.oneShots()[0] : everyFrame.mainVoice();
+            const AudioSource::Voice& b =
+                c.delay < 0.0f ? nowAndThen.oneShots()[0] : nowAndThen.mainVoice();
+            EXPECT_EQ(a.active, b.active);
+            EXPECT_EQ(a.ranOut, b.ranOut);
+            EXPECT_EQ(a.position, b.position);
+            EXPECT_EQ(a.delay, b.delay);
+        }
+    }
+}
+
+// Reads the source in its Update: before or after the source's place in the update walk.
+class Listener : public Component {
+  public:
+    AudioSource* source = nullptr;
+    std::vector<bool> heard;
+
+  protected:
+    void Update() override { heard.push_back(source->isPlaying()); }
+};
+
+TEST_F(AudioSourceTest, AVoiceReadDuringTheWalkEndsInTheSourcesPlace) {
+    Engine local;
+    GameObject& gun = local.CreateObject("Gun");
+    Listener& before = gun.AddComponent<Listener>();
+    AudioSource& s = gun.AddComponent<AudioSource>();
+    Listener& after = gun.AddComponent<Listener>();
+    before.source = after.source = &s;
+    local.Step(kDt);
+    s.PlayOneShot(&shot);
+    before.heard.clear();
+    after.heard.clear();
+    for (int i = 0; i < 31; ++i) local.Step(kDt);
+    // 30 frames of 1/60 s play the 0.5 s clip; the 31st ends it, in the source's place.
+    EXPECT_EQ(before.heard, std::vector<bool>(31, true));
+    std::vector<bool> late(31, true);
+    late.back() = false;
+    EXPECT_EQ(after.heard, late);
 }
 
 TEST_F(AudioSourceTest, MainClipLoopsOnlyWhenLooping) {
