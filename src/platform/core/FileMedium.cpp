@@ -67,8 +67,11 @@ bool FileMedium::CheckWritable(std::string& error) {
     std::error_code ec;
     const auto type = fs::symlink_status(file_, ec).type();
     if (type == fs::file_type::not_found || type == fs::file_type::none ||
-        type == fs::file_type::regular || type == fs::file_type::symlink)
+        type == fs::file_type::regular || type == fs::file_type::symlink) {
+        checked_ = type;
         return true;
+    }
+    checked_.reset();
     error = type == fs::file_type::directory
                 ? std::string("it is a directory: ") + std::strerror(EISDIR)
                 : std::string("it is not a regular file");
@@ -85,6 +88,7 @@ std::string FileMedium::StillInPlace() const {
 }
 
 std::string FileMedium::KeepAside(std::string& error) {
+    checked_.reset();  // the path is about to change
     const std::string path = file_.string();
     std::string aside;
     for (int n = 0; n < 1000 && aside.empty(); ++n) {
@@ -110,13 +114,18 @@ bool FileMedium::Write(const std::string& text, std::string& error) {
         error = what + ": " + std::strerror(err);
         return false;
     };
-    // A link is followed, so that it stays a link to the file it names.
+    // A link is followed, so that it stays a link to the file it names. The check a save
+    // makes just before has already looked at the path itself.
     std::error_code ec;
     fs::path target = file_;
-    for (int hops = 0; fs::is_symlink(target, ec); ++hops) {
+    const fs::file_type first = checked_ ? *checked_ : fs::symlink_status(file_, ec).type();
+    checked_.reset();
+    bool link = first == fs::file_type::symlink;
+    for (int hops = 0; link; ++hops) {
         fs::path next = fs::read_symlink(target, ec);
         if (ec || hops == 40) return fail("following the link", ec ? ec.value() : ELOOP);
         target = next.is_absolute() ? next : target.parent_path() / next;
+        link = fs::is_symlink(target, ec);
     }
     if (target != file_) {
         const auto ts = fs::symlink_status(target, ec).type();

@@ -33,6 +33,8 @@ class FileMedium final : public SettingsMedium {
   private:
     std::filesystem::path file_;
     FileCalls* calls_ = &FileCalls::System();
+    // What CheckWritable saw at the path, for the Write that follows it in a save.
+    std::optional<std::filesystem::file_type> checked_;
 };
 
 }  // namespace platform
