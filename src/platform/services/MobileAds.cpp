@@ -6,6 +6,7 @@
 #include "platform/core/Trace.h"
 #include "platform/services/MainThread.h"
 #include "platform/services/ServiceIds.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIButton.h"
@@ -37,6 +38,14 @@ GameObject* MakeRoot(std::string name, ScreenRect rect) {
     o.transform().rect = rect;
     engine->DontDestroyOnLoad(o);
     return &o;
+}
+
+// The reference size of the first canvas: what the UI is laid out against.
+Vec2 ScreenUnits(Engine& engine) {
+    const Canvas* first = nullptr;
+    for (const Canvas* c : engine.FindObjectsOfType<Canvas>())
+        if (!first || c->sortingOrder < first->sortingOrder) first = c;
+    return first ? first->referenceSize : Vec2{1280.0f, 720.0f};
 }
 
 // Without a running engine its objects are gone already (and at exit, so may be their table).
@@ -145,8 +154,12 @@ class SimulatedMobileAds::Ad final : public FullScreenAd, public std::enable_sha
         root->AddComponent<Label>().SetText(format_ == Format::Interstitial ? "Advertisement"
                                                                             : "Welcome back - Ad");
         GameObject& close = root->engine().CreateObject("AdClose", root);
-        // Below the corner: the desktop player draws the torch lamp over the top right.
-        close.transform().rect = {0.92f, 0.10f, 0.06f, 0.08f};
+        // Below the corner: the desktop player draws the torch lamp over the top right. Sized
+        // in the units of the screen the UI is laid out on, so that it keeps its shape on a
+        // phone upright.
+        const Vec2 units = ScreenUnits(root->engine());
+        const float w = 76.8f / units.x, h = 57.6f / units.y;
+        close.transform().rect = {1.0f - 25.6f / units.x - w, 72.0f / units.y, w, h};
         close.AddComponent<Image>().color = {0.8f, 0.8f, 0.8f, 1.0f};
         close.AddComponent<Label>().SetText("X");
         close.AddComponent<UIButton>().onClick.push_back([self = weak_from_this()] {
