@@ -327,8 +327,9 @@ void ScreenLayout::ArrangeCompact(StyleChoice* choice) {
     const float listY = m + F + 8 + g;
     Put("WeaponSelectMenu", m, listY, leftW, bottom - listY);
     Put("WeaponSelectBack", m + g, bottom - g - F, leftW - 2 * g, F);
-    Put("RankLegend", m + g, bottom - g - F - 28, leftW - 2 * g, 26);
-    const float viewH = bottom - g - F - 30 - listY - g;
+    // Tall enough for Thai's marks above and below the line.
+    Put("RankLegend", m + g, bottom - g - F - 34, leftW - 2 * g, 32);
+    const float viewH = bottom - g - F - 36 - listY - g;
     Put("Scroll View", m + g, listY + g, leftW - 2 * g, viewH);
     ArrangeWeaponList(false, true, viewH);
 
