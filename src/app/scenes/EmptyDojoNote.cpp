@@ -1,5 +1,7 @@
 #include "app/scenes/EmptyDojoNote.h"
 
+#include "app/scenes/UiParts.h"
+
 namespace app {
 
 void EmptyDojoNote::Update() {
@@ -9,7 +11,8 @@ void EmptyDojoNote::Update() {
     bool empty = true;
     for (std::size_t i = 0; i < holder->childCount() && empty; ++i)
         empty = !holder->child(i).activeSelf();
-    if (shown->activeSelf() != empty) shown->SetActive(empty);
+    const bool on = empty && !AnyUp(dialogs);
+    if (shown->activeSelf() != on) shown->SetActive(on);
 }
 
 }  // namespace app

@@ -44,6 +44,7 @@
 #include "screens/UI_ShootingDojoManager.h"
 #include "screens/UI_WeaponButtonReferenceHolder.h"
 #include "screens/UI_WeaponSelectMenuManager.h"
+#include "services/NReview.h"
 #include "ui/AdjustGridLayoutCellSize.h"
 #include "ui/DelayedCallManager.h"
 #include "ui/UI_ActivatorManager.h"
@@ -597,7 +598,6 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool debug, bool
     WeaponSelectMenu(engine, canvas);
     const platform::Ref<platform::UIView> popup = AppWidgets(engine, canvas, showFps);
     choice.prompt = welcome;
-    choice.popup = popup;
     choice.list = CurrentViews().weaponSelection->GetComponent<platform::UIView>();
     choice.dojo = dojoView.GetComponent<platform::UIView>();
     choice.covers = {choice.dojo, choice.list};
@@ -607,7 +607,14 @@ void BuildMainScene(Engine& engine, const Catalogue& catalogue, bool debug, bool
                  {dojoView.GetComponent<platform::UIView>(),
                   CurrentViews().weaponSelection->GetComponent<platform::UIView>(),
                   settings.GetComponent<platform::UIView>(), popup});
-    BuildRateUsDialog(engine, canvas);
+    const NReview& review = BuildRateUsDialog(engine, canvas);
+    // The notes that would read as part of a dialog seen through it hide while one is up.
+    const std::vector<platform::Ref<GameObject>> dialogs{popup.Get()->gameObject(), settings,
+                                                         review.mainPanel};
+    choice.dialogs = dialogs;
+    std::vector<EmptyDojoNote*> notes;
+    dojoView.GetComponentsInChildren(notes, true);
+    for (EmptyDojoNote* note : notes) note->dialogs = dialogs;
     LocalizeLabels(canvas);
     // Last: it finds what it moves by name.
     canvas.AddComponent<ScreenLayout>();

@@ -1,5 +1,7 @@
 #include "app/scenes/StyleChoice.h"
 
+#include "app/scenes/UiParts.h"
+
 #include "platform/ui/Label.h"
 
 namespace app {
@@ -20,7 +22,7 @@ void StyleChoice::Update() {
     for (const auto& v : covers) covered = covered || Open(v.Get());
     const int layout = covered ? kDocked : kCards;
     if (layout != applied_) Apply(layout);
-    const bool popupUp = Open(popup.Get());
+    const bool popupUp = AnyUp(dialogs);
     SetActive(prompt.Get(), !chosen && layout == kCards && !popupUp);
     SetActive(listPrompt.Get(), Open(list.Get()) && !Open(dojo.Get()) && !popupUp);
 }

@@ -1,8 +1,8 @@
 // The first view as a chooser. While neither the weapon list nor a dojo is open, the three
 // styles are big cards across the screen, each with a picture and a line on what it holds;
 // once one of those views opens they fold into the compact panel in the corner. The prompt
-// above the cards shows until the first choice, and not while the info popup is up. No card
-// is lit before the player has chosen one.
+// above the cards shows until the first choice; neither it nor the list's prompt shows while
+// a dialog is up. No card is lit before the player has chosen one.
 #pragma once
 
 #include <array>
@@ -27,8 +27,8 @@ class StyleChoice : public platform::Component {
     std::array<Card, 3> cards;
     // Open, these fold the cards away.
     std::vector<platform::Ref<platform::UIView>> covers;
-    // Up, it hides the prompt.
-    platform::Ref<platform::UIView> popup;
+    // Up, one of them hides the prompts (the info popup, the settings, the rate-us dialog).
+    std::vector<platform::Ref<platform::GameObject>> dialogs;
     // Shown while the weapon list is open and no dojo is: what to do next.
     platform::Ref<platform::GameObject> listPrompt;
     platform::Ref<platform::UIView> list, dojo;

@@ -74,4 +74,14 @@ platform::UIView& MenuView(GameObject& object, std::string_view name, bool closa
     return view;
 }
 
+bool AnyUp(const std::vector<platform::Ref<platform::GameObject>>& dialogs) {
+    for (const auto& ref : dialogs) {
+        const platform::GameObject* d = ref.Get();
+        if (!d || !d->activeInHierarchy()) continue;
+        const auto* view = d->GetComponent<platform::UIView>();
+        if (!view || view->visibility() != platform::UIView::Visibility::Hidden) return true;
+    }
+    return false;
+}
+
 }  // namespace app

@@ -5,9 +5,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -39,6 +41,10 @@ platform::UIButton& Button(platform::Engine& e, std::string name, platform::Game
 platform::UIButton& RectButton(platform::Engine& e, std::string name, platform::GameObject* parent,
                                platform::Vec2 size, std::string_view caption,
                                std::function<void()> onClick);
+
+// Whether one of `dialogs` is up: active, and not hidden when it is a view. A note behind a
+// see-through dialog would read as part of it, so the scene's notes hide while one is.
+bool AnyUp(const std::vector<platform::Ref<platform::GameObject>>& dialogs);
 
 // A view of category "Menu"; `closable` ones the back key can hide.
 platform::UIView& MenuView(platform::GameObject& object, std::string_view name, bool closable);

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
+#include "services/NReview.h"
 #include "weapons/GameManager.h"
 
 namespace platform::render {
@@ -266,8 +267,23 @@ TEST_F(SceneRendererTest, ADojoLeftEmptyByAnotherStyleSaysPickAWeapon) {
     renderer_.Draw(engine_, screen_, false);
     EXPECT_EQ(screen_.Find("text", "Pick a weapon"), nullptr) << "the rifle is there";
     Click("StyleSaber");  // the saber dojo opens with no saber in it
-    renderer_.Draw(engine_, screen_, false);
-    EXPECT_NE(screen_.Find("text", "Pick a weapon"), nullptr);
+    const auto drawn = [&] {
+        renderer_.Draw(engine_, screen_, false);
+        return screen_.Find("text", "Pick a weapon") != nullptr;
+    };
+    EXPECT_TRUE(drawn());
+    // Never through a dialog over it, where it would read as the dialog's own line.
+    Click("Settings");
+    EXPECT_FALSE(drawn()) << "under the settings";
+    engine_.input().QueueBackKey();
+    Frames(30);
+    EXPECT_TRUE(drawn());
+    NReview::Instance()->ShowRateButton();  // the rate-us dialog, as a style choice may bring it
+    Frames(1);
+    ASSERT_TRUE(engine_.FindObject("RatePanel"));
+    EXPECT_FALSE(drawn()) << "under the rate-us dialog";
+    Click("RateClose");
+    EXPECT_TRUE(drawn());
 }
 
 TEST_F(SceneRendererTest, AToastIsOneAtATimeClearOfTheControlsAndGoesWithItsView) {
