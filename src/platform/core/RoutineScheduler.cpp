@@ -296,6 +296,7 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     s.handle = {};
     Unlink(index);
     s.live = false;
+    ++finished_;
     s.done = true;
     ++s.generation;
     // Destroying the frame runs the destructors of its locals, which may start or stop
@@ -355,6 +356,8 @@ void RoutineScheduler::ResumeTweenWaiters() {
 }
 
 void RoutineScheduler::Compact() {
+    if (finished_ == 0) return;  // every entry is still live
+    finished_ = 0;
     keep_.clear();
     for (const std::uint32_t i : active_) {
         if (slots_[i].live)
