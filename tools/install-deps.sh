@@ -3,15 +3,16 @@
 # there. As root it installs what is missing; otherwise it prints the command to run. It fails
 # only when a package needed to build is still missing.
 #
-# `install-deps.sh web` sees to the web build's tools instead: emscripten, Chromium and
-# node with npm (for the page's tests), failing when one of them is still missing; Firefox
-# ESR and WebKitGTK's WebDriver when they can be had.
+# `install-deps.sh web` sees to the web build's tools instead: emscripten, rsvg-convert (the
+# page's PNG icons), Chromium and node with npm (for the page's tests), failing when one of
+# them is still missing; Firefox ESR and WebKitGTK's WebDriver when they can be had.
 set -uo pipefail
 
 if [[ "${1:-}" == web ]]; then
     # By command: node and npm may come from elsewhere than Debian, and then its packages
     # would fight them.
-    declare -A web_tools=([emcc]=emscripten [chromium]=chromium [node]=nodejs [npm]=npm)
+    declare -A web_tools=([emcc]=emscripten [rsvg-convert]=librsvg2-bin [chromium]=chromium
+        [node]=nodejs [npm]=npm)
     want=()
     for tool in "${!web_tools[@]}"; do
         command -v "$tool" >/dev/null || want+=("${web_tools[$tool]}")

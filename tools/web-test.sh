@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Builds the web page and drives it in headless Chromium, Firefox ESR and WebKitGTK
 # (tests/web; a browser that cannot be had is skipped with a message). Without emscripten,
-# Chromium or npm (and when they cannot be installed) it says so and stops with success,
+# rsvg-convert, Chromium or npm (and when they cannot be installed) it says so and stops with success,
 # so that a machine without them still runs the rest of CI; a failing test fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh web >/dev/null 2>&1 || true
-for tool in emcc chromium node npm; do
+for tool in emcc rsvg-convert chromium node npm; do
     if ! command -v "$tool" >/dev/null; then
         echo "web: SKIPPED: '$tool' is missing and could not be installed" \
-            "(apt-get install -y emscripten chromium nodejs npm)"
+            "(apt-get install -y emscripten librsvg2-bin chromium nodejs npm)"
         exit 0
     fi
 done

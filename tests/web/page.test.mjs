@@ -36,7 +36,8 @@ let profile;
 // `inject` is a script run first in the page, for a browser that cannot be told to.
 async function serve({ inject = null } = {}) {
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                  ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml" };
+                  ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml",
+                  ".png": "image/png" };
   const s = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
     const file = path.join(webDir, rel || "index.html");
@@ -371,7 +372,58 @@ test("the page's sim trace of a rifle session matches the native one record for 
   await page.close();
 });
 
-test("the page is an app: a manifest with an icon, and it opens again with the network cut", async () => {
+// Run in the page: what is wrong with the icons its manifest and its <link>s name, each
+// fetched and decoded (through the service worker once it controls the page). A sized icon
+// must be as large as it says, of the type it says; an install wants PNGs of 192 and 512 px
+// and iOS a PNG touch icon; a maskable icon must fill its square, and outside the central
+// circle a launcher may keep (80 % across) show only the manifest's background.
+async function iconProblems() {
+  const problems = [];
+  const link = document.querySelector("link[rel=manifest]");
+  const manifest = await (await fetch(link.href)).json();
+  const icons = manifest.icons.map((i) => ({ ...i, from: "manifest", url: new URL(i.src, link.href).href }));
+  for (const l of document.querySelectorAll("link[rel~=icon], link[rel=apple-touch-icon]"))
+    icons.push({ from: l.rel, url: l.href, type: l.type, sizes: l.getAttribute("sizes") });
+  const hex = manifest.background_color.match(/^#(..)(..)(..)$/).slice(1).map((h) => parseInt(h, 16));
+  for (const icon of icons) {
+    const say = (what) => problems.push(`${icon.from} ${icon.url.replace(location.origin, "")}: ${what}`);
+    const res = await fetch(icon.url).catch((e) => ({ ok: false, statusText: String(e) }));
+    if (!res.ok) { say(`not loaded (${res.status || res.statusText})`); continue; }
+    const type = res.headers.get("content-type");
+    if (icon.type && type !== icon.type) say(`served as ${type}, named ${icon.type}`);
+    const img = new Image();
+    img.src = URL.createObjectURL(await res.blob());
+    if (!(await img.decode().then(() => true, () => false))) { say("does not decode"); continue; }
+    if (icon.sizes && icon.sizes !== "any") {
+      const [w, h] = (icon.sizes || "").split("x").map(Number);
+      if (img.naturalWidth !== w || img.naturalHeight !== h)
+        say(`${img.naturalWidth}x${img.naturalHeight}, named ${icon.sizes}`);
+    }
+    if (icon.from === "apple-touch-icon" && type !== "image/png") say("iOS takes only a PNG");
+    if (!(icon.purpose || "any").split(" ").includes("maskable")) continue;
+    const c = new OffscreenCanvas(img.naturalWidth, img.naturalHeight);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const { data, width, height } = g.getImageData(0, 0, c.width, c.height);
+    let outside = 0;
+    for (let y = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x) {
+        const r = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2);
+        const p = 4 * (y * width + x);
+        if (r > 0.4 * width && (data[p + 3] !== 255 || hex.some((v, k) => Math.abs(data[p + k] - v) > 2)))
+          ++outside;
+      }
+    if (outside) say(`${outside} pixels outside the safe zone are not the background`);
+  }
+  const pngs = manifest.icons.filter((i) => i.type === "image/png" && (i.purpose || "any").includes("any"));
+  for (const size of ["192x192", "512x512"])
+    if (!pngs.some((i) => i.sizes === size)) problems.push(`manifest: no PNG icon of ${size}`);
+  if (!manifest.icons.some((i) => (i.purpose || "").includes("maskable"))) problems.push("manifest: no maskable icon");
+  if (!icons.some((i) => i.from === "apple-touch-icon")) problems.push("no apple-touch-icon");
+  return problems;
+}
+
+test("the page is an app: a manifest with its icons, and it opens again with the network cut", async () => {
   const site = await serve();
   try {
     const { page, errors } = await openPage({ at: site.origin });
@@ -380,7 +432,14 @@ test("the page is an app: a manifest with an icon, and it opens again with the n
       return (await fetch(link.href)).json();
     });
     assert.equal(manifest.display, "fullscreen");
-    assert.ok(manifest.icons.length > 0 && manifest.orientation, JSON.stringify(manifest));
+    assert.ok(manifest.orientation, JSON.stringify(manifest));
+    // Online on another origin: here the service worker would store each icon fetched, and
+    // the offline check below would no longer show that it stores them by itself.
+    const { page: elsewhere } = await openPage();
+    assert.deepEqual(await elsewhere.evaluate(iconProblems), []);
+    const cdp = await elsewhere.createCDPSession();
+    assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
+    await elsewhere.close();
     // The service worker has stored the page once it controls it.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
@@ -390,6 +449,7 @@ test("the page is an app: a manifest with an icon, and it opens again with the n
     await page.waitForFunction(() => window.weaponsim && window.weaponsim.ready, { timeout: 30000 });
     await frames(page, 5);
     assert.ok((await page.evaluate(() => weaponsim.state())).frame > 0, "no frame offline");
+    assert.deepEqual(await page.evaluate(iconProblems), [], "offline");
     assert.deepEqual(errors, []);
     await page.close();
   } finally {

@@ -1,9 +1,11 @@
 // Keeps the page working offline once it has been opened: the first visit stores the page,
 // its loader and its WebAssembly; later visits are answered from the network when it is
-// there (so a new build is picked up) and from the store when it is not.
+// there (so a new build is picked up) and from the store when it is not. The icons are stored
+// too: without them a browser no longer offers to install the page.
 "use strict";
 const STORE = "weaponsim-v1";
-const FILES = ["./", "index.html", "weaponsim.js", "weaponsim.wasm", "manifest.webmanifest", "icon.svg"];
+const FILES = ["./", "index.html", "weaponsim.js", "weaponsim.wasm", "manifest.webmanifest", "icon.svg",
+               "icon-192.png", "icon-512.png", "icon-maskable-512.png", "apple-touch-icon.png"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(STORE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
