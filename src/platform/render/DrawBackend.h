@@ -102,10 +102,10 @@ class DrawBackend {
     // True once after the layers' contents were lost or went stale underneath: surfaces made
     // again, a picture that finished loading into a sprite drawn in them.
     virtual bool LayersLost() { return false; }
-    // Later calls draw into layer `index` (made at the output's size if it is not), inside
-    // `dirty` only, which is first cleared to transparent. Draws in a layer are laid over what
-    // the layer holds exactly as they would be over the screen.
-    virtual void BeginLayer(int /*index*/, Rect /*dirty*/) {}
+    // Later calls draw into layer `index` (made at the output's size if it is not), whose
+    // `count` rectangles `dirty` are first cleared to transparent; the caller clips its draws
+    // to them. Draws in a layer are laid over what it holds exactly as over the screen.
+    virtual void BeginLayer(int /*index*/, const Rect* /*dirty*/, int /*count*/) {}
     // Later calls draw on the screen again.
     virtual void EndLayer() {}
     // The part `part` of layer `index` laid over the screen, unclipped, as if its draws were

@@ -84,7 +84,13 @@ void AddRect(std::vector<Rect>& dirty, Rect r, Rect screen, std::size_t most) {
 // Where layers differ from their draws: a few rectangles, each drawn again with every draw
 // that meets it.
 void AddDirty(std::vector<Rect>& dirty, Rect r, Rect screen) {
-    AddRect(dirty, r, screen, 4);
+    AddRect(dirty, r, screen, 16);
+}
+
+// The draw fills the whole screen opaque, as a clear does.
+bool FillsScreen(const DrawCommand& c, int width, int height) {
+    return c.op == DrawOp::Fill && !c.clipped && c.blend == Blend::Alpha && c.color.a >= 1.0f &&
+           c.a.x <= 0 && c.a.y <= 0 && c.a.x + c.a.w >= width && c.a.y + c.a.h >= height;
 }
 
 }  // namespace
@@ -105,41 +111,50 @@ void LayerCache::Cut(const DrawList& list, int maxLayers) {
             segments_.push_back({false, i, i + 1});
     };
     // Whether the next draw that may go into a layer starts a run of its own: runs on either
-    // side of a source that changes stay apart even while it draws nothing, so that each
-    // keeps its layer from frame to frame.
+    // side of a source drawn on the screen stay apart even while it draws nothing, so that
+    // each keeps its layer from frame to frame.
     bool broken = true;
+    // Light may be added in the first run while it is opaque (it begins with the screen
+    // filled): laid over the screen, an opaque layer simply replaces it.
+    auto opaqueRun = [&] {
+        return !broken && segments_.size() == 1 && segments_[0].layered &&
+               FillsScreen(commands[0], width_, height_);
+    };
     for (const DrawSource& s : list.sources()) {
         std::uint64_t h = 0x51ED;
-        Rect touched;
+        long long touched = 0;  // pixels, counted again where draws overlap
         for (std::uint32_t i = s.begin; i < s.end; ++i) {
             h = Mix(h, Hash(commands[i], list.TextOf(commands[i])));
-            touched = Union(touched, commands[i].bounds);
+            touched += Area(Intersect(commands[i].bounds, {0, 0, width_, height_}));
         }
         bool changing = false, apart = false;
+        Track* track = nullptr;
         if (s.id) {
             auto [it, made] = tracks_.try_emplace(s.id);
-            Track& t = it->second;
+            track = &it->second;
+            Track& t = *track;
             if (made || t.hash != h) t.changed = frame_;
-            if (Area(Intersect(touched, {0, 0, width_, height_})) >= large) t.large = frame_;
+            if (touched >= large) t.large = frame_;
             t.hash = h;
             t.seen = frame_;
             changing = frame_ - t.changed < kSettleFrames && frame_ - t.large < kSettleFrames;
-            bool adds = false;
-            for (std::uint32_t i = s.begin; i < s.end && !adds; ++i) adds = commands[i].Additive();
-            if (adds) t.added = frame_;
-            // One drawn on the screen keeps the runs on either side of it apart, also while
-            // it draws nothing (a glow between shots, a flash faded out), so that they keep
-            // their layers.
+            // One that added light on the screen lately keeps the runs apart also while it
+            // draws nothing (a glow between shots).
             apart = changing || frame_ - t.added < kSettleFrames;
         }
+        // In the opaque first run its light joins the layer, and nothing need stay apart.
+        apart = apart && (changing || !opaqueRun());
         if (apart) broken = true;
+        bool added = false;
         for (std::uint32_t i = s.begin; i < s.end; ++i) {
-            if (changing || commands[i].Additive()) {
+            const bool additive = commands[i].Additive();
+            if (changing || (additive && !opaqueRun())) {
                 direct(i);
                 broken = true;
+                added = added || additive;
             } else if (!broken && !segments_.empty() && segments_.back().layered) {
                 ++segments_.back().end;
-            } else if (runs < maxLayers) {
+            } else if (runs < maxLayers && !additive) {
                 ++runs;
                 segments_.push_back({true, i, i + 1});
                 broken = false;
@@ -147,7 +162,8 @@ void LayerCache::Cut(const DrawList& list, int maxLayers) {
                 direct(i);  // past the layers there are
             }
         }
-        if (apart) broken = true;
+        if (added && track) track->added = frame_;
+        if (apart || added) broken = true;
     }
 }
 
@@ -193,22 +209,21 @@ void LayerCache::Update(int index, const DrawList& list, const Segment& run, Dra
     layer.laid.clear();
     for (std::uint32_t i = run.begin; i < run.end; ++i)
         AddRect(layer.laid, now[i].bounds, whole, 8);
-    layer.opaque = run.begin == 0 && now[0].op == DrawOp::Fill && !now[0].clipped &&
-                   now[0].color.a >= 1.0f && now[0].a.x <= 0 && now[0].a.y <= 0 &&
-                   now[0].a.x + now[0].a.w >= width_ && now[0].a.y + now[0].a.h >= height_;
+    layer.opaque = run.begin == 0 && FillsScreen(now[0], width_, height_);
 
+    // One pass into the layer for all its patches: a screen may pay for each switch.
+    screen.BeginLayer(index, dirty_.data(), static_cast<int>(dirty_.size()));
+    DrawList::ReplayState state;
     for (const Rect& d : dirty_) {
-        screen.BeginLayer(index, d);
-        DrawList::ReplayState state;
         for (std::uint32_t i = run.begin; i < run.end; ++i) {
             const DrawCommand& c = now[i];
             if (Area(Intersect(c.bounds, d)) == 0) continue;
             list.Replay(c, list.TextOf(c), screen, &d, state);
             ++last_.redrawn;
         }
-        screen.EndLayer();
         last_.redrawnArea += Area(d);
     }
+    screen.EndLayer();
     layer.valid = true;
     layer.commands.assign(now.begin() + run.begin, now.begin() + run.end);
     layer.text.clear();

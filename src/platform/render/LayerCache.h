@@ -2,14 +2,14 @@
 // change since the last frame instead of drawing it again.
 //
 // The list is cut, in its order, into runs that go into layers and draws that are made on the
-// screen every frame: light added onto what is below (it cannot be laid over later), and what
-// a source draws over a large part of the screen while it keeps changing (a flash, a panel
-// sliding in), which would have a whole layer drawn again each frame. A source is counted as
-// changing until its draws have stayed the same for kSettleFrames. A run's layer is drawn
-// again only where its draws differ from the ones it holds (the union of the rectangles that
-// the differing draws touch, in the old list and in the new); then the layers and the other
-// draws are laid on the screen in the list's order, so the picture is the one the list would
-// draw directly.
+// screen every frame: light added onto what is below (it cannot be laid over later), and the
+// draws of a source that cover a large part of the screen while they keep changing (a flash,
+// a panel sliding in), which would have much of a layer drawn again each frame. A source is
+// counted as changing until its draws have stayed the same for kSettleFrames. A run's layer
+// is drawn again only where its draws differ from the ones it holds (rectangles around the
+// differing draws, in the old list and in the new: small moving things such as dust cost
+// their own few pixels); then the layers and the other draws are laid on the screen in the
+// list's order, so the picture is the one the list would draw directly.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,8 @@ class LayerCache {
   public:
     // Frames a source's draws must stay the same before it may go into a layer again.
     static constexpr int kSettleFrames = 45;
-    // A source whose draws touch this share of the screen or more is drawn directly while
-    // it changes.
+    // A source whose draws cover this share of the screen or more (their pixels summed) is
+    // drawn directly while it changes.
     static constexpr int kLargeShareDivisor = 8;
 
     // Draws `list` on `screen`, which keeps layers (MaxLayers() > 0).

@@ -457,7 +457,7 @@ bool SdlRenderer::Screen::LayersLost() {
     return false;
 }
 
-void SdlRenderer::Screen::BeginLayer(int index, render::Rect dirty) {
+void SdlRenderer::Screen::BeginLayer(int index, const render::Rect* dirty, int count) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(o_.r_, &w, &h);
     if (o_.layers_.size() <= static_cast<std::size_t>(index))
@@ -480,8 +480,10 @@ void SdlRenderer::Screen::BeginLayer(int index, render::Rect dirty) {
     SDL_RenderSetClipRect(o_.r_, nullptr);
     SDL_SetRenderDrawBlendMode(o_.r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(o_.r_, 0, 0, 0, 0);
-    const SDL_Rect d = ToSdl(dirty);
-    SDL_RenderFillRect(o_.r_, &d);
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect d = ToSdl(dirty[i]);
+        SDL_RenderFillRect(o_.r_, &d);
+    }
     SDL_SetRenderDrawBlendMode(o_.r_, SDL_BLENDMODE_BLEND);
 }
 

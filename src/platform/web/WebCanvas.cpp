@@ -315,7 +315,7 @@ EM_JS(void, wc_soft, (float cx, float cy, float ax, float ay, float bx, float by
 // Layers are canvases of the page canvas's size; while one is drawn in, every call above
 // draws on its context instead of the page's. Canvases blend in premultiplied colour, so a
 // layer laid over the page leaves what its draws would have.
-EM_JS(void, wc_layer_begin, (int index, int x, int y, int w, int h), {
+EM_JS(void, wc_layer_begin, (int index, const int* rects, int count), {
     const wc = Module.wc;
     if (!wc.layers) wc.layers = [];
     const page = wc.main || wc.ctx;
@@ -335,7 +335,10 @@ EM_JS(void, wc_layer_begin, (int index, int x, int y, int w, int h), {
     layer.save();
     layer.globalCompositeOperation = "source-over";
     layer.globalAlpha = 1;
-    layer.clearRect(x, y, w, h);
+    for (let i = 0; i < count; ++i) {
+        const r = (rects >> 2) + 4 * i;
+        layer.clearRect(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
     layer.imageSmoothingEnabled = true;
     wc.add = false;
 });
@@ -472,8 +475,9 @@ bool WebCanvas::LayersLost() {
     return wc_layers_lost() != 0;
 }
 
-void WebCanvas::BeginLayer(int index, render::Rect dirty) {
-    wc_layer_begin(index, dirty.x, dirty.y, dirty.w, dirty.h);
+void WebCanvas::BeginLayer(int index, const render::Rect* dirty, int count) {
+    static_assert(sizeof(render::Rect) == 4 * sizeof(int), "rectangles are read as int quads");
+    wc_layer_begin(index, reinterpret_cast<const int*>(dirty), count);
 }
 
 void WebCanvas::EndLayer() {

@@ -36,7 +36,7 @@ class WebCanvas final : public render::DrawBackend {
     render::TextFit MeasureText(const std::string& text, render::Rect box, int size,
                                 int least) override;
     bool LayersLost() override;
-    void BeginLayer(int index, render::Rect dirty) override;
+    void BeginLayer(int index, const render::Rect* dirty, int count) override;
     void EndLayer() override;
     void DrawLayer(int index, render::Rect part, bool opaque) override;
 

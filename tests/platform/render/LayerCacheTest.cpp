@@ -85,13 +85,13 @@ class PixelScreen final : public DrawBackend {
     }
 
     int MaxLayers() const override { return layers_; }
-    void BeginLayer(int index, Rect dirty) override {
-        ++begun;
+    void BeginLayer(int index, const Rect* dirty, int count) override {
+        begun += count;
         const auto s = static_cast<std::size_t>(index) + 1;
         if (surfaces_.size() <= s) surfaces_.resize(s + 1, Surface(surfaces_[0].size()));
         target_ = s;
         clipped_ = false;
-        ForEach(dirty, [&](Px& p) { p = {}; });
+        for (int i = 0; i < count; ++i) ForEach(dirty[i], [&](Px& p) { p = {}; });
     }
     void EndLayer() override { target_ = 0; }
     void DrawLayer(int index, Rect part, bool) override {
@@ -116,7 +116,7 @@ class PixelScreen final : public DrawBackend {
         return most;
     }
 
-    int begun = 0;  // layers begun: each a part of one drawn again
+    int begun = 0;  // patches of layers cleared to be drawn again
 
   private:
     using Surface = std::vector<Px>;
@@ -156,8 +156,12 @@ class PixelScreen final : public DrawBackend {
 
 constexpr float kSame = 1e-4f;
 
-// A few sources drawn by hand: a backdrop, a panel with a label, a glow, a counter.
+// A few sources drawn by hand: a backdrop with a mote of dust, a panel with a label, a glow,
+// a counter. Light may be added in the first layer only while it is opaque: a screen cleared
+// first.
 struct Frame {
+    bool cleared = false;
+    float dustX = 20;
     Color counter{1, 1, 1, 1};
     int counterX = 40;
     Color flash{1, 1, 1, 0};  // a source drawn over the whole screen, fading
@@ -165,18 +169,20 @@ struct Frame {
 };
 
 void DrawFrame(DrawList& list, const Frame& f) {
-    static const char backdrop = 0, panel = 0, glow = 0, counter = 0, flash = 0;
-    list.Clear({0.1f, 0.1f, 0.15f, 1});
+    static const char backdrop = 0, dust = 0, panel = 0, glow = 0, counter = 0, flash = 0;
+    if (f.cleared) list.Clear({0.1f, 0.1f, 0.15f, 1});
     list.BeginSource(&backdrop);
-    list.FillRect({0, 0, 64, 40}, {0.3f, 0.5f, 0.2f, 1});
-    list.BeginSource(&glow);
-    if (f.glow) list.SoftDisc({30, 20}, 6, {1, 0.8f, 0.3f, 0.7f});
+    list.FillRect({0, 0, 64, 40}, {0.3f, 0.5f, 0.2f, 0.9f});
+    list.BeginSource(&dust);
+    list.SoftDisc({f.dustX, 30}, 2, {1, 1, 0.9f, 0.5f});
     list.BeginSource(&panel);
     list.FillRoundRect({8, 8, 30, 14}, 4, {0, 0, 0, 0.5f});
     const Rect clip{10, 10, 20, 8};
     list.SetClip(&clip);
     list.DrawText("Kestrel", {8, 8, 30, 14}, 10, 8, {1, 1, 0.5f, 1});
     list.SetClip(nullptr);
+    list.BeginSource(&glow);
+    if (f.glow) list.SoftDisc({30, 20}, 6, {1, 0.8f, 0.3f, 0.7f});
     list.BeginSource(&counter);
     list.FillRect({f.counterX, 30, 10, 6}, f.counter);
     list.BeginSource(&flash);
@@ -216,7 +222,7 @@ TEST_F(LayerCacheTest, LayersAreDrawnAgainOnlyWhereTheirDrawsChanged) {
     for (int i = 0; i < 3; ++i) {
         Present(f);
         EXPECT_EQ(cached_.begun, 0) << "nothing changed, nothing is drawn again";
-        EXPECT_EQ(cache_.lastFrame().direct, 1) << "the glow is added every frame";
+        EXPECT_EQ(cache_.lastFrame().direct, 2) << "the dust and the glow are added every frame";
     }
     // The counter changes: only where it was and where it is now is drawn again.
     f.counter = {1, 0.2f, 0.2f, 1};
@@ -235,6 +241,20 @@ TEST_F(LayerCacheTest, LayersAreDrawnAgainOnlyWhereTheirDrawsChanged) {
     EXPECT_EQ(cached_.begun, 0);
 }
 
+TEST_F(LayerCacheTest, LightInAnOpaqueFirstLayerIsDrawnAgainOnlyWhereItMoved) {
+    Frame f;
+    f.cleared = true;
+    Settle(f);
+    Present(f);
+    EXPECT_EQ(cached_.begun, 0);
+    EXPECT_EQ(cache_.lastFrame().direct, 0) << "everything is in the one opaque layer";
+    // The mote moves: where it was and where it is, two patches of 6 x 6 pixels.
+    f.dustX = 30;
+    Present(f);
+    EXPECT_EQ(cached_.begun, 2);
+    EXPECT_EQ(cache_.lastFrame().redrawnArea, 2 * 6 * 6);
+}
+
 TEST_F(LayerCacheTest, AFlashOverTheScreenIsDrawnDirectlyWhileItChangesThenKeptAgain) {
     Frame f;
     Settle(f);
@@ -244,7 +264,7 @@ TEST_F(LayerCacheTest, AFlashOverTheScreenIsDrawnDirectlyWhileItChangesThenKeptA
         f.flash.a = 0.05f * i;
         Present(f);
         redrawn += cached_.begun;
-        EXPECT_EQ(cache_.lastFrame().direct, 2);
+        EXPECT_EQ(cache_.lastFrame().direct, 3);
     }
     EXPECT_EQ(redrawn, 0);
     // Once it has stayed the same for a while it goes into a layer, once.
@@ -254,7 +274,7 @@ TEST_F(LayerCacheTest, AFlashOverTheScreenIsDrawnDirectlyWhileItChangesThenKeptA
         redrawn += cached_.begun;
     }
     EXPECT_EQ(redrawn, 1);
-    EXPECT_EQ(cache_.lastFrame().direct, 1);
+    EXPECT_EQ(cache_.lastFrame().direct, 2);
 }
 
 TEST_F(LayerCacheTest, LostLayersAreDrawnWhole) {
@@ -268,7 +288,7 @@ TEST_F(LayerCacheTest, LostLayersAreDrawnWhole) {
 
 // The real scene: the dojo idle, firing, hovered and with the settings sliding in, drawn with
 // layers and without, frame by frame.
-TEST(LayerCacheSceneTest, TheSceneLooksTheSameWithLayersAndIdleFramesDrawNothingAgain) {
+TEST(LayerCacheSceneTest, TheSceneLooksTheSameWithLayersAndIdleFramesDrawLittleAgain) {
     GameManager::selectedFireMode = FireMode::Auto;
     GameManager::selectedWeaponStyle = WeaponStyle::Rifle;
     Engine engine;
@@ -276,15 +296,14 @@ TEST(LayerCacheSceneTest, TheSceneLooksTheSameWithLayersAndIdleFramesDrawNothing
     ASSERT_TRUE(engine.LoadSceneNow(app::kMainScene));
     SceneRenderer layered, plain;
     PixelScreen cached(320, 180, 4), direct(320, 180, 0);
-    int begun = 0;
+    long long redrawn = 0;
     auto frames = [&](int n) {
-        begun = 0;
+        redrawn = 0;
         for (int i = 0; i < n; ++i) {
             engine.Step(1.0f / 60.0f);
-            cached.begun = 0;
             layered.Draw(engine, cached, false);
             plain.Draw(engine, direct, false);
-            begun += cached.begun;
+            redrawn += layered.layerFrame().redrawnArea;
             ASSERT_LT(cached.Differs(direct), kSame) << "frame " << engine.time().frameCount;
         }
     };
@@ -299,7 +318,8 @@ TEST(LayerCacheSceneTest, TheSceneLooksTheSameWithLayersAndIdleFramesDrawNothing
     click("WeaponButton(Clone)");
     frames(150);
     frames(60);
-    EXPECT_EQ(begun, 0) << "the idle dojo draws its layers again";
+    // Only where the dust floats.
+    EXPECT_LT(redrawn, 60 * 320 * 180 / 10) << "the idle dojo draws its layers again";
     EXPECT_GT(layered.layerFrame().layers, 0);
 
     engine.input().QueueButton("Shoot", true);
