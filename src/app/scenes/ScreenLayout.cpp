@@ -414,7 +414,8 @@ void ScreenLayout::ArrangeFireModes(GameObject* panel, float x, float y, float w
                     : Vec2{inner, n * kFinger + (n - 1) * kStep};
             stack->spacing = kStep;
             modes->spacing = kStep;
-            rt->PlaceAt(x, y, row ? w : w, row ? kFinger + 2 * kPad : rt->sizeDelta.y);
+            // The fold sets its length along the stack; across, a row is one control high.
+            rt->PlaceAt(x, y, w, row ? kFinger + 2 * kPad : rt->sizeDelta.y);
         } else {
             stack->spacing = 6.0f;
             modes->spacing = 6.0f;
