@@ -5,8 +5,10 @@
 //
 // BM_MixTenMs is the game's load: 10 ms buffers (480 frames at 48 kHz) with 53 voices (the
 // effect bank's 35, the music director's tracks, the weapons), each pitched and panned, on
-// both buses, half of them positional; it reports the time per buffer and the heap
-// allocations made inside the callback (goals: 0.2 ms, 0).
+// both buses, half of them positional, the effects in the reverb of the gun dojo's opening
+// backdrop (the firing range) as the player sets it; it reports the time per buffer and the
+// heap allocations made inside the callback (goals: 0.2 ms, 0). BM_MixBuffer stays dry, as
+// the menus are: its ratio is the resampling and panning against a plain sum.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "BenchSupport.h"
 #include "platform/devices/AudioClip.h"
 #include "platform/devices/AudioMixer.h"
+#include "platform/devices/AudioRoom.h"
 
 namespace {
 
@@ -92,6 +95,7 @@ void BM_MixTenMs(benchmark::State& state) {
                     i % 3 ? AudioBus::Effects : AudioBus::Music, mix);
     }
     mixer.SetBusGain(AudioBus::Music, 0.8f);
+    mixer.SetRoom(AudioRooms::Shape(AudioRoom::Range));
     std::vector<float> out(2 * kFrames);
     mixer.Render(out.data(), kFrames);  // fills the lead
 
