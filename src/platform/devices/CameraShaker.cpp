@@ -64,6 +64,7 @@ void CameraShaker::Shake(const CameraShakePreset& preset) {
     // The golden-ratio step keeps overlapping shakes out of phase with each other.
     nextSeed_ = std::fmod(nextSeed_ + 0.6180340f * 6.2831853f, 6.2831853f);
     *slot = Instance_{preset, 0.0f, -1.0f, preset.fadeOutTime, 1.0f, nextSeed_, true};
+    SetWantsUpdate(true);
     TraceEvent("shake").Str("preset", preset.name);
 }
 
@@ -92,6 +93,7 @@ float CameraShaker::Strength(const Instance_& s) {
 void CameraShaker::Update() {
     const float dt = Time::unscaledDeltaTime();
     Vec3 sum;
+    bool shaking = false;
     for (Instance_& s : shakes_) {
         if (!s.active) continue;
         s.age += dt;
@@ -106,12 +108,15 @@ void CameraShaker::Update() {
             s.active = false;
             continue;
         }
+        shaking = true;
         const float amount = p.magnitude * Strength(s);
         const float x = p.roughness * s.age;
         sum =
             sum + Vec3{Noise(x, s.seed), Noise(x, s.seed + 2.1f), Noise(x, s.seed + 4.2f)} * amount;
     }
     offset_ = sum;
+    // At rest (the offset is zero) until the next Shake.
+    if (!shaking) SetWantsUpdate(false);
 }
 
 }  // namespace platform
