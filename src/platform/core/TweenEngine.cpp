@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -34,6 +35,8 @@ static_assert(sizeof(InplaceFunction<void()>) == sizeof(InplaceFunction<void(flo
 TweenEngine::TweenEngine(std::size_t reserve) {
     while (static_cast<std::size_t>(hot_.size()) * kChunkSize < reserve) Grow();
     order_.reserve(reserve);
+    pendingCalls_.reserve(64);
+    candidates_.reserve(64);
     if (!current_) current_ = this;
 }
 
@@ -122,10 +125,14 @@ TweenHandle TweenEngine::Create(Kind kind, const float* from, const float* to, f
     s.gen = NextGeneration();
     LinkFamily(index);
 
+    ++active_;
+    if (kind == Kind::Call) {
+        pendingCalls_.push_back({index, s.gen, frame_});
+        return TweenHandle(index, s.gen);
+    }
     // Outside Update nothing else prunes the order list, so keep it from creeping.
     if (!updating_ && order_.size() == order_.capacity()) Compact();
     order_.push_back({index, s.gen, frame_});
-    ++active_;
     return TweenHandle(index, s.gen);
 }
 
@@ -146,6 +153,7 @@ void TweenEngine::Update(float gameDt, float realDt) {
     updating_ = true;
     gameDt = std::max(0.0f, gameDt);
     realDt = std::max(0.0f, realDt);
+    StartCallsOfUpdate(gameDt, realDt);
     // Tweens created by callbacks land past `count` and wait for the next Update. The walk
     // also compacts: what is still alive after its step moves down to `kept`. Slots never
     // move, so a slot found once stays the one to look at; its generation tells whether the
@@ -154,14 +162,19 @@ void TweenEngine::Update(float gameDt, float realDt) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const Entry e = order_[i];
+        if (nextCandidate_ < candidates_.size()) RunCandidatesBefore(e.gen);
         Slot& s = At(e.slot);
         if (s.gen != e.gen) continue;
+        cursor_ = e.gen;
         if (!(framed_ && e.frame == frame_)) {
             Advance(e, s, s.realTime ? realDt : gameDt);
             if (s.gen != e.gen) continue;
         }
         order_[kept++] = e;
     }
+    while (nextCandidate_ < candidates_.size()) RunCandidate(candidates_[nextCandidate_++]);
+    candidates_.clear();
+    nextCandidate_ = 0;
     // Entries made during the walk follow the survivors.
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
                  order_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -459,7 +472,159 @@ void TweenEngine::KillAll() {
     for (std::uint32_t i = 0; i < slotCount_; ++i) {
         if (At(i).gen != 0) Retire(i);
     }
-    if (!updating_) order_.clear();
+    if (!updating_) {
+        order_.clear();
+        ClearCalls();
+    }
+}
+
+// A waiting call's count-down is what Advance would have made of it frame by frame: the same
+// subtractions of the same frame times in the same order. The heap only decides when to look:
+// at a clock the count could not have reached its end before. Between looks, the count and the
+// clock each round by at most half an ulp a frame, and a sweep looks at every call at least
+// every kSweepAge + kSweepEvery frames, so the margin below covers them many times over.
+void TweenEngine::StartCallsOfUpdate(float gameDt, float realDt) {
+    if (update_ % kSweepEvery == 0) SweepWakes();
+    ++update_;
+    frameDts_[update_ & (kRing - 1)][0] = gameDt;
+    frameDts_[update_ & (kRing - 1)][1] = realDt;
+    clock_[0] += static_cast<double>(gameDt);
+    clock_[1] += static_cast<double>(realDt);
+    candidates_.clear();
+    nextCandidate_ = 0;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<Wake>& heap = wakes_[c];
+        while (!heap.empty() && heap.front().key <= clock_[c]) {
+            const Wake w = heap.front();
+            std::pop_heap(heap.begin(), heap.end(), WakeLater{});
+            heap.pop_back();
+            Slot& s = At(w.slot);
+            if (s.gen == 0 || s.ticket != w.ticket) continue;
+            Settle(s, w.slot, update_ - 1);
+            s.callState = CallState::Candidate;
+            candidates_.push_back({w.slot, s.gen, 0});
+        }
+    }
+    // Calls made since the last Update start counting now, unless made in this very frame.
+    std::size_t keptPending = 0;
+    for (const Entry e : pendingCalls_) {
+        Slot& s = At(e.slot);
+        if (s.gen != e.gen) continue;
+        if (framed_ && e.frame == frame_) {
+            pendingCalls_[keptPending++] = e;
+            continue;
+        }
+        s.folded = update_ - 1;
+        s.callState = CallState::Candidate;
+        candidates_.push_back(e);
+    }
+    pendingCalls_.resize(keptPending);
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const Entry& a, const Entry& b) { return Before(a.gen, b.gen); });
+}
+
+void TweenEngine::RunCandidatesBefore(std::uint32_t gen) {
+    while (nextCandidate_ < candidates_.size() && Before(candidates_[nextCandidate_].gen, gen))
+        RunCandidate(candidates_[nextCandidate_++]);
+}
+
+void TweenEngine::RunCandidate(Entry e) {
+    Slot& s = At(e.slot);
+    if (s.gen != e.gen) return;
+    cursor_ = e.gen;
+    s.folded = update_;
+    Advance(e, s, Dt(update_, s.realTime));
+    if (s.gen == e.gen) PushWake(s, e.slot);
+}
+
+void TweenEngine::Settle(Slot& s, std::uint32_t slot, std::uint32_t through) {
+    [[maybe_unused]] const double total = ColdAt(slot).delayTotal;
+    while (s.folded != through) {
+        ++s.folded;
+        const double dt = Dt(s.folded, s.realTime);
+        // Advance's count-down, which these frames must leave above its end.
+        if (s.delay > 0.0) s.delay -= dt;
+        assert(s.delay > std::min(EndTolerance(total), dt * 0.5) && "a delayed call woke late");
+    }
+}
+
+void TweenEngine::PushWake(Slot& s, std::uint32_t slot) {
+    const int c = s.realTime ? 1 : 0;
+    const double margin = (s.delay + clock_[c] + 1.0) * 1e-9;
+    s.callState = CallState::Heaped;
+    s.ticket = ++ticketCounter_;
+    wakes_[c].push_back(
+        {clock_[c] + s.delay - EndTolerance(ColdAt(slot).delayTotal) - margin, slot, s.ticket});
+    std::push_heap(wakes_[c].begin(), wakes_[c].end(), WakeLater{});
+}
+
+void TweenEngine::AddCandidate(Entry e) {
+    At(e.slot).callState = CallState::Candidate;
+    auto at = std::upper_bound(candidates_.begin() + static_cast<std::ptrdiff_t>(nextCandidate_),
+                               candidates_.end(), e,
+                               [](const Entry& a, const Entry& b) { return Before(a.gen, b.gen); });
+    candidates_.insert(at, e);
+}
+
+// Drops the entries of calls that are gone or were re-keyed, and brings every call not looked
+// at for a while up to date, so that no count-down has to reach back further than the ring.
+void TweenEngine::SweepWakes() {
+    for (int c = 0; c < 2; ++c) {
+        std::vector<Wake>& heap = wakes_[c];
+        std::size_t kept = 0;
+        for (const Wake w : heap) {
+            Slot& s = At(w.slot);
+            if (s.gen == 0 || s.ticket != w.ticket) continue;
+            Wake fresh = w;
+            if (update_ - s.folded >= kSweepAge) {
+                Settle(s, w.slot, update_);
+                const double margin = (s.delay + clock_[c] + 1.0) * 1e-9;
+                fresh.key = clock_[c] + s.delay - EndTolerance(ColdAt(w.slot).delayTotal) - margin;
+            }
+            heap[kept++] = fresh;
+        }
+        heap.resize(kept);
+        std::make_heap(heap.begin(), heap.end(), WakeLater{});
+    }
+}
+
+// A change to a call that is counting down: brought up to the walk's place first, so the
+// change applies from the same frame on as it would in a per-frame count-down.
+template <typename F>
+void TweenEngine::EditCall(std::uint32_t slot, F&& edit) {
+    Slot& s = At(slot);
+    if (s.kind != Kind::Call || s.callState != CallState::Heaped) {
+        edit();
+        return;
+    }
+    if (updating_ && Before(cursor_, s.gen)) {
+        // This Update has yet to reach it.
+        Settle(s, slot, update_ - 1);
+        edit();
+        AddCandidate({slot, s.gen, 0});
+        return;
+    }
+    Settle(s, slot, update_);
+    edit();
+    PushWake(s, slot);
+}
+
+void TweenEngine::SetDelayOf(std::uint32_t slot, float seconds) {
+    EditCall(slot, [&] {
+        At(slot).delay = ColdAt(slot).delayTotal = std::max(0.0, static_cast<double>(seconds));
+    });
+}
+
+void TweenEngine::SetRealTimeOf(std::uint32_t slot, bool realTime) {
+    EditCall(slot, [&] { At(slot).realTime = realTime; });
+}
+
+void TweenEngine::ClearCalls() {
+    pendingCalls_.clear();
+    candidates_.clear();
+    nextCandidate_ = 0;
+    wakes_[0].clear();
+    wakes_[1].clear();
 }
 
 }  // namespace platform

@@ -9,6 +9,12 @@
 // the kills need (completion callback, target, family, loops) sits in a parallel chunk. The
 // tweens of one target and of one family are chained through their slots, so killing them
 // costs what they are, not the whole pool.
+//
+// Delayed calls are not walked: each waits in a min-heap of its clock, keyed a little before
+// the clock can reach its end, and is counted down only when it comes up. The count-down then
+// replays the frame times since it was last looked at from a ring of recent ones, in the same
+// order and precision as a per-frame count-down, so it ends in exactly the same frame; it runs
+// at its place in creation order among the tweens walked that frame.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +75,9 @@ class TweenEngine {
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
 
     enum class Kind : std::uint8_t { Call, Float, Vec2, Vec3, Color };
+    // A delayed call is Pending until the first Update that counts its delay, then Heaped, or a
+    // Candidate while the current Update is to count its frame at its place in the walk.
+    enum class CallState : std::uint8_t { Pending, Heaped, Candidate };
     // Every typed step callback has the same size: the slot stores whichever its kind says.
     using CallFn = InplaceFunction<void()>;
     using FloatFn = InplaceFunction<void(float)>;
@@ -95,6 +104,9 @@ class TweenEngine {
         bool completeRequested = false;
         bool retiredInStep = false;  // killed by its own step: freed once the step returns
         bool yoyo = false;
+        CallState callState = CallState::Pending;
+        std::uint32_t folded = 0;  // a waiting call: the last Update whose frame time it counted
+        std::uint32_t ticket = 0;  // its live heap entry
     };
     static_assert(sizeof(Slot) <= 128, "a slot's hot part stays within two cache lines");
     // What only creation, completion and the kills need.
@@ -148,6 +160,50 @@ class TweenEngine {
     void LinkFamily(std::uint32_t slot);
     void UnlinkFamily(std::uint32_t slot);
     void Compact();
+
+    // Generations rise with creation, so they order tweens; wrap-safe.
+    static bool Before(std::uint32_t a, std::uint32_t b) {
+        return static_cast<std::int32_t>(a - b) < 0;
+    }
+    // Delayed calls.
+    void StartCallsOfUpdate(float gameDt, float realDt);
+    void RunCandidatesBefore(std::uint32_t gen);
+    void RunCandidate(Entry e);
+    // Counts the frames after `s.folded` through Update `through`; each must leave it waiting.
+    void Settle(Slot& s, std::uint32_t slot, std::uint32_t through);
+    void PushWake(Slot& s, std::uint32_t slot);
+    void AddCandidate(Entry e);
+    void SweepWakes();
+    template <typename F>
+    void EditCall(std::uint32_t slot, F&& edit);
+    void SetDelayOf(std::uint32_t slot, float seconds);
+    void SetRealTimeOf(std::uint32_t slot, bool realTime);
+    void ClearCalls();
+    double Dt(std::uint32_t update, bool realTime) const {
+        return frameDts_[update & (kRing - 1)][realTime ? 1 : 0];
+    }
+
+    struct Wake {
+        double key;  // the clock at which it is looked at
+        std::uint32_t slot;
+        std::uint32_t ticket;  // stale unless the slot still holds it
+    };
+    struct WakeLater {
+        bool operator()(const Wake& a, const Wake& b) const { return a.key > b.key; }
+    };
+    // Frame times of recent Updates; a waiting call is never left behind by more than this.
+    static constexpr std::uint32_t kRing = 1024;
+    static constexpr std::uint32_t kSweepEvery = 256;
+    static constexpr std::uint32_t kSweepAge = 512;
+    float frameDts_[kRing][2] = {};  // game, real
+    double clock_[2] = {0.0, 0.0};   // the frame times summed since the engine was made
+    std::uint32_t update_ = 0;       // Updates begun
+    std::uint32_t ticketCounter_ = 0;
+    std::uint32_t cursor_ = 0;  // generation of the tween the walk is at
+    std::vector<Wake> wakes_[2];
+    std::vector<Entry> pendingCalls_;  // made since the last Update began, creation order
+    std::vector<Entry> candidates_;    // this Update's, creation order
+    std::size_t nextCandidate_ = 0;
 
     std::vector<std::unique_ptr<Slot[]>> hot_;
     std::vector<std::unique_ptr<Cold[]>> cold_;

@@ -50,13 +50,12 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    return Modify([&](TweenEngine& e, auto& s, std::uint32_t slot) {
-        s.delay = e.ColdAt(slot).delayTotal = std::max(0.0, static_cast<double>(seconds));
-    });
+    return Modify([&](TweenEngine& e, auto&, std::uint32_t slot) { e.SetDelayOf(slot, seconds); });
 }
 
 TweenHandle& TweenHandle::SetRealTime(bool unscaled) {
-    return Modify([&](TweenEngine&, auto& s, std::uint32_t) { s.realTime = unscaled; });
+    return Modify(
+        [&](TweenEngine& e, auto&, std::uint32_t slot) { e.SetRealTimeOf(slot, unscaled); });
 }
 
 TweenHandle& TweenHandle::SetTarget(const void* target) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "platform/core/Time.h"
 
 namespace platform {
 namespace {
@@ -154,6 +158,105 @@ TEST_F(TweenEngineTest, LongAndFineGrainedDurationsEndOnTheirFrame) {
         EXPECT_EQ(ended, c.frames);
         engine.KillAll();
     }
+}
+
+// Delayed calls are looked at only when they come due; each must still end in the frame a
+// per-frame count-down of its delay ends in. The count-down below is that reference, run beside
+// the engine over random frame times: game time paused now and then, long delays that outlast
+// the engine's ring of frame times, delays and clocks changed while a call waits.
+TEST_F(TweenEngineTest, DelayedCallsEndInTheFrameOfAPerFrameCountDown) {
+    struct Reference {
+        double left = 0.0;
+        double total = 0.0;
+        bool realTime = false;
+        int ended = -1;
+        // The frame the engine's call ended in.
+        int engineEnded = -1;
+        TweenHandle handle;
+    };
+    std::mt19937 random(20);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<Reference> calls;
+    calls.reserve(2000);
+    int frame = 0;
+    auto add = [&](float delay, bool realTime) {
+        calls.push_back({});
+        Reference& r = calls.back();
+        r.left = r.total = std::max(0.0, static_cast<double>(delay));
+        r.realTime = realTime;
+        const std::size_t i = calls.size() - 1;
+        r.handle = engine.DelayedCall(
+            delay, [&calls, &frame, i] { calls[i].engineEnded = frame; }, realTime);
+    };
+    auto randomDelay = [&] {
+        const float u = unit(random);
+        if (u < 0.1f) return 0.0f;
+        if (u < 0.4f) return static_cast<float>(1 + static_cast<int>(unit(random) * 40)) / 60.0f;
+        if (u < 0.9f) return unit(random) * 3.0f;
+        return 20.0f + unit(random) * 40.0f;  // beyond a thousand frames
+    };
+    for (frame = 1; frame <= 6000; ++frame) {
+        if (frame < 4000)
+            for (int k = static_cast<int>(unit(random) * 3); k > 0; --k)
+                add(randomDelay(), unit(random) < 0.5f);
+        // Now and then a waiting call gets a new delay or the other clock.
+        if (frame % 7 == 0 && !calls.empty()) {
+            Reference& r = calls[static_cast<std::size_t>(unit(random) * 0.999f *
+                                                          static_cast<float>(calls.size()))];
+            if (r.ended < 0) {
+                if (unit(random) < 0.5f) {
+                    const float delay = randomDelay();
+                    r.left = r.total = delay;
+                    r.handle.SetDelay(delay);
+                } else {
+                    r.realTime = !r.realTime;
+                    r.handle.SetRealTime(r.realTime);
+                }
+            }
+        }
+        const float u = unit(random);
+        const float realDt = u < 0.6f   ? 1.0f / 60.0f
+                             : u < 0.8f ? 1.0f / 30.0f
+                                        : unit(random) * 0.05f;
+        const float gameDt = frame % 500 < 60 ? 0.0f : realDt * (frame % 3 == 0 ? 0.5f : 1.0f);
+        for (Reference& r : calls) {
+            if (r.ended >= 0) continue;
+            const double dt = r.realTime ? realDt : gameDt;
+            if (r.left > 0.0) {
+                r.left -= dt;
+                if (r.left > std::min(EndTolerance(r.total), dt * 0.5)) continue;
+            }
+            r.ended = frame;
+        }
+        engine.Update(gameDt, realDt);
+    }
+    int ended = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        ASSERT_EQ(calls[i].engineEnded, calls[i].ended) << "call " << i << " of " << calls[i].total;
+        ended += calls[i].ended >= 0;
+    }
+    EXPECT_GT(ended, 3000);
+    EXPECT_EQ(engine.ActiveCount(), static_cast<int>(calls.size()) - ended);
+}
+
+// A call changed by a callback of the frame walk counts that frame with its new delay when the
+// walk has yet to reach it, and from the next frame on when the walk has passed it.
+TEST_F(TweenEngineTest, ACallChangedMidWalkCountsFromItsPlaceInCreationOrder) {
+    std::string order;
+    TweenHandle before = engine.DelayedCall(10.0f, [&] { order += 'b'; });
+    TweenHandle after;
+    int frames = 0;
+    engine.To(0.0f, 1.0f, 100.0f, [&](float) {
+        if (++frames != 3) return;
+        order += '|';
+        before.SetDelay(0.0f);
+        after.SetDelay(0.0f);
+    });
+    after = engine.DelayedCall(10.0f, [&] { order += 'a'; });
+    Tick(0.25f, 3);
+    EXPECT_EQ(order, "|a");
+    Tick(0.25f);
+    EXPECT_EQ(order, "|ab");
 }
 
 TEST_F(TweenEngineTest, RealTimeWorkRunsWhileGameTimeIsFrozen) {
