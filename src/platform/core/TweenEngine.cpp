@@ -485,6 +485,21 @@ void TweenEngine::KillAll() {
 // every kSweepAge + kSweepEvery frames, so the margin below covers them many times over.
 void TweenEngine::StartCallsOfUpdate(float gameDt, float realDt) {
     if (update_ % kSweepEvery == 0) SweepWakes();
+    // Calls made since the last Update start counting now, unless made in this very frame;
+    // they wait as if they had been waiting since the last Update.
+    std::size_t keptPending = 0;
+    for (const Entry e : pendingCalls_) {
+        Slot& s = At(e.slot);
+        if (s.gen != e.gen) continue;
+        if (framed_ && e.frame == frame_) {
+            pendingCalls_[keptPending++] = e;
+            continue;
+        }
+        s.folded = update_;
+        PushWake(s, e.slot, WakeKey(s, e.slot, clock_[s.realTime ? 1 : 0]));
+    }
+    pendingCalls_.resize(keptPending);
+
     ++update_;
     frameDts_[update_ & (kRing - 1)][0] = gameDt;
     frameDts_[update_ & (kRing - 1)][1] = realDt;
@@ -505,22 +520,9 @@ void TweenEngine::StartCallsOfUpdate(float gameDt, float realDt) {
             candidates_.push_back({w.slot, s.gen, 0});
         }
     }
-    // Calls made since the last Update start counting now, unless made in this very frame.
-    std::size_t keptPending = 0;
-    for (const Entry e : pendingCalls_) {
-        Slot& s = At(e.slot);
-        if (s.gen != e.gen) continue;
-        if (framed_ && e.frame == frame_) {
-            pendingCalls_[keptPending++] = e;
-            continue;
-        }
-        s.folded = update_ - 1;
-        s.callState = CallState::Candidate;
-        candidates_.push_back(e);
-    }
-    pendingCalls_.resize(keptPending);
-    std::sort(candidates_.begin(), candidates_.end(),
-              [](const Entry& a, const Entry& b) { return Before(a.gen, b.gen); });
+    if (candidates_.size() > 1)
+        std::sort(candidates_.begin(), candidates_.end(),
+                  [](const Entry& a, const Entry& b) { return Before(a.gen, b.gen); });
 }
 
 void TweenEngine::RunCandidatesBefore(std::uint32_t gen) {
@@ -534,7 +536,7 @@ void TweenEngine::RunCandidate(Entry e) {
     cursor_ = e.gen;
     s.folded = update_;
     Advance(e, s, Dt(update_, s.realTime));
-    if (s.gen == e.gen) PushWake(s, e.slot);
+    if (s.gen == e.gen) PushWake(s, e.slot, WakeKey(s, e.slot, clock_[s.realTime ? 1 : 0]));
 }
 
 void TweenEngine::Settle(Slot& s, std::uint32_t slot, std::uint32_t through) {
@@ -548,14 +550,17 @@ void TweenEngine::Settle(Slot& s, std::uint32_t slot, std::uint32_t through) {
     }
 }
 
-void TweenEngine::PushWake(Slot& s, std::uint32_t slot) {
-    const int c = s.realTime ? 1 : 0;
-    const double margin = (s.delay + clock_[c] + 1.0) * 1e-9;
+double TweenEngine::WakeKey(const Slot& s, std::uint32_t slot, double clock) const {
+    const double margin = (s.delay + clock + 1.0) * 1e-9;
+    return clock + s.delay - EndTolerance(ColdAt(slot).delayTotal) - margin;
+}
+
+void TweenEngine::PushWake(Slot& s, std::uint32_t slot, double key) {
+    std::vector<Wake>& heap = wakes_[s.realTime ? 1 : 0];
     s.callState = CallState::Heaped;
     s.ticket = ++ticketCounter_;
-    wakes_[c].push_back(
-        {clock_[c] + s.delay - EndTolerance(ColdAt(slot).delayTotal) - margin, slot, s.ticket});
-    std::push_heap(wakes_[c].begin(), wakes_[c].end(), WakeLater{});
+    heap.push_back({key, slot, s.ticket});
+    std::push_heap(heap.begin(), heap.end(), WakeLater{});
 }
 
 void TweenEngine::AddCandidate(Entry e) {
@@ -606,7 +611,7 @@ void TweenEngine::EditCall(std::uint32_t slot, F&& edit) {
     }
     Settle(s, slot, update_);
     edit();
-    PushWake(s, slot);
+    PushWake(s, slot, WakeKey(s, slot, clock_[s.realTime ? 1 : 0]));
 }
 
 void TweenEngine::SetDelayOf(std::uint32_t slot, float seconds) {

@@ -171,7 +171,9 @@ class TweenEngine {
     void RunCandidate(Entry e);
     // Counts the frames after `s.folded` through Update `through`; each must leave it waiting.
     void Settle(Slot& s, std::uint32_t slot, std::uint32_t through);
-    void PushWake(Slot& s, std::uint32_t slot);
+    // The clock at which to look at a call that has counted its frames up to `clock`.
+    double WakeKey(const Slot& s, std::uint32_t slot, double clock) const;
+    void PushWake(Slot& s, std::uint32_t slot, double key);
     void AddCandidate(Entry e);
     void SweepWakes();
     template <typename F>
