@@ -507,22 +507,83 @@ void TweenEngine::StartCallsOfUpdate(float gameDt, float realDt) {
     clock_[1] += static_cast<double>(realDt);
     candidates_.clear();
     nextCandidate_ = 0;
-    for (int c = 0; c < 2; ++c) {
-        std::vector<Wake>& heap = wakes_[c];
-        while (!heap.empty() && heap.front().key <= clock_[c]) {
-            const Wake w = heap.front();
-            std::pop_heap(heap.begin(), heap.end(), WakeLater{});
-            heap.pop_back();
-            Slot& s = At(w.slot);
-            if (s.gen == 0 || s.ticket != w.ticket) continue;
-            Settle(s, w.slot, update_ - 1);
-            s.callState = CallState::Candidate;
-            candidates_.push_back({w.slot, s.gen, 0});
-        }
+    Drain(*wheels_[0], clock_[0]);
+    Drain(*wheels_[1], clock_[1]);
+    // Mostly in order already: a bucket keeps the order its calls came in.
+    const auto before = [](const Entry& a, const Entry& b) { return Before(a.gen, b.gen); };
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < candidates_.size() && moves <= 8 * candidates_.size(); ++i) {
+        const Entry e = candidates_[i];
+        std::size_t j = i;
+        for (; j > 0 && before(e, candidates_[j - 1]); --j, ++moves)
+            candidates_[j] = candidates_[j - 1];
+        candidates_[j] = e;
     }
-    if (candidates_.size() > 1)
-        std::sort(candidates_.begin(), candidates_.end(),
-                  [](const Entry& a, const Entry& b) { return Before(a.gen, b.gen); });
+    if (moves > 8 * candidates_.size()) std::sort(candidates_.begin(), candidates_.end(), before);
+}
+
+std::int64_t TweenEngine::BucketOf(double key) {
+    const double x = key * kBucketsPerSecond;
+    if (!(x > 0.0)) return 0;
+    if (!(x < 0x1p62)) return std::int64_t{1} << 62;
+    return static_cast<std::int64_t>(x);
+}
+
+void TweenEngine::Insert(Wheel& wheel, const Wake& w) {
+    ++wheel.size;
+    wheel.wakeAt = std::min(wheel.wakeAt, w.key);
+    const std::int64_t b = std::max(BucketOf(w.key), wheel.next);
+    if (b - wheel.next >= static_cast<std::int64_t>(kBuckets)) {
+        wheel.far.push_back(w);
+        std::push_heap(wheel.far.begin(), wheel.far.end(), WakeLater{});
+        return;
+    }
+    wheel.buckets[static_cast<std::size_t>(b) & (kBuckets - 1)].push_back(w);
+}
+
+bool TweenEngine::TakeIfDue(const Wake& w, double clock) {
+    Slot& s = At(w.slot);
+    if (s.gen == 0 || s.ticket != w.ticket) return false;
+    if (w.key > clock) return true;
+    Settle(s, w.slot, update_ - 1);
+    s.callState = CallState::Candidate;
+    candidates_.push_back({w.slot, s.gen, 0});
+    return false;
+}
+
+void TweenEngine::Drain(Wheel& wheel, double clock) {
+    if (clock < wheel.wakeAt) return;
+    const std::int64_t last = BucketOf(clock);
+    // Every bucket before the clock's is due whole; the clock's own only in part.
+    const std::int64_t first = std::max(wheel.next, last - static_cast<std::int64_t>(kBuckets) + 1);
+    double earliest = kNever;  // of the calls left in the clock's bucket
+    std::size_t left = 0;
+    for (std::int64_t b = first; b <= last; ++b) {
+        std::vector<Wake>& bucket = wheel.buckets[static_cast<std::size_t>(b) & (kBuckets - 1)];
+        std::size_t kept = 0;
+        for (const Wake& w : bucket) {
+            if (!TakeIfDue(w, clock)) continue;
+            bucket[kept++] = w;
+            earliest = std::min(earliest, w.key);
+        }
+        wheel.size -= bucket.size() - kept;
+        left += kept;
+        bucket.resize(kept);
+    }
+    wheel.next = std::max(wheel.next, last);
+    // Keys in a later bucket are at least where it starts (a power-of-two scale is exact).
+    const bool later = wheel.size > left + wheel.far.size();
+    wheel.wakeAt =
+        std::min(earliest, later ? static_cast<double>(last + 1) / kBucketsPerSecond : kNever);
+    if (!wheel.far.empty()) wheel.wakeAt = std::min(wheel.wakeAt, wheel.far.front().key);
+    while (!wheel.far.empty() &&
+           BucketOf(wheel.far.front().key) - wheel.next < static_cast<std::int64_t>(kBuckets)) {
+        const Wake w = wheel.far.front();
+        std::pop_heap(wheel.far.begin(), wheel.far.end(), WakeLater{});
+        wheel.far.pop_back();
+        --wheel.size;
+        if (TakeIfDue(w, clock)) Insert(wheel, w);
+    }
 }
 
 void TweenEngine::RunCandidatesBefore(std::uint32_t gen) {
@@ -556,11 +617,9 @@ double TweenEngine::WakeKey(const Slot& s, std::uint32_t slot, double clock) con
 }
 
 void TweenEngine::PushWake(Slot& s, std::uint32_t slot, double key) {
-    std::vector<Wake>& heap = wakes_[s.realTime ? 1 : 0];
     s.callState = CallState::Heaped;
     s.ticket = ++ticketCounter_;
-    heap.push_back({key, slot, s.ticket});
-    std::push_heap(heap.begin(), heap.end(), WakeLater{});
+    Insert(*wheels_[s.realTime ? 1 : 0], {key, slot, s.ticket});
 }
 
 void TweenEngine::AddCandidate(Entry e) {
@@ -575,21 +634,28 @@ void TweenEngine::AddCandidate(Entry e) {
 // at for a while up to date, so that no count-down has to reach back further than the ring.
 void TweenEngine::SweepWakes() {
     for (int c = 0; c < 2; ++c) {
-        std::vector<Wake>& heap = wakes_[c];
-        std::size_t kept = 0;
-        for (const Wake w : heap) {
+        Wheel& wheel = *wheels_[c];
+        if (wheel.size == 0) continue;
+        scratch_.clear();
+        const auto look = [&](const Wake& w) {
             Slot& s = At(w.slot);
-            if (s.gen == 0 || s.ticket != w.ticket) continue;
+            if (s.gen == 0 || s.ticket != w.ticket) return;
             Wake fresh = w;
             if (update_ - s.folded >= kSweepAge) {
                 Settle(s, w.slot, update_);
-                const double margin = (s.delay + clock_[c] + 1.0) * 1e-9;
-                fresh.key = clock_[c] + s.delay - EndTolerance(ColdAt(w.slot).delayTotal) - margin;
+                fresh.key = WakeKey(s, w.slot, clock_[c]);
             }
-            heap[kept++] = fresh;
+            scratch_.push_back(fresh);
+        };
+        for (std::vector<Wake>& bucket : wheel.buckets) {
+            for (const Wake& w : bucket) look(w);
+            bucket.clear();
         }
-        heap.resize(kept);
-        std::make_heap(heap.begin(), heap.end(), WakeLater{});
+        for (const Wake& w : wheel.far) look(w);
+        wheel.far.clear();
+        wheel.size = 0;
+        wheel.wakeAt = kNever;
+        for (const Wake& w : scratch_) Insert(wheel, w);
     }
 }
 
@@ -628,8 +694,12 @@ void TweenEngine::ClearCalls() {
     pendingCalls_.clear();
     candidates_.clear();
     nextCandidate_ = 0;
-    wakes_[0].clear();
-    wakes_[1].clear();
+    for (const std::unique_ptr<Wheel>& wheel : wheels_) {
+        for (std::vector<Wake>& bucket : wheel->buckets) bucket.clear();
+        wheel->far.clear();
+        wheel->size = 0;
+        wheel->wakeAt = kNever;
+    }
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -193,6 +194,25 @@ class TweenEngine {
     struct WakeLater {
         bool operator()(const Wake& a, const Wake& b) const { return a.key > b.key; }
     };
+    // Waiting calls by the clock at which to look at them: a ring of buckets a 32nd of a second
+    // wide, each in the order its calls were put in, which is mostly creation order; what lies
+    // beyond the ring waits in a heap.
+    static constexpr double kBucketsPerSecond = 32.0;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    static constexpr std::uint32_t kBuckets = 256;
+    struct Wheel {
+        std::vector<Wake> buckets[kBuckets];
+        std::vector<Wake> far;
+        std::int64_t next = 0;   // the first bucket not yet emptied
+        std::size_t size = 0;    // entries, stale ones included
+        double wakeAt = kNever;  // no key is below it
+    };
+    static std::int64_t BucketOf(double key);
+    void Insert(Wheel& wheel, const Wake& w);
+    // Moves the calls of `wheel` whose key the clock `clock` has reached to the candidates.
+    void Drain(Wheel& wheel, double clock);
+    // Makes a candidate of a call whose key `clock` has reached; whether it still waits.
+    bool TakeIfDue(const Wake& w, double clock);
     // Frame times of recent Updates; a waiting call is never left behind by more than this.
     static constexpr std::uint32_t kRing = 1024;
     static constexpr std::uint32_t kSweepEvery = 256;
@@ -202,7 +222,8 @@ class TweenEngine {
     std::uint32_t update_ = 0;       // Updates begun
     std::uint32_t ticketCounter_ = 0;
     std::uint32_t cursor_ = 0;  // generation of the tween the walk is at
-    std::vector<Wake> wakes_[2];
+    std::unique_ptr<Wheel> wheels_[2] = {std::make_unique<Wheel>(), std::make_unique<Wheel>()};
+    std::vector<Wake> scratch_;
     std::vector<Entry> pendingCalls_;  // made since the last Update began, creation order
     std::vector<Entry> candidates_;    // this Update's, creation order
     std::size_t nextCandidate_ = 0;

@@ -215,9 +215,11 @@ TEST_F(TweenEngineTest, DelayedCallsEndInTheFrameOfAPerFrameCountDown) {
             }
         }
         const float u = unit(random);
-        const float realDt = u < 0.6f   ? 1.0f / 60.0f
-                             : u < 0.8f ? 1.0f / 30.0f
-                                        : unit(random) * 0.05f;
+        // Once in a while a frame that took seconds (a debugger stop, a sleeping laptop).
+        const float realDt = frame % 1500 == 0 ? 12.0f
+                             : u < 0.6f        ? 1.0f / 60.0f
+                             : u < 0.8f        ? 1.0f / 30.0f
+                                               : unit(random) * 0.05f;
         const float gameDt = frame % 500 < 60 ? 0.0f : realDt * (frame % 3 == 0 ? 0.5f : 1.0f);
         for (Reference& r : calls) {
             if (r.ended >= 0) continue;
