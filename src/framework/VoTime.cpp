@@ -34,8 +34,13 @@ void VoTime::TimerPair::Initialize(TimeSpace& space, VoidDelegate d, platform::G
     maxRepeatCount = repeatCount;
     currentRepeatCount = 0;
     hot_->currentGapInSeconds = 0.0f;
-    hot_->lane = static_cast<std::uint8_t>((&space - owner_->timeSpaces.data()) + 1 +
-                                           (gap == 0.0f ? kEveryFrame : 0));
+    const auto lane = static_cast<std::uint8_t>((&space - owner_->timeSpaces.data()) + 1 +
+                                                (gap == 0.0f ? kEveryFrame : 0));
+    if (hot_->lane != 0 && hot_->lane != lane) {
+        ++owner_->laneChanges_;
+        owner_->mustCalibrate = true;
+    }
+    hot_->lane = lane;
 }
 
 void VoTime::TimerPair::Update() {
@@ -216,10 +221,14 @@ void VoTime::Book<Pair, Entry>::Rebuild() {
     fresh->reserve(map.size());
     map.ForEach([&](const VoidDelegate&, Pair* p) {
         Entry* e = EntryOf(p);
-        if (!fresh->empty() && fresh->back().first + fresh->back().count == e)
+        std::uint8_t lane = TimerPair::kMixedLane;
+        if constexpr (!std::is_same_v<Pair, Entry>) lane = e->lane;
+        if (!fresh->empty() && fresh->back().first + fresh->back().count == e) {
             ++fresh->back().count;
-        else
-            fresh->push_back({e, 1});
+            if (fresh->back().lane != lane) fresh->back().lane = TimerPair::kMixedLane;
+        } else {
+            fresh->push_back({e, 1, lane});
+        }
     });
     List* old = snapshot;
     snapshot = fresh;
@@ -319,29 +328,55 @@ void VoTime::FramePass() {
     };
     fill();
     // The walked list is never reallocated during the walk (a rebuild fills another one) but
-    // RemoveAll may empty it in place: its size is read again after every callback.
+    // RemoveAll may empty it in place: its size is read again after every callback. A run whose
+    // records all had one lane at the rebuild steps by that lane's amount without reading the
+    // records' lanes, as long as no timer has changed lanes since: a record removed meanwhile
+    // (lane 0) then accumulates time it never uses, and its lane is read when it comes due.
     const auto* list = timers_.snapshot;
     timers_.walking.push_back(list);
+    const std::uint32_t laneChanges = laneChanges_;
+    bool runLanes = laneChanges == laneChangesAtRebuild_;
+    // After a due record: false when the walk must stop.
+    auto due = [&](TimerPair::Hot* h) {
+        const std::uint8_t mode = how[h->lane];
+        if (mode == 0) return true;
+        if (mode == 1)
+            timers_.PairOf(h)->Fire();
+        else
+            timers_.PairOf(h)->FireEveryFrame();
+        if (const unsigned now = pausedMask(); now != paused) {
+            paused = now;
+            fill();
+        }
+        if (laneChanges_ != laneChanges) runLanes = false;
+        return !list->empty();
+    };
     for (std::size_t i = 0; i < list->size(); ++i) {
         const auto run = (*list)[i];
         TimerPair::Hot* h = run.first;
         TimerPair::Hot* const end = h + run.count;
-        for (; h < end; ++h) {
-            h->currentGapInSeconds += step[h->lane];
-            if (!(h->maxGapInSeconds <= h->currentGapInSeconds)) [[likely]]
-                continue;
-            const std::uint8_t mode = how[h->lane];
-            if (mode == 0) continue;
-            if (mode == 1)
-                timers_.PairOf(h)->Fire();
-            else
-                timers_.PairOf(h)->FireEveryFrame();
-            if (const unsigned now = pausedMask(); now != paused) {
-                paused = now;
-                fill();
+        bool go = true;
+        while (go && h < end) {
+            if (runLanes && run.lane != TimerPair::kMixedLane) {
+                const float dt = step[run.lane];
+                for (; h < end; ++h) {
+                    h->currentGapInSeconds += dt;
+                    if (!(h->maxGapInSeconds <= h->currentGapInSeconds)) [[likely]]
+                        continue;
+                    go = due(h++);
+                    break;
+                }
+            } else {
+                for (; h < end; ++h) {
+                    h->currentGapInSeconds += step[h->lane];
+                    if (!(h->maxGapInSeconds <= h->currentGapInSeconds)) [[likely]]
+                        continue;
+                    go = due(h++);
+                    break;
+                }
             }
-            if (list->empty()) break;
         }
+        if (!go) break;
     }
     timers_.EndWalk();
 
@@ -352,6 +387,7 @@ void VoTime::FramePass() {
 
 void VoTime::CalibrateList() {
     timers_.Rebuild();
+    laneChangesAtRebuild_ = laneChanges_;
     flashes_.Rebuild();
     mustCalibrate = false;
 }

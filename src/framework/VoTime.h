@@ -74,6 +74,7 @@ class VoTime : public platform::Component {
             std::uint8_t lane = 0;
         };
         static constexpr std::uint8_t kEveryFrame = 8;
+        static constexpr std::uint8_t kMixedLane = 0xFF;
 
         TimeSpace* timeSpace = nullptr;
         int maxRepeatCount = 0;
@@ -193,6 +194,8 @@ class VoTime : public platform::Component {
         struct Run {
             Entry* first;
             std::size_t count;
+            // Timers: the lane every record of the run had at the rebuild, or kMixedLane.
+            std::uint8_t lane = TimerPair::kMixedLane;
         };
         using List = std::vector<Run>;
         SlotMap<VoidDelegate, Pair*> map;
@@ -241,6 +244,10 @@ class VoTime : public platform::Component {
     Book<TimerPair, TimerPair::Hot> timers_;
     Book<FlashPair, FlashPair> flashes_;
     bool mustCalibrate = false;
+    // Registered timers moved to another lane so far, and as of the last rebuild: while they
+    // differ, the runs' lanes are stale.
+    std::uint32_t laneChanges_ = 0;
+    std::uint32_t laneChangesAtRebuild_ = 0;
     int hookToken_ = 0;
 
     static inline platform::Ref<VoTime> _Singleton;

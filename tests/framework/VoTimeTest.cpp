@@ -248,6 +248,20 @@ TEST_F(VoTimeTest, AFlashRegisteredInsideAnotherFlashsOnGetsAPairOfItsOwn) {
     EXPECT_EQ(VoTime::Singleton().FlashCount(), 0u);
 }
 
+// A timer restarted into another space by a callback earlier in the same pass steps by its new
+// space from that pass on.
+TEST_F(VoTimeTest, ATimerMovedToAnotherSpaceMidPassStepsByItsNewSpace) {
+    Probe& p = NewProbe("p");
+    VoTime::Add(B_OF(p), 0.25f, 1);
+    VoTime::Add(A_OF(p), 100.0f, 0);
+    p.onB = [&] {
+        VoTime::Pause(Space::Game);
+        VoTime::Add(Space::UI, A_OF(p), 2.5f * kDt, 1);
+    };
+    Step(30);
+    EXPECT_EQ(Take(), (Lines{"p.B@16", "p.A@18"}));
+}
+
 TEST_F(VoTimeTest, APausedSpaceStandsStillButKeepsItsDelta) {
     Probe& p = NewProbe("p");
     VoTime::Add(A_OF(p), 0.5f, 0);

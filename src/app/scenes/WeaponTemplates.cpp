@@ -103,16 +103,15 @@ void AddGunEffects(Resources& r, const Catalogue::Gun& g, Catalogue::Family fami
                                 .spread = 0.6f,
                                 .box = {4, 0.5f, 0}};
     const platform::Color tint = platform::Color::Lerp({1, 1, 1, 1}, g.shellColor, 0.35f);
-    const ParticleLook ventSteam{
-        .color = MinMaxGradient::FromColor({tint.r, tint.g, tint.b, 0.5f}),
-        .lifetime = 0.9f,
-        .speed = 22.0f,
-        .size = 1.5f,
-        .burst = 5,
-        .duration = 0.05f,
-        .direction = {-0.3f, 1, 0},
-        .spread = 0.5f,
-        .box = {3, 0.5f, 0}};
+    const ParticleLook ventSteam{.color = MinMaxGradient::FromColor({tint.r, tint.g, tint.b, 0.5f}),
+                                 .lifetime = 0.9f,
+                                 .speed = 22.0f,
+                                 .size = 1.5f,
+                                 .burst = 5,
+                                 .duration = 0.05f,
+                                 .direction = {-0.3f, 1, 0},
+                                 .spread = 0.5f,
+                                 .box = {3, 0.5f, 0}};
 
     r.Add(EffectKey(g.name, "projectile"),
           std::make_shared<Prefab>(
