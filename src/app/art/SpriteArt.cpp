@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <memory>
+
+#include "app/data/DataFiles.h"
 
 namespace app {
 namespace {
@@ -154,11 +155,6 @@ constexpr int kBackdropDensity = 4;
 constexpr int kPanelDensity = 4;
 constexpr int kPanelBorder = 5;
 
-std::string DataDir() {
-    const char* env = std::getenv("WEAPONSIM_DATA_DIR");
-    return env && *env ? std::string(env) : std::string(WEAPONSIM_DATA_DIR);
-}
-
 }  // namespace
 
 std::string SpriteArt::IconKey(std::string_view weapon) {
@@ -184,7 +180,7 @@ std::string SpriteArt::Slug(std::string_view name) {
 }
 
 std::string SpriteArt::ArtPath(std::string_view weapon) {
-    return DataDir() + "/art/weapons/" + Slug(weapon) + ".svg";
+    return DataFilePath("art/weapons/" + Slug(weapon) + ".svg");
 }
 
 std::string SpriteArt::BackdropKey(int index) {
@@ -403,7 +399,7 @@ void SpriteArt::AddAll(const Catalogue& catalogue, platform::Resources& resource
     add(std::string(kPanelKey), 32, 32, kPanelDensity, kPanelBorder, [] { return Panel(); });
     add(std::string(kHiltKey), 12, 28, kIconDensity, 0, [] { return Hilt(); });
     add(std::string(kHitMarkKey), 8, 8, kIconDensity, 0, [] { return HitMark(); }).vectorPath =
-        DataDir() + "/art/effects/hit-mark.svg";
+        DataFilePath("art/effects/hit-mark.svg");
 }
 
 }  // namespace app

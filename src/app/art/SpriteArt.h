@@ -34,7 +34,7 @@ class SpriteArt {
     // A saber model's own grip: the hilt part of its picture.
     static std::string HiltKey(std::string_view saber);
     // The weapon's vector picture: art/weapons/<name in lower case, words joined by '-'>.svg
-    // in the data folder ($WEAPONSIM_DATA_DIR, else the source tree's).
+    // where DataFilePath finds it, so a copied binary reads its own pictures.
     static std::string ArtPath(std::string_view weapon);
     static std::string Slug(std::string_view name);
     // Where a saber's grip lies in its 32x64 picture: the emitter at the top edge.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -65,6 +70,42 @@ TEST(PictureMarksTest, EveryGunPictureMarksItsMuzzleAndItsPort) {
                 EXPECT_LE(p->y, 32.0f);
             }
         }
+}
+
+// The pictures are found file by file where the other data files are: a data folder holding
+// one gun's picture gives that gun its own marks, and the rest still come from the source tree.
+TEST(PictureMarksTest, APictureIsReadFromTheDataFolderThatHoldsIt) {
+    namespace fs = std::filesystem;
+    Catalogue c;
+    ASSERT_TRUE(CatalogueLoader::LoadFile(WEAPONSIM_DATA_DIR "/catalogue.json", c));
+    ASSERT_GE(c.rifles.size(), 2u);
+    const std::string own = c.rifles[0].name;
+    const std::string other = c.rifles[1].name;
+    const fs::path dir =
+        fs::temp_directory_path() / ("weaponsim_art_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "art" / "weapons");
+    std::ofstream(dir / "art" / "weapons" / (SpriteArt::Slug(own) + ".svg"))
+        << R"(<svg><circle id="muzzle" cx="50" cy="7"/></svg>)";
+    const char* before = std::getenv("WEAPONSIM_DATA_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("WEAPONSIM_DATA_DIR", dir.c_str(), 1);
+    const std::string ownPath = SpriteArt::ArtPath(own);
+    const std::string otherPath = SpriteArt::ArtPath(other);
+    if (before) {
+        ::setenv("WEAPONSIM_DATA_DIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("WEAPONSIM_DATA_DIR");
+    }
+    const auto muzzle = PictureMarks::FindInFile(ownPath, "muzzle");
+    const auto otherMuzzle = PictureMarks::FindInFile(otherPath, "muzzle");
+    fs::remove_all(dir);
+
+    EXPECT_EQ(fs::path(ownPath), dir / "art" / "weapons" / (SpriteArt::Slug(own) + ".svg"));
+    ASSERT_TRUE(muzzle);
+    EXPECT_FLOAT_EQ(muzzle->x, 50.0f);
+    EXPECT_FLOAT_EQ(muzzle->y, 7.0f);
+    EXPECT_EQ(otherPath.rfind(WEAPONSIM_DATA_DIR "/", 0), 0u) << otherPath;
+    EXPECT_TRUE(otherMuzzle) << otherPath;
 }
 
 }  // namespace
