@@ -105,6 +105,8 @@ const LabelBox* Find(const std::vector<LabelBox>& labels, const std::string& obj
 const char* const kShots[] = {"style_choice", "weapon_list",     "rifle_ready",
                               "rifle_flash",  "rifle_firing",    "settings",
                               "saber_idle",   "saber_activated", "paused"};
+// The loading screen from the first frames, checked with the shots at every size.
+constexpr const char* kStarting = "starting";
 // The session again in a window of another size and shape: two portrait ones of one shape.
 const char* const kOtherSizes[] = {"1920x1080", "800x600", "540x960", "450x800"};
 // The same app in Thai (thai.sim beside the session).
@@ -145,7 +147,9 @@ class PlayerScreenshotTest : public ::testing::Test {
             shots = dir_ / size;
             fs::create_directories(shots);
             exit_ = play(std::string("--lang en --size ") + size, session, "sizes.log");
-            for (const char* name : kShots) {
+            std::vector<const char*> names(std::begin(kShots), std::end(kShots));
+            names.push_back(kStarting);
+            for (const char* name : names) {
                 auto& shot = sized_[size][name];
                 shot.loaded = shot.picture.Load((shots / (std::string(name) + ".png")).string());
                 if (shot.loaded)
@@ -154,7 +158,7 @@ class PlayerScreenshotTest : public ::testing::Test {
         }
         std::vector<const char*> all(std::begin(kShots), std::end(kShots));
         all.insert(all.end(), std::begin(kThaiShots), std::end(kThaiShots));
-        all.push_back("starting");
+        all.push_back(kStarting);
         for (const char* name : all) {
             auto& shot = shots_[name];
             shot.loaded = shot.picture.Load((dir_ / (std::string(name) + ".png")).string());
@@ -193,7 +197,9 @@ TEST_F(PlayerScreenshotTest, AScriptedRunPrintsItsFrameTimesWithStats) {
 }
 
 TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
-    for (const char* name : kShots)
+    std::vector<const char*> names(std::begin(kShots), std::end(kShots));
+    names.push_back(kStarting);
+    for (const char* name : names)
         for (const LabelBox& l : Get(name).labels) {
             SCOPED_TRACE(std::string(name) + ": " + l.object + " '" + l.text + "'");
             EXPECT_GE(l.px, 16);
@@ -236,8 +242,10 @@ TEST_F(PlayerScreenshotTest, EveryLabelStaysInsideItsFrameAtEveryWindowSize) {
         const char* size;
         int floor;
     } sizes[] = {{"1920x1080", 16}, {"800x600", 10}, {"540x960", 16}, {"450x800", 16}};
+    std::vector<const char*> names(std::begin(kShots), std::end(kShots));
+    names.push_back(kStarting);
     for (const auto& s : sizes)
-        for (const char* name : kShots)
+        for (const char* name : names)
             for (const LabelBox& l : Get(s.size, name).labels) {
                 SCOPED_TRACE(std::string(s.size) + " " + name + ": " + l.object + " '" + l.text +
                              "'");
@@ -354,10 +362,14 @@ TEST_F(PlayerScreenshotTest, AnAppSentToTheBackgroundIsShownPaused) {
         EXPECT_FALSE(live && Find(Get(name).labels, "(paused)")) << name;
     }
     // Nor at the start: no permission dialog sends a window to the background.
-    const Shot& start = Get("starting");
-    ASSERT_TRUE(start.loaded);
-    EXPECT_NE(Find(start.labels, "Title"), nullptr) << "not the loading screen";
-    EXPECT_EQ(Find(start.labels, "(paused)"), nullptr);
+    std::vector<const Shot*> starts{&Get(kStarting)};
+    for (const char* size : kOtherSizes) starts.push_back(&Get(size, kStarting));
+    for (const Shot* start : starts) {
+        ASSERT_TRUE(start->loaded);
+        EXPECT_NE(Find(start->labels, "Title"), nullptr) << "not the loading screen";
+        EXPECT_NE(Find(start->labels, "LoadingText"), nullptr);
+        EXPECT_EQ(Find(start->labels, "(paused)"), nullptr);
+    }
 }
 
 TEST_F(PlayerScreenshotTest, TheFirstViewOffersTheStylesAndTheRankIsExplained) {

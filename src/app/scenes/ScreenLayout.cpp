@@ -161,13 +161,39 @@ void ScreenLayout::Refit(GameObject* o, ScreenRect from, float x, float y, float
         for (std::size_t i = 0; i < node.childCount(); ++i) self(self, node.child(i));
     };
     refit(refit, *o);
-    for (platform::RectAnchors* anchors : anchored) {
-        const GameObject* parent = anchors->gameObject().parent();
-        if (!parent) continue;
-        savedAnchors_.push_back({platform::Ref<platform::RectAnchors>(*anchors), anchors->parent});
-        anchors->parent = parent->transform().rect;
-        anchors->SetAnchors(anchors->anchorMin(), anchors->anchorMax());
+    for (platform::RectAnchors* anchors : anchored) Reanchor(anchors);
+}
+
+void ScreenLayout::Reanchor(platform::RectAnchors* anchors) {
+    const GameObject* parent = anchors ? anchors->gameObject().parent() : nullptr;
+    if (!parent) return;
+    savedAnchors_.push_back({platform::Ref<platform::RectAnchors>(*anchors), anchors->parent});
+    anchors->parent = parent->transform().rect;
+    anchors->SetAnchors(anchors->anchorMin(), anchors->anchorMax());
+}
+
+// Upright, the loading screen's landscape arrangement shrunk to the width would leave its
+// text too small to read: it stands as one column across the screen instead.
+void ScreenLayout::ArrangeLoading() {
+    GameObject* screen = Find("LoadingScreen");
+    if (!screen) return;
+    const float W = units_.x, H = units_.y, m = kMargin;
+    if (shape_ != Shape::Portrait) {
+        Refit(screen, {0.22f, 0.28f, 0.56f, 0.46f}, m, m, W - 2 * m, H - 2 * m);
+        return;
     }
+    const float x = 4 * m, w = W - 8 * m, mid = H * 0.45f;
+    Put(screen->FindChild("Title"), x, mid - 110, w, 64);
+    GameObject* bar = screen->FindChild("Loading");
+    Put(bar, x, mid, w, 20);
+    if (bar) {
+        Put(bar->FindChild("LoadingText"), x, mid + 30, w, 32);
+        if (GameObject* fill = bar->FindChild("ProgressBar")) {
+            Put(fill, x, mid, 0, 20);
+            Reanchor(fill->GetComponent<platform::RectAnchors>());
+        }
+    }
+    Put(screen->FindChild("Play"), (W - 180) / 2, mid - 10, 180, 64);
 }
 
 void ScreenLayout::Restore() {
@@ -370,7 +396,7 @@ void ScreenLayout::ArrangeCompact(StyleChoice* choice) {
 void ScreenLayout::ArrangePopups() {
     const float W = units_.x, H = units_.y, m = kMargin;
     const float top = shape_ == Shape::Portrait ? 60.0f : m, bottom = H * kAboveBanner - kGap;
-    Refit(Find("LoadingScreen"), {0.22f, 0.28f, 0.56f, 0.46f}, m, m, W - 2 * m, H - 2 * m);
+    ArrangeLoading();
     Refit(Find("SettingsView"), {0.3f, 0.12f, 0.4f, 0.76f}, m, top, W - 2 * m, bottom - top);
     Refit(Find("InfoPopup"), {0.22f, 0.14f, 0.56f, 0.66f}, m, top, W - 2 * m, bottom - top);
     Refit(Find("RatePanel"), {0.3f, 0.22f, 0.4f, 0.56f}, m, top, W - 2 * m, bottom - top);

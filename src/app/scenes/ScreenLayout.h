@@ -74,6 +74,9 @@ class ScreenLayout : public platform::Component {
     // built rectangle `from` (normalised, of the landscape screen) fits the box, centred.
     void Refit(platform::GameObject* o, platform::ScreenRect from, float x, float y, float w,
                float h);
+    // Places an anchored object in its parent as the parent now stands.
+    void Reanchor(platform::RectAnchors* anchors);
+    void ArrangeLoading();
     platform::ScreenRect Built(platform::GameObject& o);
     platform::GameObject* Find(const char* name) const;
     void ArrangePortrait(StyleChoice* choice);
