@@ -200,7 +200,13 @@ class TweenEngine {
     static constexpr double kBucketsPerSecond = 32.0;
     static constexpr double kNever = std::numeric_limits<double>::infinity();
     static constexpr std::uint32_t kBuckets = 256;
+    // Room a bucket has from the start: the clock's phase reaches a bucket for the first time
+    // long after start-up, and its first call must not allocate in a steady frame.
+    static constexpr std::size_t kBucketRoom = 4;
     struct Wheel {
+        Wheel() {
+            for (std::vector<Wake>& bucket : buckets) bucket.reserve(kBucketRoom);
+        }
         std::vector<Wake> buckets[kBuckets];
         std::vector<Wake> far;
         std::int64_t next = 0;   // the first bucket not yet emptied
