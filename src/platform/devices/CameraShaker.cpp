@@ -47,7 +47,9 @@ void CameraShaker::OnEnable() {
 void CameraShaker::OnDisable() {
     auto& list = Enabled();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    termCount_ = 0;
     offset_ = {};
+    offsetStale_ = false;
 }
 
 void CameraShaker::Shake(const CameraShakePreset& preset) {
@@ -90,10 +92,24 @@ float CameraShaker::Strength(const Instance_& s) {
     return s.fadeFrom * std::max(0.0f, 1.0f - (s.age - s.fadeOutStart) / s.fadeOutTime);
 }
 
+Vec3 CameraShaker::offset() const {
+    if (offsetStale_) {
+        Vec3 sum;
+        for (int i = 0; i < termCount_; ++i) {
+            const Term& t = terms_[static_cast<std::size_t>(i)];
+            sum = sum +
+                  Vec3{Noise(t.x, t.seed), Noise(t.x, t.seed + 2.1f), Noise(t.x, t.seed + 4.2f)} *
+                      t.amount;
+        }
+        offset_ = sum;
+        offsetStale_ = false;
+    }
+    return offset_;
+}
+
 void CameraShaker::Update() {
     const float dt = Time::unscaledDeltaTime();
-    Vec3 sum;
-    bool shaking = false;
+    int terms = 0;
     for (Instance_& s : shakes_) {
         if (!s.active) continue;
         s.age += dt;
@@ -108,15 +124,13 @@ void CameraShaker::Update() {
             s.active = false;
             continue;
         }
-        shaking = true;
-        const float amount = p.magnitude * Strength(s);
-        const float x = p.roughness * s.age;
-        sum =
-            sum + Vec3{Noise(x, s.seed), Noise(x, s.seed + 2.1f), Noise(x, s.seed + 4.2f)} * amount;
+        terms_[static_cast<std::size_t>(terms++)] = {p.roughness * s.age, s.seed,
+                                                     p.magnitude * Strength(s)};
     }
-    offset_ = sum;
+    termCount_ = terms;
+    offsetStale_ = true;
     // At rest (the offset is zero) until the next Shake.
-    if (!shaking) SetWantsUpdate(false);
+    if (terms == 0) SetWantsUpdate(false);
 }
 
 }  // namespace platform

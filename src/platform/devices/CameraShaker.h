@@ -24,7 +24,8 @@ class CameraShaker : public Component {
     // Starts a shake from a preset; a negative preset duration lasts until faded out.
     void Shake(const CameraShakePreset& preset);
     void FadeOutAll(float fadeOutTime = kDefaultFadeOut);
-    Vec3 offset() const { return offset_; }
+    // Worked out when read, from what the last Update left: only a screen reads it.
+    Vec3 offset() const;
     int activeShakes() const;
 
   protected:
@@ -44,7 +45,17 @@ class CameraShaker : public Component {
     };
     static float Strength(const Instance_& s);
     std::array<Instance_, kMaxShakes> shakes_{};
-    Vec3 offset_;
+    // What each shake active after the last Update adds to the offset, in slot order: kept
+    // apart from the shakes, which a Shake or FadeOutAll later in the frame may change.
+    struct Term {
+        float x = 0.0f;  // where along the noise
+        float seed = 0.0f;
+        float amount = 0.0f;
+    };
+    std::array<Term, kMaxShakes> terms_{};
+    int termCount_ = 0;
+    mutable Vec3 offset_;
+    mutable bool offsetStale_ = false;
     float nextSeed_ = 0.0f;
 };
 

@@ -92,6 +92,24 @@ TEST_F(CameraShakerTest, TheSameShakeGivesTheSameOffsets) {
     }
 }
 
+TEST_F(CameraShakerTest, TheOffsetIsTheLastUpdatesUntilTheNextWhateverStartsOrFadesBetween) {
+    CameraShaker& a = camera.AddComponent<CameraShaker>();
+    CameraShaker& b = engine.CreateObject("Twin").AddComponent<CameraShaker>();
+    a.Shake(Bump());
+    b.Shake(Bump());
+    Steps(3);
+    CameraShakePreset kick = Bump();
+    kick.fadeInTime = 0.0f;  // full strength at once
+    kick.magnitude = 2.0f;
+    a.Shake(kick);
+    b.FadeOutAll(0.0f);
+    EXPECT_NE(b.offset(), Vec3{});
+    EXPECT_EQ(a.offset(), b.offset()) << "neither read before the changes";
+    Steps(1);
+    EXPECT_EQ(b.offset(), Vec3{});
+    EXPECT_NE(a.offset(), b.offset());
+}
+
 TEST_F(CameraShakerTest, FadeOutAllEndsASustainedShakeAfterItsFadeEvenWhenPaused) {
     CameraShaker& shaker = camera.AddComponent<CameraShaker>();
     CameraShakePreset rumble = Bump();
