@@ -129,6 +129,7 @@ GameObject& Engine::Instantiate(const Prefab& prefab, GameObject* parent, std::s
 }
 
 void Engine::Adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
+    ++hierarchyVersion_;
     GameObject& ref = *object;
     ref.parent_ = parent;
     if (parent) {
@@ -143,6 +144,7 @@ void Engine::Adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
 }
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject& object) {
+    ++hierarchyVersion_;
     auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
         std::unique_ptr<GameObject> out;
         const auto it = std::find_if(list.begin(), list.end(),
@@ -360,6 +362,7 @@ void Engine::DestroyComponentImmediate(Component& c) {
     routines_.StopOwnedBy(&c);
     if (c.awoken_) c.OnDestroy();
     ForgetComponent(c);
+    ++hierarchyVersion_;
     auto& list = c.owner_->components_;
     const auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });

@@ -154,6 +154,11 @@ class Engine {
     }
     GameObject* FindObject(std::string_view name) const;  // an active object by name
 
+    // Moves whenever an object is placed under another or taken out, or a component is added
+    // to an object or removed from it: what a walk of a subtree found is still what it would
+    // find while this stays the same (whether the objects are active is not covered).
+    std::uint32_t hierarchyVersion() const { return hierarchyVersion_; }
+
     std::size_t rootCount() const { return roots_.size() + persistentRoots_.size(); }
     GameObject& root(std::size_t i) const {
         return i < roots_.size() ? *roots_[i] : *persistentRoots_[i - roots_.size()];
@@ -211,6 +216,7 @@ class Engine {
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> persistentRoots_;
+    std::uint32_t hierarchyVersion_ = 0;
     std::vector<Component*> components_;  // creation order; null where one was destroyed
     // Beside each entry of components_: what the start and update walks do with it, so that
     // the walks read one byte per component and touch only the ones they call.

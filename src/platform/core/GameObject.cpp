@@ -72,6 +72,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     ref.owner_ = this;
     ref.createdFrame_ = engine_->time().frameCount;
     engine_->RegisterComponent(ref);
+    ++engine_->hierarchyVersion_;
     components_.push_back(std::move(c));
     if (!activeInHierarchy_) return;  // Awake waits until the object is first active
     const Engine::LifecycleScope scope(*engine_);

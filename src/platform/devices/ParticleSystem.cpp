@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
-#include <vector>
 
 #include "platform/core/BitCast.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -77,29 +77,41 @@ bool SameSamples(const MinMaxGradient& a, const MinMaxGradient& b) {
 
 }  // namespace
 
-// Walks the tree directly: collecting the systems first would need a buffer per call.
-void ParticleSystem::ApplyBelow(const GameObject& object, Action action) {
+void ParticleSystem::CollectBelow(const GameObject& object, std::vector<ParticleSystem*>& out) {
     for (std::size_t i = 0; i < object.childCount(); ++i) {
         const GameObject& child = object.child(i);
-        if (!child.activeInHierarchy()) continue;
         for (std::size_t k = 0; k < child.componentCount(); ++k)
-            if (auto* ps = dynamic_cast<ParticleSystem*>(&child.component(k))) (ps->*action)();
-        ApplyBelow(child, action);
+            if (auto* ps = dynamic_cast<ParticleSystem*>(&child.component(k))) out.push_back(ps);
+        CollectBelow(child, out);
     }
+}
+
+// A system below is reached when every object down to it is active, which is its own object
+// being active in the hierarchy.
+void ParticleSystem::ApplyBelow(Action action) {
+    const std::uint32_t version = engine().hierarchyVersion();
+    if (!belowFound_ || belowVersion_ != version) {
+        below_.clear();
+        CollectBelow(gameObject(), below_);
+        belowFound_ = true;
+        belowVersion_ = version;
+    }
+    for (ParticleSystem* ps : below_)
+        if (ps->gameObject().activeInHierarchy()) (ps->*action)();
 }
 
 void ParticleSystem::Play(bool withChildren) {
     if (!gameObject().activeInHierarchy()) return;
     TraceEvent("particle").Str("object", gameObject().name()).Str("action", "play");
     StartEmitting();
-    if (withChildren) ApplyBelow(gameObject(), &ParticleSystem::StartEmitting);
+    if (withChildren) ApplyBelow(&ParticleSystem::StartEmitting);
 }
 
 void ParticleSystem::Stop(bool withChildren) {
     if (!gameObject().activeInHierarchy()) return;
     TraceEvent("particle").Str("object", gameObject().name()).Str("action", "stop");
     StopEmitting();
-    if (withChildren) ApplyBelow(gameObject(), &ParticleSystem::StopEmitting);
+    if (withChildren) ApplyBelow(&ParticleSystem::StopEmitting);
 }
 
 void ParticleSystem::StartEmitting() {

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -76,7 +77,8 @@ class ParticleSystem : public Component {
 
   private:
     using Action = void (ParticleSystem::*)();
-    static void ApplyBelow(const GameObject& object, Action action);
+    void ApplyBelow(Action action);
+    static void CollectBelow(const GameObject& object, std::vector<ParticleSystem*>& out);
     // The emission settings a particle's random draws are turned into values with.
     struct Shape {
         Vec3 direction;  // as authored; the basis below is made from it
@@ -126,6 +128,10 @@ class ParticleSystem : public Component {
     // Some cohort's lifetime differs from another's: the oldest need not end first.
     bool mixedLifetimes_ = false;
     mutable std::unique_ptr<std::array<Particle, kMaxParticles>> view_;
+    // The systems below, depth first, found again when the engine's hierarchy has moved.
+    std::vector<ParticleSystem*> below_;
+    std::uint32_t belowVersion_ = 0;
+    bool belowFound_ = false;
 
     Shape shape_;  // what the lazy particles were born under
     bool shapeSet_ = false;

@@ -62,6 +62,28 @@ TEST_F(ParticleSystemTest, PlayAndStopReachActiveSystemsBelowButTraceOnlyTheCall
     EXPECT_EQ(trace.Count("particle", {{"action", "stop"}}), 2u);
 }
 
+TEST_F(ParticleSystemTest, PlayFindsTheSystemsBelowAsTheyAreNow) {
+    GameObject& sparks = engine.CreateObject("Sparks", &muzzle);
+    auto& sparksPs = sparks.AddComponent<ParticleSystem>();
+    GameObject& smoke = engine.CreateObject("Smoke", &muzzle);
+    flash.Play();
+    flash.Stop();
+    EXPECT_TRUE(sparksPs.isPlaying());
+
+    // Changes after the first Play: a system added below, one moved away, one removed.
+    auto& smokePs = smoke.AddComponent<ParticleSystem>();
+    auto& embersPs = engine.CreateObject("Embers", &smoke).AddComponent<ParticleSystem>();
+    GameObject& shell = engine.CreateObject("Shell", &sparks);
+    auto& shellPs = shell.AddComponent<ParticleSystem>();
+    shell.SetParent(nullptr);
+    engine.Destroy(sparksPs);
+    Steps(1);  // the removal happens at the end of the frame
+    flash.Play();
+    EXPECT_TRUE(smokePs.isEmitting());
+    EXPECT_TRUE(embersPs.isEmitting());
+    EXPECT_FALSE(shellPs.isPlaying()) << "no longer below";
+}
+
 TEST_F(ParticleSystemTest, PlayingEndsOnceTheLastEmittedParticleHasLived) {
     flash.duration = 0.3f;
     flash.startLifetime = 0.4f;
