@@ -72,6 +72,21 @@ class WatchOwner {
     Engine* engine_;
 };
 
+// The first of the sums position + step, + step, ... (each rounded, as a frame after frame of
+// them is) that passes `end`, counted in steps; 0 when the rounding could decide it, so the
+// sums must be made. Each sum rounds by at most half an ulp of a value below end + step, so
+// `drift` (twice that, over the sums and this check's own) bounds how far the k-th sum lies
+// from position + k * step.
+int FramesToEnd(double position, double step, double end) {
+    if (!(step > 0.0) || !(position >= 0.0) || !(position <= end)) return 0;
+    const double crossing = (end - position) / step;
+    if (!(crossing < 1e8)) return 0;
+    const double k = std::floor(crossing) + 1.0;
+    const double drift = (k + 4.0) * (end + step) * 0x1p-52;
+    if (!(position + (k - 1.0) * step + drift < end && position + k * step - drift > end)) return 0;
+    return static_cast<int>(k);
+}
+
 }  // namespace
 
 AudioSource::AudioSource() {
@@ -92,33 +107,64 @@ void AudioSource::WatchFrameTime(Engine& engine) {
     });
 }
 
-void AudioSource::Settle() const {
+void AudioSource::Settle(bool positions) const {
     if (!main_.active && activeShots_ == 0) return;
     const int now = Time::frameCount();
-    SettleThrough(engine().UpdatePassed(*this) ? now : now - 1);
+    SettleThrough(engine().UpdatePassed(*this) ? now : now - 1, positions);
 }
 
-void AudioSource::SettleThrough(int lastFrame) const {
+void AudioSource::SettleThrough(int lastFrame, bool positions) const {
     if (!main_.active && activeShots_ == 0) return;
     const FrameTimeWatch* w = WatchOf(engine());
     const double before = w ? static_cast<double>(w->dt) : 0.0;
     const double now = Time::unscaledDeltaTime();
-    SettleVoice(main_, lastFrame, loop, before, now);
+    // Whether every frame to move through had the same time, so an end frame answers.
+    const bool quick = !positions && (lastFrame < Time::frameCount() || before == now);
+    if (main_.active) SettleVoice(main_, lastFrame, loop, before, now, quick);
     for (unsigned rest = activeShots_; rest != 0; rest &= rest - 1) {
         const int i = std::countr_zero(rest);
-        if (!SettleVoice(oneShots_[static_cast<std::size_t>(i)], lastFrame, false, before, now))
+        if (!SettleVoice(oneShots_[static_cast<std::size_t>(i)], lastFrame, false, before, now,
+                         quick))
             activeShots_ = static_cast<std::uint8_t>(activeShots_ & ~(1u << i));
     }
 }
 
-bool AudioSource::SettleVoice(Voice& v, int lastFrame, bool looping, double before, double now) {
+bool AudioSource::SettleVoice(Voice& v, int lastFrame, bool looping, double before, double now,
+                              bool quick) {
     if (!v.active || v.settledFrame >= lastFrame) return v.active;
+    if (quick && !looping && v.delay <= 0.0) {
+        const int sounds = SoundsThrough(v, lastFrame, before);
+        if (sounds == 1) return true;
+        if (sounds == 0) {
+            v.active = false;
+            v.ranOut = true;
+            v.position = 0.0;
+            v.settledFrame = lastFrame;
+            return false;
+        }
+    }
+    // A wrap of a loop leaves the sums an end frame was worked out from.
+    if (looping) v.endFrame = 0;
     const int current = Time::frameCount();
     const int lastBefore = std::min(lastFrame, current - 1);
     if (lastBefore > v.settledFrame) Run(v, lastBefore - v.settledFrame, before, looping);
     if (lastFrame == current && v.active) Advance(v, now, looping);
     v.settledFrame = lastFrame;
     return v.active;
+}
+
+int AudioSource::SoundsThrough(Voice& v, int lastFrame, double dt) {
+    const double end = (v.clip ? static_cast<double>(v.clip->length()) : 0.0) + kEndSlack;
+    // Worked out again when the clip's length or the frame time changed since.
+    if (v.endFrame == 0 || v.endDt != dt || v.endAt != end) {
+        const int frames =
+            FramesToEnd(v.position, dt * std::fabs(static_cast<double>(v.pitch)), end);
+        if (frames <= 0) return -1;
+        v.endFrame = v.settledFrame + frames;
+        v.endDt = dt;
+        v.endAt = end;
+    }
+    return lastFrame < v.endFrame ? 1 : 0;
 }
 
 void AudioSource::Run(Voice& v, int frames, double dt, bool looping) {
@@ -214,7 +260,7 @@ void AudioSource::PlayDelayed(float seconds) {
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!oneShot || !isActiveAndEnabled()) return;
-    Settle();  // which slots are free
+    Settle(false);  // which slots are free
     Voice* slot = nullptr;
     if (activeShots_ != 0xFFu >> (8 - kMaxOneShots))
         slot = &oneShots_[static_cast<std::size_t>(std::countr_one(activeShots_))];
@@ -257,7 +303,7 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    Settle();
+    Settle(false);
     // A delayed start is not audible yet.
     if (main_.active && main_.delay <= 0.0) return true;
     return activeShots_ != 0;

@@ -45,6 +45,11 @@ class AudioSource : public Component {
         std::uint32_t serial = 0;  // start order, to find the oldest one-shot
         bool ranOut = false;       // ended by reaching its end, not by a stop
         int settledFrame = 0;      // the last frame it has been moved through
+        // The frame in which it runs out, frames of `endDt` on, towards `endAt` (its end when
+        // worked out), so a question of whether it still sounds need not move it; 0: not known.
+        int endFrame = 0;
+        double endDt = 0;
+        double endAt = 0;
     };
 
     AudioSource();
@@ -100,10 +105,17 @@ class AudioSource : public Component {
     static bool Advance(Voice& v, double dt, bool looping);
     // Moves every voice through the frames since it was last moved: up to this frame when the
     // update walk has passed this source's place in it, else up to the frame before.
-    void Settle() const;
-    void SettleThrough(int lastFrame) const;
+    // `positions` false: only which voices still sound must be right; one that does may stay
+    // where it was, to be moved when it is read.
+    void Settle(bool positions = true) const;
+    void SettleThrough(int lastFrame, bool positions = true) const;
     // `before`: the frame time of the frames before the current one; `now`: the current one's.
-    static bool SettleVoice(Voice& v, int lastFrame, bool looping, double before, double now);
+    // `quick`: only whether it sounds matters, and every frame to move through was `before`.
+    static bool SettleVoice(Voice& v, int lastFrame, bool looping, double before, double now,
+                            bool quick);
+    // Whether a voice still sounds after the frames up to `lastFrame`, each `dt` long, from its
+    // end frame, without moving it; -1 when the sums' rounding leaves that too close to call.
+    static int SoundsThrough(Voice& v, int lastFrame, double dt);
     // `frames` frames of `dt` each.
     static void Run(Voice& v, int frames, double dt, bool looping);
     static void WatchFrameTime(Engine& engine);

@@ -137,6 +137,57 @@ TEST_F(AudioSourceTest, AVoiceReadNowAndThenReadsAsOneReadEveryFrame) {
     }
 }
 
+// Asked only whether it still sounds, a source need not move its voices: the answer must be
+// the walk's, frame by frame, for clip lengths and steps whose sums land close to the end, also
+// when the clip changes length or the frame time changes while the voice plays.
+TEST_F(AudioSourceTest, WhetherAVoiceSoundsIsTheWalksAnswer) {
+    struct Case {
+        float seconds;
+        float pitch;
+        float dt;
+        int changeAt;      // frame of the change below; 0: none
+        float newSeconds;  // < 0: the frame time doubles instead
+    };
+    const Case cases[] = {
+        {0.5f, 1.0f, 1.0f / 60, 0, 0},     {0.5f, 1.0f, 0.02f, 0, 0},
+        {0.5f, -1.0f, 0.0333f, 0, 0},      {0.7f, 2.5f, 1.0f / 60, 0, 0},
+        {1.234f, 0.37f, 0.02f, 0, 0},      {0.001f, 1.0f, 1.0f / 60, 0, 0},
+        {0.0f, 1.0f, 1.0f / 60, 0, 0},     {0.6f, 0.1f, 1.0f / 60, 0, 0},
+        {2.0f, 1.0f, 1.0f / 60, 20, 0.3f}, {0.3f, 1.0f, 0.02f, 10, 1.5f},
+        {1.0f, 1.3f, 1.0f / 60, 25, -1},   {1.0f, 0.0f, 1.0f / 60, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s at pitch " << c.pitch << ", dt " << c.dt
+                                        << ", change at " << c.changeAt);
+        AudioClip clip = MakeClip("clip", c.seconds);
+        Engine local;
+        AudioSource& asked = local.CreateObject("Asked").AddComponent<AudioSource>();
+        AudioSource& walked = local.CreateObject("Walked").AddComponent<AudioSource>();
+        float dt = c.dt;
+        local.Step(dt);
+        for (AudioSource* s : {&asked, &walked}) {
+            s->pitch = c.pitch;
+            s->PlayOneShot(&clip);
+        }
+        for (int frame = 1; frame <= 400; ++frame) {
+            if (frame == c.changeAt) {
+                if (c.newSeconds < 0)
+                    dt *= 2;
+                else
+                    clip.samples.resize(static_cast<std::size_t>(c.newSeconds * 1000.0f));
+            }
+            local.Step(dt);
+            const bool sounds = asked.isPlaying();
+            ASSERT_EQ(sounds, walked.oneShots()[0].active) << "frame " << frame;
+            if (!sounds) break;
+        }
+        const AudioSource::Voice& a = asked.oneShots()[0];
+        const AudioSource::Voice& b = walked.oneShots()[0];
+        EXPECT_EQ(a.ranOut, b.ranOut);
+        EXPECT_EQ(a.position, b.position);
+    }
+}
+
 // Reads the source in its Update: before or after the source's place in the update walk.
 class Listener : public Component {
   public:
