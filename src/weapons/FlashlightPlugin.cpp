@@ -70,8 +70,9 @@ platform::JavaHandle FlashlightPlugin::CurrentActivity() const {
 }
 
 // The steps of CurrentActivity and the call through the plugin class, by the resolved ids.
+// Inlined into CallTorch: a held saber comes through here every frame.
 template <typename Bridge>
-void FlashlightPlugin::CallTorchBy(Bridge& bridge, bool on) const {
+[[gnu::always_inline]] inline void FlashlightPlugin::CallTorchBy(Bridge& bridge, bool on) const {
     platform::JavaHandle activity;
     {
         const BridgeLocal<Bridge> host(bridge, bridge.FindClass(resolved_.hostClass));

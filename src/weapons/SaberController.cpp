@@ -18,6 +18,12 @@ namespace {
 // Resolved once: the per-frame questions then cost an array read.
 const platform::ButtonId kFireButton = platform::Input::Resolve("Shoot");
 
+// What platform::Input asks, fetched once for the frame's questions.
+const platform::InputState* CurrentInput() {
+    platform::Engine* engine = platform::Engine::Current();
+    return engine ? &engine->input() : nullptr;
+}
+
 void PlayOnce(platform::AudioSource* source, const platform::AudioClip* clip) {
     if (source && clip) source->PlayOneShot(clip, 1.0f);
 }
@@ -107,11 +113,12 @@ void SaberController::OnDisable() {
 
 void SaberController::Update() {
     const float dt = platform::Time::deltaTime();
-    platform::AudioSource* source = audioSource.Get();
-    platform::CameraShaker* shaker = cameraShaker.Get();
+    const platform::InputState* input = CurrentInput();
 
-    if (platform::Input::GetButton(kFireButton) && canShoot) {
+    if (input && input->GetButton(kFireButton) && canShoot) {
         if (!isShooting) {
+            platform::AudioSource* source = audioSource.Get();
+            platform::CameraShaker* shaker = cameraShaker.Get();
             if (source) source->Stop();
             PlayOnce(source, chargeUpSound);
             if (source) source->Play();
@@ -157,8 +164,10 @@ void SaberController::Update() {
 
     if (batteryExact_ <= platform::kTimeTolerance) StartRoutine(Recharge());
 
-    if (platform::Input::GetButtonUp(kFireButton)) {
+    if (input && input->GetButtonUp(kFireButton)) {
         isShooting = false;
+        platform::AudioSource* source = audioSource.Get();
+        platform::CameraShaker* shaker = cameraShaker.Get();
         if (source) source->Stop();
         PlayOnce(source, chargeDownSound);
         if (GameManager::isVibrationEnabled) platform::Vibration::Cancel();

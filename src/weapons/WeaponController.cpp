@@ -93,13 +93,26 @@ void WeaponController::Start() {
 
 void WeaponController::Update() {
     if (!canShoot) return;
-    if (platform::Input::GetButton(kFireButton) && fireMode() == FireMode::Auto) StartShot();
-    if (platform::Input::GetButtonDown(kFireButton) && fireMode() == FireMode::Single) StartShot();
-    if (platform::Input::GetButtonDown(kFireButton) && fireMode() == FireMode::Burst)
-        StartRoutine(Burst());
-    if (platform::Input::GetButton(kFireButton) && fireMode() == FireMode::Shake)
-        if (UI_ShootingDojoManager* dojo = UI_ShootingDojoManager::instance())
-            dojo->ShowShakeGesture();
+    platform::Engine* engine = platform::Engine::Current();
+    // Pressed this frame is also held: nothing to ask for while the button is up.
+    if (!engine || !engine->input().GetButton(kFireButton)) return;
+    const bool pressed = engine->input().GetButtonDown(kFireButton);
+    // The mode cannot change within the frame; one shot's start leaves it as it was.
+    switch (fireMode()) {
+        case FireMode::Auto:
+            StartShot();
+            break;
+        case FireMode::Single:
+            if (pressed) StartShot();
+            break;
+        case FireMode::Burst:
+            if (pressed) StartRoutine(Burst());
+            break;
+        case FireMode::Shake:
+            if (UI_ShootingDojoManager* dojo = UI_ShootingDojoManager::instance())
+                dojo->ShowShakeGesture();
+            break;
+    }
 }
 
 void WeaponController::OnDeviceShake() {
@@ -160,9 +173,9 @@ void WeaponController::ScheduleSound(const platform::AudioClip* clip, float dela
     if (!tweens) return;
     tweens->DelayedCall(
         delay,
+        // PlayOneShot itself plays nothing on a source switched off.
         [target = audioSource, clip, volume] {
-            platform::AudioSource* s = target.Get();
-            if (s && s->isActiveAndEnabled()) s->PlayOneShot(clip, volume);
+            if (platform::AudioSource* s = target.Get()) s->PlayOneShot(clip, volume);
         },
         true);
 }

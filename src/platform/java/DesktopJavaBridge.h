@@ -30,7 +30,7 @@ class DesktopJavaBridge final : public JavaBridge {
         if (!Lookup(handle)) return;
         const auto slot = static_cast<std::uint32_t>((handle.value & 0xFFFFFFFFu) - 1);
         Local& l = locals_[slot];
-        l.handle = 0;
+        l.handle &= kGenerationMask;
         l.nextFree = freeHead_;
         freeHead_ = slot;
         --live_;
@@ -89,13 +89,16 @@ class DesktopJavaBridge final : public JavaBridge {
     static constexpr std::uint32_t kNoSlot = ~0u;
     // A local handle: a slot of the table below plus the generation the slot had when the
     // handle was made, so a released handle never names what reuses its slot. A slot holds
-    // the handle it stands for while that is live, else 0 and the next free slot.
+    // the handle it stands for while that is live, else its last generation alone (a low half
+    // of 0, which no handle has) and the next free slot. 16 bytes, so a look-up indexes by a
+    // shift.
+    static constexpr std::uint64_t kGenerationMask = ~std::uint64_t{0xFFFFFFFFu};
     struct Local {
         std::uint64_t handle = 0;
-        std::uint32_t generation = 0;
         std::uint32_t nextFree = kNoSlot;
         Kind kind = Kind::Activity;
     };
+    static_assert(sizeof(Local) == 16);
     struct CachedClass {
         std::string name;
         Kind kind;
@@ -105,18 +108,22 @@ class DesktopJavaBridge final : public JavaBridge {
         if (slot != kNoSlot) {
             freeHead_ = locals_[slot].nextFree;
         } else {
-            slot = static_cast<std::uint32_t>(locals_.size());
+            slot = slots_;
             locals_.emplace_back();
+            ++slots_;
         }
         Local& l = locals_[slot];
-        l.handle = (static_cast<std::uint64_t>(++l.generation) << 32) | (slot + 1u);
+        // The generation counts up in 32 bits, wrapping as it always has.
+        l.handle =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>((l.handle >> 32) + 1)) << 32) |
+            (slot + 1u);
         l.kind = kind;
         ++live_;
         return JavaHandle{l.handle};
     }
     const Kind* Lookup(JavaHandle h) const {
         const std::uint64_t slot = (h.value & 0xFFFFFFFFu) - 1;  // the null handle: out of range
-        if (slot >= locals_.size()) return nullptr;
+        if (slot >= slots_) return nullptr;
         const Local& l = locals_[slot];
         return l.handle == h.value ? &l.kind : nullptr;
     }
@@ -130,6 +137,7 @@ class DesktopJavaBridge final : public JavaBridge {
     // Local handles live for one call; slots are reused so the per-frame torch calls
     // allocate nothing.
     std::vector<Local> locals_;
+    std::uint32_t slots_ = 0;  // locals_.size(), one load on every look-up
     std::uint32_t freeHead_ = kNoSlot;
     int live_ = 0;
     bool activityAvailable_ = true;
