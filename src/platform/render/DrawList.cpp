@@ -169,19 +169,16 @@ void DrawList::SoftDisc(Vec2 centre, float radius, Color c) {
 }
 
 void DrawList::SoftStreak(Vec2 a, Vec2 b, float width, Color c) {
-    if (c.a <= 0.0f || width <= 0.0f) return;
-    DrawCommand& d = Add(DrawOp::SoftStreak, Around(a.x, a.y, b.x, b.y, width / 2 + 1));
-    d.f[0] = a.x;
-    d.f[1] = a.y;
-    d.f[2] = b.x;
-    d.f[3] = b.y;
-    d.f[4] = width;
-    d.color = c;
+    AddStreak(DrawOp::SoftStreak, a, b, width, c);
 }
 
 void DrawList::ShadeStreak(Vec2 a, Vec2 b, float width, Color c) {
+    AddStreak(DrawOp::ShadeStreak, a, b, width, c);
+}
+
+void DrawList::AddStreak(DrawOp op, Vec2 a, Vec2 b, float width, Color c) {
     if (c.a <= 0.0f || width <= 0.0f) return;
-    DrawCommand& d = Add(DrawOp::ShadeStreak, Around(a.x, a.y, b.x, b.y, width / 2 + 1));
+    DrawCommand& d = Add(op, Around(a.x, a.y, b.x, b.y, width / 2 + 1));
     d.f[0] = a.x;
     d.f[1] = a.y;
     d.f[2] = b.x;

@@ -99,6 +99,7 @@ class DrawList final : public DrawBackend {
 
   private:
     DrawCommand& Add(DrawOp op, Rect bounds);
+    void AddStreak(DrawOp op, Vec2 a, Vec2 b, float width, Color c);
 
     DrawBackend* screen_ = nullptr;
     int width_ = 0, height_ = 0;
