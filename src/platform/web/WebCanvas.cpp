@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,8 +25,21 @@ EM_JS(double, wc_fit, (int* w, int* h), {
     const ch = Math.max(1, Math.round(c.clientHeight * ratio));
     if (c.width !== cw || c.height !== ch) { c.width = cw; c.height = ch; }
     if (!Module.wc) {
-        Module.wc = { ctx: c.getContext("2d"), sprites: [], add: false };
-        Module.wc.ctx.save();  // the state a clip is lifted back to
+        const wc = { ctx: c.getContext("2d"), sprites: [], add: false, clipRect: null, px: {} };
+        // Canvas pixels touched, by how: what a frame costs whatever the machine's load.
+        // `share`: of the rectangle, the part the shape covers (a slanted streak's).
+        wc.count = (kind, x, y, w, h, share = 1) => {
+            let x0 = Math.max(0, x), y0 = Math.max(0, y);
+            let x1 = Math.min(wc.ctx.canvas.width, x + w), y1 = Math.min(wc.ctx.canvas.height, y + h);
+            const k = wc.clipRect;
+            if (k) {
+                x0 = Math.max(x0, k[0]); y0 = Math.max(y0, k[1]);
+                x1 = Math.min(x1, k[0] + k[2]); y1 = Math.min(y1, k[1] + k[3]);
+            }
+            if (x1 > x0 && y1 > y0) wc.px[kind] = (wc.px[kind] || 0) + share * (x1 - x0) * (y1 - y0);
+        };
+        Module.wc = wc;
+        wc.ctx.save();  // the state a clip is lifted back to
     }
     // The pictures are drawn finer than they are shown and scale smoothly.
     Module.wc.ctx.imageSmoothingEnabled = true;
@@ -46,6 +60,7 @@ EM_JS(void, wc_clear, (), {
     const ctx = Module.wc.ctx;
     ctx.globalCompositeOperation = "source-over";
     ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    Module.wc.count("fill", 0, 0, ctx.canvas.width, ctx.canvas.height);
 });
 
 EM_JS(void, wc_blend, (int add), {
@@ -62,6 +77,7 @@ EM_JS(void, wc_clip, (int on, int x, int y, int w, int h), {
     ctx.save();
     ctx.imageSmoothingEnabled = true;
     ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
+    wc.clipRect = on ? [x, y, w, h] : null;
     if (!on) return;
     ctx.beginPath();
     ctx.rect(x, y, w, h);
@@ -70,6 +86,7 @@ EM_JS(void, wc_clip, (int on, int x, int y, int w, int h), {
 
 EM_JS(void, wc_fill, (int x, int y, int w, int h), {
     Module.wc.ctx.fillRect(x, y, w, h);
+    Module.wc.count("fill", x, y, w, h);
 });
 
 // Pixels are 0xRRGGBBAA words, so each is read whole and split.
@@ -156,6 +173,7 @@ EM_JS(void, wc_sprite, (int id, int sx, int sy, int sw, int sh, int x, int y, in
     ctx.globalAlpha = a;
     ctx.drawImage(src, sx, sy, sw, sh, x, y, w, h);
     ctx.globalAlpha = 1;
+    wc.count("sprite", x, y, w, h);
 });
 
 // Shrinks the text to fit down to the smallest size, then tries two lines split at the space
@@ -241,6 +259,7 @@ EM_JS(void, wc_text, (const char* text, int x, int y, int w, int h, int size, in
         wc.texts.set(key, c);
     }
     ctx.drawImage(c, ex - 2 * l.o, ey - 2 * l.o);
+    wc.count("text", ex - 2 * l.o, ey - 2 * l.o, c.width, c.height);
 });
 
 EM_JS(void, wc_round, (float x, float y, float w, float h, float radius), {
@@ -254,26 +273,39 @@ EM_JS(void, wc_round, (float x, float y, float w, float h, float radius), {
     ctx.arcTo(x, y, x + w, y, k);
     ctx.closePath();
     ctx.fill();
+    Module.wc.count("fill", x, y, w, h);
 });
 
 // The blob in a colour, its alpha falling off as the desktop's does, on a canvas kept by
 // colour (quantised, so a fading tint reuses them): added onto what is below, or laid over it
-// (`over`: smoke, the dark halo under a glow).
+// (`over`: smoke, the dark halo under a glow). `low`: into the scratch canvas at a quarter of
+// the resolution, laid later by wc_soft_lay (the coordinates stay the page's).
 EM_JS(void, wc_soft, (float cx, float cy, float ax, float ay, float bx, float by, float width,
-                      float r, float g, float b, float a, int over), {
+                      float r, float g, float b, float a, int over, int low), {
     const wc = Module.wc;
-    const ctx = wc.ctx;
+    let ctx = wc.ctx;
+    if (low) {
+        const page = (wc.main || wc.ctx).canvas;
+        const lw = Math.ceil(page.width / 4), lh = Math.ceil(page.height / 4);
+        if (!wc.low || wc.low.canvas.width !== lw || wc.low.canvas.height !== lh) {
+            const c = wc.low ? wc.low.canvas : document.createElement("canvas");
+            c.width = lw;
+            c.height = lh;
+            wc.low = c.getContext("2d");
+        }
+        ctx = wc.low;
+        ctx.setTransform(0.25, 0, 0, 0.25, 0, 0);
+        ctx.imageSmoothingEnabled = true;
+    }
     const q = (v) => Math.round(Math.max(0, Math.min(1, v)) * 31);
     const key = (q(r) << 10) | (q(g) << 5) | q(b);
-    if (!wc.blobs) wc.blobs = new Map();
-    let blob = wc.blobs.get(key);
-    const S = 64;
-    if (!blob) {
-        blob = document.createElement("canvas");
-        blob.width = S;
-        blob.height = S;
-        const bx2 = blob.getContext("2d");
-        const img = bx2.createImageData(S, S);
+    // A blob S pixels across in the quantised colour.
+    const make = (S) => {
+        const c = document.createElement("canvas");
+        c.width = S;
+        c.height = S;
+        const cx2 = c.getContext("2d");
+        const img = cx2.createImageData(S, S);
         const R = q(r) / 31 * 255, G = q(g) / 31 * 255, B = q(b) / 31 * 255;
         for (let j = 0; j < S; ++j)
             for (let i = 0; i < S; ++i) {
@@ -286,15 +318,47 @@ EM_JS(void, wc_soft, (float cx, float cy, float ax, float ay, float bx, float by
                 img.data[p + 2] = B;
                 img.data[p + 3] = Math.round(al * 255);
             }
-        bx2.putImageData(img, 0, 0);
+        cx2.putImageData(img, 0, 0);
+        return c;
+    };
+    if (!wc.blobs) wc.blobs = new Map();
+    const S = 64;
+    let blob = wc.blobs.get(key);
+    if (!blob) {
+        blob = make(S);
         if (wc.blobs.size > 512) wc.blobs.clear();
         wc.blobs.set(key, blob);
+    }
+    if (low && width <= 0) {
+        // A disc in the scratch canvas: a blob made at its size there, copied to whole texels,
+        // which costs a third of drawing one scaled.
+        const D = Math.max(1, Math.round(ax / 2));
+        const sizedKey = key * 4096 + D;
+        if (!wc.sized) wc.sized = new Map();
+        let sized = wc.sized.get(sizedKey);
+        if (!sized) {
+            sized = make(D);
+            if (wc.sized.size > 256) wc.sized.clear();
+            wc.sized.set(sizedKey, sized);
+        }
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalCompositeOperation = over ? "source-over" : "lighter";
+        ctx.globalAlpha = Math.max(0, Math.min(1, a));
+        ctx.drawImage(sized, Math.round(cx / 4 - D / 2), Math.round(cy / 4 - D / 2));
+        ctx.globalAlpha = 1;
+        ctx.setTransform(0.25, 0, 0, 0.25, 0, 0);
+        wc.px.softLow = (wc.px.softLow || 0) + D * D;
+        return;
     }
     ctx.globalCompositeOperation = over ? "source-over" : "lighter";
     ctx.globalAlpha = Math.max(0, Math.min(1, a));
     if (width <= 0) {
         // A disc: radius in cx.. as (cx, cy, ax = radius).
         ctx.drawImage(blob, cx - ax, cy - ax, 2 * ax, 2 * ax);
+        if (low)
+            wc.px.softLow = (wc.px.softLow || 0) + ax * ax / 4;
+        else
+            wc.count("soft", cx - ax, cy - ax, 2 * ax, 2 * ax);
     } else {
         const dx = bx - ax, dy = by - ay;
         const len = Math.sqrt(dx * dx + dy * dy);
@@ -307,9 +371,30 @@ EM_JS(void, wc_soft, (float cx, float cy, float ax, float ay, float bx, float by
         ctx.drawImage(blob, S / 2 - 0.5, 0, 1, S, 0, -half, len, width);
         ctx.drawImage(blob, S / 2, 0, S / 2, S, len, -half, half, width);
         ctx.restore();
+        const bw = Math.abs(dx) + width, bh = Math.abs(dy) + width;
+        if (low)
+            wc.px.softLow = (wc.px.softLow || 0) + (len + width) * width / 16;
+        else
+            wc.count("soft", Math.min(ax, bx) - half, Math.min(ay, by) - half, bw, bh,
+                     (len + width) * width / (bw * bh));
     }
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
+});
+
+// The scratch canvas's part over the page's x, y, w, h (multiples of 4) scaled up onto the
+// page, added or laid over as its blobs were, then cleared there.
+EM_JS(void, wc_soft_lay, (int x, int y, int w, int h, int over), {
+    const wc = Module.wc;
+    const low = wc.low;
+    if (!low || w <= 0 || h <= 0) return;
+    const ctx = wc.ctx;
+    ctx.globalCompositeOperation = over ? "source-over" : "lighter";
+    ctx.globalAlpha = 1;
+    ctx.drawImage(low.canvas, x / 4, y / 4, w / 4, h / 4, x, y, w, h);
+    ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
+    low.clearRect(x, y, w, h);
+    wc.count("softLaid", x, y, w, h);
 });
 
 // Layers are canvases of the page canvas's size; while one is drawn in, every call above
@@ -335,9 +420,11 @@ EM_JS(void, wc_layer_begin, (int index, const int* rects, int count), {
     layer.save();
     layer.globalCompositeOperation = "source-over";
     layer.globalAlpha = 1;
+    wc.clipRect = null;
     for (let i = 0; i < count; ++i) {
         const r = (rects >> 2) + 4 * i;
         layer.clearRect(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+        wc.count("layerRedrawn", HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
     }
     layer.imageSmoothingEnabled = true;
     wc.add = false;
@@ -347,6 +434,7 @@ EM_JS(void, wc_layer_end, (), {
     const wc = Module.wc;
     if (wc.main) wc.ctx = wc.main;
     wc.add = false;
+    wc.clipRect = null;
     wc.ctx.globalCompositeOperation = "source-over";
 });
 
@@ -359,6 +447,7 @@ EM_JS(void, wc_layer_draw, (int index, int x, int y, int w, int h, int opaque), 
     ctx.globalAlpha = 1;
     ctx.drawImage(layer.canvas, x, y, w, h, x, y, w, h);
     ctx.globalCompositeOperation = wc.add ? "lighter" : "source-over";
+    wc.count("layerLaid", x, y, w, h);
 });
 
 // Whether a picture has loaded into a sprite since the last question: layers drawn with its
@@ -379,12 +468,16 @@ EM_JS(void, wc_line, (int ax, int ay, int bx, int by, float width), {
     ctx.moveTo(ax, ay);
     ctx.lineTo(bx, by);
     ctx.stroke();
+    const h = width / 2;
+    Module.wc.count("fill", Math.min(ax, bx) - h, Math.min(ay, by) - h, Math.abs(bx - ax) + width,
+                    Math.abs(by - ay) + width);
 });
 // clang-format on
 
 }  // namespace
 
 void WebCanvas::Fit() {
+    Flush();
     ratio_ = wc_fit(&width_, &height_);
 }
 
@@ -394,6 +487,7 @@ void WebCanvas::OutputSize(int& width, int& height) const {
 }
 
 void WebCanvas::Clear(Color c) {
+    Flush();
     wc_style(c.r, c.g, c.b, 1.0f);
     wc_clear();
 }
@@ -403,6 +497,7 @@ void WebCanvas::SetBlend(render::Blend blend) {
 }
 
 void WebCanvas::SetClip(const render::Rect* r) {
+    Flush();
     if (r)
         wc_clip(1, r->x, r->y, r->w, r->h);
     else
@@ -410,6 +505,7 @@ void WebCanvas::SetClip(const render::Rect* r) {
 }
 
 void WebCanvas::FillRect(render::Rect r, Color c) {
+    Flush();
     if (c.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
     wc_style(c.r, c.g, c.b, c.a);
     wc_fill(r.x, r.y, r.w, r.h);
@@ -444,6 +540,7 @@ void WebCanvas::DrawSprite(const Sprite& sprite, render::Rect dst, Color tint) {
 
 void WebCanvas::DrawSpritePart(const Sprite& sprite, render::Rect src, render::Rect dst,
                                Color tint) {
+    Flush();
     const int id = SpriteId(sprite);
     if (id < 0 || tint.a <= 0.0f) return;
     wc_sprite(id, src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, tint.r, tint.g, tint.b,
@@ -462,6 +559,7 @@ render::TextFit WebCanvas::Text(const std::string& text, render::Rect box, int s
 
 render::TextFit WebCanvas::DrawText(const std::string& text, render::Rect box, int size, int least,
                                     Color c) {
+    Flush();
     return Text(text, box, size, least, c, true);
 }
 
@@ -476,19 +574,23 @@ bool WebCanvas::LayersLost() {
 }
 
 void WebCanvas::BeginLayer(int index, const render::Rect* dirty, int count) {
+    Flush();
     static_assert(sizeof(render::Rect) == 4 * sizeof(int), "rectangles are read as int quads");
     wc_layer_begin(index, reinterpret_cast<const int*>(dirty), count);
 }
 
 void WebCanvas::EndLayer() {
+    Flush();
     wc_layer_end();
 }
 
 void WebCanvas::DrawLayer(int index, render::Rect part, bool opaque) {
+    Flush();
     wc_layer_draw(index, part.x, part.y, part.w, part.h, opaque ? 1 : 0);
 }
 
 void WebCanvas::FillRoundRect(render::FRect r, float radius, Color c) {
+    Flush();
     if (c.a <= 0.0f || r.w <= 0.0f || r.h <= 0.0f) return;
     wc_style(c.r, c.g, c.b, c.a);
     wc_round(r.x, r.y, r.w, r.h, radius);
@@ -496,29 +598,59 @@ void WebCanvas::FillRoundRect(render::FRect r, float radius, Color c) {
 
 void WebCanvas::SoftDisc(Vec2 centre, float radius, Color c) {
     if (radius <= 0.0f || c.a <= 0.0f) return;
-    wc_soft(centre.x, centre.y, radius, 0, 0, 0, 0, c.r, c.g, c.b, c.a, 0);
+    Soft(centre, centre, 0.0f, radius, c, false);
 }
 
 void WebCanvas::SoftStreak(Vec2 a, Vec2 b, float width, Color c) {
     if (width <= 0.0f || c.a <= 0.0f) return;
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    if (dx * dx + dy * dy < 1.0f) {
-        SoftDisc(a, width / 2, c);
-        return;
-    }
-    wc_soft(0, 0, a.x, a.y, b.x, b.y, width, c.r, c.g, c.b, c.a, 0);
+    Soft(a, b, width, width / 2, c, false);
 }
 
 void WebCanvas::ShadeStreak(Vec2 a, Vec2 b, float width, Color c) {
     if (width <= 0.0f || c.a <= 0.0f) return;
+    Soft(a, b, width, width / 2, c, true);
+}
+
+void WebCanvas::Soft(Vec2 a, Vec2 b, float width, float radius, Color c, bool over) {
     const float dx = b.x - a.x, dy = b.y - a.y;
-    if (dx * dx + dy * dy < 1.0f)
-        wc_soft(a.x, a.y, width / 2, 0, 0, 0, 0, c.r, c.g, c.b, c.a, 1);
+    const bool disc = dx * dx + dy * dy < 1.0f;
+    const bool low = radius >= kLowRadius;
+    const Pending mode = over ? Pending::Shade : Pending::Light;
+    // The pending blobs are laid first unless this one joins them, or is light added onto
+    // light added, which may come in either order.
+    if (pending_ != Pending::None && (low ? pending_ != mode : over || pending_ != mode)) Flush();
+    if (low) {
+        pending_ = mode;
+        const float reach = disc ? radius : width / 2;
+        low_[0] = std::min(low_[0], std::min(a.x, b.x) - reach);
+        low_[1] = std::min(low_[1], std::min(a.y, b.y) - reach);
+        low_[2] = std::max(low_[2], std::max(a.x, b.x) + reach);
+        low_[3] = std::max(low_[3], std::max(a.y, b.y) + reach);
+    }
+    if (disc)
+        wc_soft(a.x, a.y, radius, 0, 0, 0, 0, c.r, c.g, c.b, c.a, over ? 1 : 0, low ? 1 : 0);
     else
-        wc_soft(0, 0, a.x, a.y, b.x, b.y, width, c.r, c.g, c.b, c.a, 1);
+        wc_soft(0, 0, a.x, a.y, b.x, b.y, width, c.r, c.g, c.b, c.a, over ? 1 : 0, low ? 1 : 0);
+}
+
+void WebCanvas::Flush() {
+    if (pending_ == Pending::None) return;
+    // Whole texels of the scratch canvas, with one clear texel around the blobs so that they
+    // fade out to nothing where they are scaled up.
+    constexpr int k = kLowScale;
+    auto down = [](float v) { return static_cast<int>(std::floor(v / k)) * k - k; };
+    auto up = [](float v) { return static_cast<int>(std::ceil(v / k)) * k + k; };
+    const int x0 = std::max(0, down(low_[0])), y0 = std::max(0, down(low_[1]));
+    const int x1 = std::min((width_ + k - 1) / k * k, up(low_[2]));
+    const int y1 = std::min((height_ + k - 1) / k * k, up(low_[3]));
+    wc_soft_lay(x0, y0, x1 - x0, y1 - y0, pending_ == Pending::Shade ? 1 : 0);
+    pending_ = Pending::None;
+    low_[0] = low_[1] = 1e30f;
+    low_[2] = low_[3] = -1e30f;
 }
 
 void WebCanvas::DrawLine(render::Point a, render::Point b, float width, Color c) {
+    Flush();
     wc_style(c.r, c.g, c.b, c.a);
     wc_line(a.x, a.y, b.x, b.y, width);
 }

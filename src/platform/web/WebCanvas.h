@@ -2,7 +2,8 @@
 // offscreen canvases once (a sprite's SVG picture, drawn by the browser, replaces its pixels
 // once loaded); a tint other than white is multiplied in on a scratch canvas.
 // Soft light and shade are one round blob per colour (kept, as the colours of a scene are
-// few), drawn with the "lighter" operation or laid over. Layers are canvases of the page's size.
+// few), drawn with the "lighter" operation or laid over; large ones at a lower resolution.
+// Layers are canvases of the page's size.
 #pragma once
 
 #include <unordered_map>
@@ -42,8 +43,18 @@ class WebCanvas final : public render::DrawBackend {
 
     // Canvas pixels per CSS pixel, for pointer coordinates.
     double pixelRatio() const { return ratio_; }
+    // Lays the large blobs still waiting (see Soft) on the canvas; call at the end of a frame.
+    void Flush();
 
   private:
+    // Blobs this wide or wider are drawn at a quarter of the resolution into a scratch canvas,
+    // and a run of them laid at once, scaled up: a puff of smoke may cover a third of the
+    // screen, and a soft falloff scaled up looks the same. `b` == `a`: a disc of `radius`.
+    static constexpr int kLowScale = 4;
+    static constexpr float kLowRadius = 48.0f;
+    enum class Pending { None, Light, Shade };
+    void Soft(Vec2 a, Vec2 b, float width, float radius, Color c, bool over);
+
     int SpriteId(const Sprite& sprite);
     render::TextFit Text(const std::string& text, render::Rect box, int size, int least, Color c,
                          bool draw);
@@ -52,6 +63,9 @@ class WebCanvas final : public render::DrawBackend {
     int width_ = 1;
     int height_ = 1;
     double ratio_ = 1.0;
+    Pending pending_ = Pending::None;
+    // What the pending blobs cover: left, top, right, bottom in canvas pixels.
+    float low_[4] = {1e30f, 1e30f, -1e30f, -1e30f};
 };
 
 }  // namespace platform::web

@@ -160,6 +160,7 @@ void Frame(void* data) {
 
     p.canvas.Fit();
     p.renderer.Draw(engine, p.canvas, p.torch && p.torch->isOn());
+    p.canvas.Flush();
     wp_frame_done();
 }
 
