@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/core/BitCast.h"
@@ -114,10 +116,33 @@ void ParticleSystem::Stop(bool withChildren) {
     if (withChildren) ApplyBelow(&ParticleSystem::StopEmitting);
 }
 
+// Held in the engine's resources so that every system of the engine finds the same table;
+// each system keeps it alive as long as it may read it.
+struct AgesHandle {
+    std::shared_ptr<void> ages;
+};
+
+void ParticleSystem::Ages::Advance(int now, float dt) {
+    // After a frame no system looked, no particle born before it is alive: nothing before it
+    // is read. The same when the last birth is older than the table.
+    if (frame == now - 1 && now - lastBirth < kFrames)
+        for (float& a : sum) a += dt;
+    frame = now;
+    sum[static_cast<std::size_t>(now & kMask)] = 0.0f;
+}
+
 void ParticleSystem::StartEmitting() {
     // As on the platform, playing a system that is still emitting does not restart it.
     if (!isActiveAndEnabled() || emitting_) return;
     if (rng_ == 0) rng_ = Id().slot * 2654435761u + 0x9e3779b9u;
+    if (!ages_) {
+        Resources& r = engine().resources();
+        static constexpr std::string_view kKey = "particle ages";
+        AgesHandle* h = r.Get<AgesHandle>(kKey);
+        if (!h) h = &r.Add(std::string(kKey), std::make_shared<AgesHandle>());
+        if (!h->ages) h->ages = std::make_shared<Ages>();
+        ages_ = std::static_pointer_cast<Ages>(h->ages);
+    }
     emitting_ = true;
     SetWantsUpdate(true);
     emitTime_ = 0.0f;
@@ -198,25 +223,37 @@ void ParticleSystem::Emit(int count) {
         WorkOutLazy();
         TakeShape();
     }
+    int n = count < kMaxParticles - count_ ? count : kMaxParticles - count_;
+    if (n <= 0) return;
     const RandJump jump = shape_.boxed ? kBoxedJump : kJump;
+    std::uint32_t rng = rng_;
+    for (int k = 0; k < n; ++k) {
+        seeds_[static_cast<std::size_t>((head_ + count_ + k) & kMask)] = rng;
+        rng = rng * jump.mul + jump.add;
+    }
+    rng_ = rng;
+    count_ += n;
+    lazy_ += n;
+    // Into the newest cohort while it is of this frame and lifetime, else into a new one.
     const int frame = Time::frameCount();
-    for (; count > 0 && count_ < kMaxParticles; --count) {
-        const auto i = static_cast<std::size_t>((head_ + count_) & kMask);
-        seeds_[i] = rng_;
-        rng_ = rng_ * jump.mul + jump.add;
-        ++count_;
-        ++lazy_;
-
+    while (n > 0) {
         const auto last = static_cast<std::size_t>(cohortEnd_ - 1);
         if (cohortEnd_ > cohortBegin_ && cohortBorn_[last] == frame &&
-            cohortLifetime_[last] == startLifetime && cohortSize_[last] < 255)
-            ++cohortSize_[last];
-        else
+            cohortLifetime_[last] == startLifetime && cohortSize_[last] < 255) {
+            const int room = 255 - cohortSize_[last];
+            const int take = n < room ? n : room;
+            cohortSize_[last] = static_cast<std::uint8_t>(cohortSize_[last] + take);
+            n -= take;
+        } else {
             PushCohort(frame);
+            --n;
+        }
     }
 }
 
 void ParticleSystem::PushCohort(int frame) {
+    ages_->CatchUp(frame, Time::deltaTime());
+    ages_->lastBirth = frame;
     if (cohortEnd_ == kCohortSlots) {
         // At most kMaxParticles are live: they fit in the first half.
         const int n = cohortEnd_ - cohortBegin_;
@@ -228,6 +265,7 @@ void ParticleSystem::PushCohort(int frame) {
             cohortBorn_[to] = cohortBorn_[from];
             cohortSize_[to] = cohortSize_[from];
         }
+        ownEnd_ -= cohortBegin_;
         cohortBegin_ = 0;
         cohortEnd_ = n;
     }
@@ -242,18 +280,40 @@ void ParticleSystem::PushCohort(int frame) {
 }
 
 void ParticleSystem::Update() {
-    if (count_ == 0 && !emitting_) {
+    const int frame = Time::frameCount();
+    if (count_ != 0) {
+        Ages& ages = *ages_;  // there since the first Play
+        ages.CatchUp(frame, Time::deltaTime());
+        // Nothing to do while the oldest cohort is alive, sums its age in the table and stays
+        // there in the next frame, and no other can end before it.
+        const auto c = static_cast<std::size_t>(cohortBegin_);
+        const int born = cohortBorn_[c];
+        if (mixedLifetimes_ || ownEnd_ != cohortBegin_ || frame - born >= Ages::kFrames - 1 ||
+            (born != frame &&
+             !(ages.sum[static_cast<std::size_t>(born & Ages::kMask)] < cohortLifetime_[c])))
+            AgeAndExpire(frame);
+    } else if (!emitting_) {
         SetWantsUpdate(false);  // until the next Play
         return;
     }
+    if (emitting_ && playFrame_ != frame) RunEmission();
+}
+
+void ParticleSystem::AgeAndExpire(int frame) {
     const float dt = Time::deltaTime();
-    const int frame = Time::frameCount();
-    // Cohorts born this frame are the last ones; they start ageing in the next frame.
-    int end = cohortEnd_;
-    while (end > cohortBegin_ && cohortBorn_[static_cast<std::size_t>(end - 1)] == frame) --end;
-    for (int k = cohortBegin_; k < end; ++k) cohortAge_[static_cast<std::size_t>(k)] += dt;
-    ExpireCohorts(end);
-    if (!emitting_ || playFrame_ == frame) return;
+    for (int k = cohortBegin_; k < ownEnd_; ++k) cohortAge_[static_cast<std::size_t>(k)] += dt;
+    // A cohort whose birth frame leaves the table in the next frame takes its age along.
+    while (ownEnd_ < cohortEnd_ &&
+           frame - cohortBorn_[static_cast<std::size_t>(ownEnd_)] >= Ages::kFrames - 1) {
+        const auto c = static_cast<std::size_t>(ownEnd_);
+        cohortAge_[c] = ages_->sum[static_cast<std::size_t>(cohortBorn_[c] & Ages::kMask)];
+        ++ownEnd_;
+    }
+    ExpireCohorts(frame);
+}
+
+void ParticleSystem::RunEmission() {
+    const float dt = Time::deltaTime();
     float run = dt;
     if (!looping) {
         run = std::fmin(dt, std::fmax(0.0f, duration - emitTime_));
@@ -274,36 +334,39 @@ void ParticleSystem::Update() {
     }
 }
 
-void ParticleSystem::ExpireCohorts(int end) {
+void ParticleSystem::ExpireCohorts(int frame) {
+    // Cohorts born this frame are the last ones; they start ageing in the next frame.
+    const auto aged = [&](int k) { return cohortBorn_[static_cast<std::size_t>(k)] != frame; };
     // One lifetime for all (the usual case): the oldest go first, from the front.
-    while (cohortBegin_ < end) {
+    while (cohortBegin_ < cohortEnd_ && aged(cohortBegin_)) {
         const auto c = static_cast<std::size_t>(cohortBegin_);
-        if (cohortAge_[c] < cohortLifetime_[c]) break;
+        if (CohortAge(cohortBegin_) < cohortLifetime_[c]) break;
         head_ = (head_ + cohortSize_[c]) & kMask;
         count_ -= cohortSize_[c];
         ++cohortBegin_;
     }
+    if (ownEnd_ < cohortBegin_) ownEnd_ = cohortBegin_;
     if (lazy_ > count_) lazy_ = count_;
     if (cohortBegin_ == cohortEnd_) {
-        cohortBegin_ = cohortEnd_ = 0;
+        cohortBegin_ = cohortEnd_ = ownEnd_ = 0;
         mixedLifetimes_ = false;
         return;
     }
     if (!mixedLifetimes_) return;
     int firstDead = cohortBegin_;
-    while (firstDead < end && cohortAge_[static_cast<std::size_t>(firstDead)] <
-                                  cohortLifetime_[static_cast<std::size_t>(firstDead)])
+    while (firstDead < cohortEnd_ && aged(firstDead) &&
+           CohortAge(firstDead) < cohortLifetime_[static_cast<std::size_t>(firstDead)])
         ++firstDead;
-    if (firstDead == end) return;
+    if (firstDead == cohortEnd_ || !aged(firstDead)) return;
     // Close the gaps, keeping the order; the lazy ones left are still the newest.
     const int firstLazy = count_ - lazy_;
-    int readP = head_, writeP = head_, writeC = cohortBegin_;
+    int readP = head_, writeP = head_, writeC = cohortBegin_, ownEnd = cohortBegin_;
     count_ = 0;
     lazy_ = 0;
     for (int k = cohortBegin_; k < cohortEnd_; ++k) {
         const auto c = static_cast<std::size_t>(k);
         const int size = cohortSize_[c];
-        if (k < end && cohortAge_[c] >= cohortLifetime_[c]) {
+        if (aged(k) && CohortAge(k) >= cohortLifetime_[c]) {
             readP += size;
             continue;
         }
@@ -323,6 +386,7 @@ void ParticleSystem::ExpireCohorts(int end) {
         readP += size;
         writeP += size;
         count_ += size;
+        if (k < ownEnd_) ++ownEnd;
         const auto w = static_cast<std::size_t>(writeC++);
         cohortAge_[w] = cohortAge_[c];
         cohortLifetime_[w] = cohortLifetime_[c];
@@ -330,6 +394,7 @@ void ParticleSystem::ExpireCohorts(int end) {
         cohortSize_[w] = cohortSize_[c];
     }
     cohortEnd_ = writeC;
+    ownEnd_ = ownEnd;
 }
 
 const std::array<ParticleSystem::Particle, ParticleSystem::kMaxParticles>&
@@ -340,7 +405,7 @@ ParticleSystem::particles() const {
     const int firstLazy = count_ - lazy_;
     for (int k = cohortBegin_; k < cohortEnd_; ++k) {
         const auto c = static_cast<std::size_t>(k);
-        const float age = cohortAge_[c];
+        const float age = CohortAge(k);
         for (int j = 0; j < cohortSize_[c]; ++j, ++p) {
             const auto i = static_cast<std::size_t>(p & kMask);
             const Drawn d = static_cast<int>(out) >= firstLazy
@@ -361,7 +426,7 @@ void ParticleSystem::OnDisable() {
     emitting_ = false;
     count_ = 0;
     lazy_ = 0;
-    cohortBegin_ = cohortEnd_ = 0;
+    cohortBegin_ = cohortEnd_ = ownEnd_ = 0;
     mixedLifetimes_ = false;
 }
 

@@ -3,9 +3,12 @@
 // allocation while playing) so the desktop player can draw them.
 //
 // The pool is a ring in emission order, one array per field. Particles emitted in the same
-// frame with the same lifetime form a cohort that shares one age, so a frame ages each cohort
-// once and the oldest ones expire from the front of the ring; positions are not stepped but
-// worked out (start + velocity x age) where they are read. A new particle keeps only the
+// frame with the same lifetime form a cohort that shares one age, and the oldest ones expire
+// from the front of the ring; positions are not stepped but worked out (start + velocity x
+// age) where they are read. A cohort's age is the frame times summed since its birth frame,
+// which is the same sum for every cohort born in that frame: the systems of an engine share
+// one table of those sums for the last frames, and only a cohort that outlives the table
+// sums its own. A new particle keeps only the
 // random state it was born with: its direction, colour and place in the box, which only a
 // screen or a test reads, are worked out from it where they are read, with the emission
 // settings it was born under (settings changed later are taken at the next emission, after
@@ -101,8 +104,29 @@ class ParticleSystem : public Component {
     void WorkOutLazy();
     static Drawn Draw(const Shape& shape, std::uint32_t seed);
     void Emit(int count);
-    void ExpireCohorts(int end);
+    [[gnu::noinline]] void AgeAndExpire(int frame);
+    [[gnu::noinline]] void RunEmission();
+    void ExpireCohorts(int frame);
     void PushCohort(int frame);
+
+    // The frame times summed since each of the last kFrames frames, as of `frame`, shared by
+    // the systems of an engine. Each frame adds its time once, at the first system to look.
+    struct Ages {
+        static constexpr int kFrames = 128;
+        static constexpr int kMask = kFrames - 1;
+        std::array<float, kFrames> sum{};
+        int frame = -2;  // before the first: no frame counts below 0
+        int lastBirth = -2 * kFrames;
+        void CatchUp(int now, float dt) {
+            if (frame != now) Advance(now, dt);
+        }
+        void Advance(int now, float dt);
+    };
+    float CohortAge(int c) const {
+        const auto i = static_cast<std::size_t>(c);
+        return c < ownEnd_ ? cohortAge_[i]
+                           : ages_->sum[static_cast<std::size_t>(cohortBorn_[i] & Ages::kMask)];
+    }
 
     static constexpr int kMask = kMaxParticles - 1;
     static_assert((kMaxParticles & kMask) == 0, "the rings index with a mask");
@@ -116,8 +140,9 @@ class ParticleSystem : public Component {
     // The newest lazy_ particles have only their seed: the fields above are not made yet.
     int lazy_ = 0;
     // The cohorts, [cohortBegin_, cohortEnd_) in the same order: each covers the next
-    // cohortSize_ particles. Linear rather than a ring so that ageing them is one plain loop;
-    // the live ones move back to the start when the end is reached.
+    // cohortSize_ particles. Linear rather than a ring so that ageing the oldest is one plain
+    // loop; the live ones move back to the start when the end is reached. Those before
+    // ownEnd_ have outlived the shared table and sum their own age in cohortAge_.
     static constexpr int kCohortSlots = 2 * kMaxParticles;
     std::array<float, kCohortSlots> cohortAge_{};
     std::array<float, kCohortSlots> cohortLifetime_{};
@@ -125,6 +150,8 @@ class ParticleSystem : public Component {
     std::array<std::uint8_t, kCohortSlots> cohortSize_{};
     int cohortBegin_ = 0;
     int cohortEnd_ = 0;
+    int ownEnd_ = 0;
+    std::shared_ptr<Ages> ages_;  // the engine's, from the first Play
     // Some cohort's lifetime differs from another's: the oldest need not end first.
     bool mixedLifetimes_ = false;
     mutable std::unique_ptr<std::array<Particle, kMaxParticles>> view_;

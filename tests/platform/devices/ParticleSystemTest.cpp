@@ -210,6 +210,53 @@ TEST_F(ParticleSystemTest, BurstsWithDifferentLifetimesEachEndOnTime) {
         }
 }
 
+// A particle's age is its frame times summed from the frame after its birth, in order, as
+// they came: for particles older than the frames the systems of an engine keep together, for
+// systems born in different frames, and for one played again after every system had ended.
+TEST_F(ParticleSystemTest, AgesAreTheFrameTimesSummedSinceBirthWhateverTheSteps) {
+    flash.emissionRate = 0.0f;
+    flash.burstCount = 2;
+    flash.startLifetime = 4.0f;  // some 300 frames: longer than the shared table
+    GameObject& other = engine.CreateObject("Other");
+    ParticleSystem& late = other.AddComponent<ParticleSystem>();
+    late.emissionRate = 0.0f;
+    late.burstCount = 1;
+    late.startLifetime = 0.3f;
+
+    const float steps[] = {1.0f / 60, 0.02f, 1.0f / 144, 0.0333f, 0.001f};
+    float flashAge = 0.0f, lateAge = 0.0f;
+    bool latePlayed = false;
+    flash.Play();
+    for (int f = 0; f < 400; ++f) {
+        const float dt = steps[(f / 7) % 5];
+        if (f == 290) {  // after a pause with nothing alive
+            ASSERT_FALSE(late.isPlaying());
+            latePlayed = false;
+        }
+        if ((f == 40 || f == 300) && !latePlayed) {
+            late.Play();
+            lateAge = 0.0f;
+            latePlayed = true;
+        }
+        engine.Step(dt);
+        if (flash.isPlaying()) flashAge += dt;
+        if (latePlayed && late.aliveCount() > 0) lateAge += dt;
+        for (const auto* ps : {&flash, &late}) {
+            const float expected = ps == &flash ? flashAge : lateAge;
+            const auto& p = ps->particles()[0];
+            if (!p.alive) continue;
+            ASSERT_EQ(p.age, expected) << "frame " << f << (ps == &flash ? " (flash)" : "");
+            ASSERT_LT(p.age, p.lifetime);
+        }
+        if (flashAge >= 4.0f) {
+            ASSERT_FALSE(flash.isPlaying()) << "ends in the frame its age reaches the lifetime";
+            flashAge = -1e9f;
+        }
+    }
+    EXPECT_FALSE(flash.isPlaying());
+    EXPECT_TRUE(latePlayed);
+}
+
 // A particle's direction, colour and place are its own from birth: settings changed later, a
 // later burst and the end of a burst born after it leave them as they were first read.
 TEST_F(ParticleSystemTest, ParticlesKeepWhatTheyWereBornWith) {
