@@ -144,6 +144,7 @@ void ParticleSystem::StartEmitting() {
         ages_ = std::static_pointer_cast<Ages>(h->ages);
     }
     emitting_ = true;
+    idleFrames_ = 0;
     SetWantsUpdate(true);
     emitTime_ = 0.0f;
     emitCarry_ = 0.0f;
@@ -279,23 +280,33 @@ void ParticleSystem::PushCohort(int frame) {
     ++cohortEnd_;
 }
 
+// The usual frame touches only the oldest cohort and calls nothing but in tail position, so
+// that it saves no registers.
 void ParticleSystem::Update() {
     const int frame = Time::frameCount();
     if (count_ != 0) {
-        Ages& ages = *ages_;  // there since the first Play
-        ages.CatchUp(frame, Time::deltaTime());
+        const Ages& ages = *ages_;  // there since the first Play
         // Nothing to do while the oldest cohort is alive, sums its age in the table and stays
         // there in the next frame, and no other can end before it.
         const auto c = static_cast<std::size_t>(cohortBegin_);
         const int born = cohortBorn_[c];
-        if (mixedLifetimes_ || ownEnd_ != cohortBegin_ || frame - born >= Ages::kFrames - 1 ||
+        if (ages.frame != frame || mixedLifetimes_ || ownEnd_ != cohortBegin_ ||
+            frame - born >= Ages::kFrames - 1 ||
             (born != frame &&
              !(ages.sum[static_cast<std::size_t>(born & Ages::kMask)] < cohortLifetime_[c])))
-            AgeAndExpire(frame);
+            return FullUpdate(frame);
     } else if (!emitting_) {
-        SetWantsUpdate(false);  // until the next Play
+        // Off the walk until the next Play, once idle for a while: an effect played every few
+        // frames would otherwise leave and join it on every shot, which costs more.
+        if (++idleFrames_ >= kIdleFrames) return SetWantsUpdate(false);
         return;
     }
+    if (emitting_ && playFrame_ != frame) return RunEmission();
+}
+
+void ParticleSystem::FullUpdate(int frame) {
+    ages_->CatchUp(frame, Time::deltaTime());
+    AgeAndExpire(frame);
     if (emitting_ && playFrame_ != frame) RunEmission();
 }
 
@@ -314,17 +325,22 @@ void ParticleSystem::AgeAndExpire(int frame) {
 
 void ParticleSystem::RunEmission() {
     const float dt = Time::deltaTime();
+    // A rate of zero (a burst alone) adds nothing to the carry, whatever the time run.
+    const bool rated = emissionRate != 0.0f;
     float run = dt;
     if (!looping) {
-        run = std::fmin(dt, std::fmax(0.0f, duration - emitTime_));
+        if (rated) run = std::fmin(dt, std::fmax(0.0f, duration - emitTime_));
         emitTime_ += dt;
         if (emitTime_ >= duration) emitting_ = false;
     } else if (duration > 0.0f) {
-        // fmod gives back what is already below the duration: the call only when it wraps.
+        // fmod gives back what is already below the duration, and exactly t - duration for a
+        // time up to twice it: the call only when a frame is longer than the whole duration.
         const float t = emitTime_ + dt;
-        emitTime_ = std::fabs(t) < duration ? t : std::fmod(t, duration);
+        emitTime_ = std::fabs(t) < duration            ? t
+                    : t >= 0.0f && t < 2.0f * duration ? t - duration
+                                                       : std::fmod(t, duration);
     }
-    emitCarry_ += emissionRate * run;
+    if (rated) emitCarry_ += emissionRate * run;
     // At least one whole particle; truncation is the floor there.
     const float carry = emitCarry_ + kCarrySlack;
     if (carry >= 1.0f) {

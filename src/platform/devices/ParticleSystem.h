@@ -104,7 +104,8 @@ class ParticleSystem : public Component {
     void WorkOutLazy();
     static Drawn Draw(const Shape& shape, std::uint32_t seed);
     void Emit(int count);
-    [[gnu::noinline]] void AgeAndExpire(int frame);
+    [[gnu::noinline]] void FullUpdate(int frame);
+    void AgeAndExpire(int frame);
     [[gnu::noinline]] void RunEmission();
     void ExpireCohorts(int frame);
     void PushCohort(int frame);
@@ -163,6 +164,8 @@ class ParticleSystem : public Component {
     Shape shape_;  // what the lazy particles were born under
     bool shapeSet_ = false;
 
+    static constexpr int kIdleFrames = 30;
+    int idleFrames_ = 0;
     float emitTime_ = 0.0f;
     float emitCarry_ = 0.0f;
     bool emitting_ = false;
