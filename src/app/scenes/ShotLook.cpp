@@ -53,16 +53,16 @@ void ShotLook::Update() {
         // Straight back along the barrel, the muzzle rising a little.
         p->transform().localPosition = rest_ + platform::Vec3{-k, k * 0.3f, 0};
     }
-    for (std::size_t i = 0; i < marks.size(); ++i) {
+    // Fresh for a moment, then fading out. Read once: the stores below could be to anything.
+    const float hold = markSeconds * 0.3f;
+    const float fade = markSeconds - hold;
+    float* age = markAge_.data();
+    for (std::size_t i = 0, n = marks.size(); i < n; ++i) {
         platform::Image* img = marks[i].Get();
         if (!img) continue;
-        markAge_[i] += dt;
-        // Fresh for a moment, then fading out.
-        const float hold = markSeconds * 0.3f;
-        const float a = markAge_[i] < hold
-                            ? 1.0f
-                            : std::max(0.0f, 1.0f - (markAge_[i] - hold) / (markSeconds - hold));
-        img->color.a = a;
+        const float t = age[i] + dt;
+        age[i] = t;
+        img->color.a = t < hold ? 1.0f : std::max(0.0f, 1.0f - (t - hold) / fade);
     }
 }
 
