@@ -133,9 +133,11 @@ bool AudioSource::SettleVoice(Voice& v, int lastFrame, bool looping, double befo
                               bool quick) {
     if (!v.active || v.settledFrame >= lastFrame) return v.active;
     if (quick && !looping && v.delay <= 0.0) {
-        const int sounds = SoundsThrough(v, lastFrame, before);
-        if (sounds == 1) return true;
-        if (sounds == 0) {
+        const double end = (v.clip ? static_cast<double>(v.clip->length()) : 0.0) + kEndSlack;
+        // Worked out again when the clip's length or the frame time changed since.
+        if ((v.endFrame != 0 && v.endDt == before && v.endAt == end) ||
+            WorkOutEnd(v, before, end)) {
+            if (lastFrame < v.endFrame) return true;
             v.active = false;
             v.ranOut = true;
             v.position = 0.0;
@@ -153,18 +155,13 @@ bool AudioSource::SettleVoice(Voice& v, int lastFrame, bool looping, double befo
     return v.active;
 }
 
-int AudioSource::SoundsThrough(Voice& v, int lastFrame, double dt) {
-    const double end = (v.clip ? static_cast<double>(v.clip->length()) : 0.0) + kEndSlack;
-    // Worked out again when the clip's length or the frame time changed since.
-    if (v.endFrame == 0 || v.endDt != dt || v.endAt != end) {
-        const int frames =
-            FramesToEnd(v.position, dt * std::fabs(static_cast<double>(v.pitch)), end);
-        if (frames <= 0) return -1;
-        v.endFrame = v.settledFrame + frames;
-        v.endDt = dt;
-        v.endAt = end;
-    }
-    return lastFrame < v.endFrame ? 1 : 0;
+bool AudioSource::WorkOutEnd(Voice& v, double dt, double end) {
+    const int frames = FramesToEnd(v.position, dt * std::fabs(static_cast<double>(v.pitch)), end);
+    if (frames <= 0) return false;
+    v.endFrame = v.settledFrame + frames;
+    v.endDt = dt;
+    v.endAt = end;
+    return true;
 }
 
 void AudioSource::Run(Voice& v, int frames, double dt, bool looping) {

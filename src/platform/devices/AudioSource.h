@@ -113,9 +113,9 @@ class AudioSource : public Component {
     // `quick`: only whether it sounds matters, and every frame to move through was `before`.
     static bool SettleVoice(Voice& v, int lastFrame, bool looping, double before, double now,
                             bool quick);
-    // Whether a voice still sounds after the frames up to `lastFrame`, each `dt` long, from its
-    // end frame, without moving it; -1 when the sums' rounding leaves that too close to call.
-    static int SoundsThrough(Voice& v, int lastFrame, double dt);
+    // Sets the voice's end frame for frames of `dt` towards `end`; false when the sums'
+    // rounding leaves it too close to call, so they must be made.
+    static bool WorkOutEnd(Voice& v, double dt, double end);
     // `frames` frames of `dt` each.
     static void Run(Voice& v, int frames, double dt, bool looping);
     static void WatchFrameTime(Engine& engine);
