@@ -5,9 +5,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
@@ -39,14 +41,17 @@ class ControllerRumble final : public VibrationBackend {
     SDL_GameController* pad = nullptr;
 };
 
-// Sleeps most of the way to `deadline` and spins the last stretch: SDL_Delay alone
-// oversleeps by a millisecond or more on a busy machine.
+// Sleeps to `deadline` in one sleep to the nanosecond: the kernel wakes the thread within its
+// timer slack (tens of microseconds here), close enough for a steady frame since each
+// deadline is a period after the last, not after the wake. Nothing spins meanwhile.
 void WaitUntil(Uint64 deadline, double freq) {
     for (;;) {
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now >= deadline) return;
         const double left = static_cast<double>(deadline - now) / freq;
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
+        // Less than the slack is left: a sleep would only overshoot it.
+        if (left < 50e-6) return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }
 }
 
