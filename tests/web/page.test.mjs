@@ -261,6 +261,28 @@ const centre = { x: phone.width * 0.46, y: phone.height * 0.53, w: phone.width *
 
 const counter = async (page) => (await page.evaluate(() => weaponsim.label("BulletInfo"))).text;
 
+// Into the rifle dojo with its first weapon, drawn in the middle as an SVG picture; then one
+// press of the fire button with the mouse in single mode: one shot. Returns the middle of the
+// dojo as it was before the weapon came.
+async function firstRifleShotByMouse(page) {
+  await toRifle(page);
+  const empty = await snapshot(page, centre);
+  await tapUntil(page, "first pick", "ShootButton");
+  assert.equal(await counter(page), "x30");
+  assert.ok(changedShare(empty, await snapshot(page, centre)) > 0.3, "no weapon in the middle of the dojo");
+  assert.ok(await vectorsDrawn(page), "no SVG picture drawn");
+
+  await tap(page, "FireModeSingle");
+  const fire = await buttonCentre(page, "ShootButton");
+  await page.mouse.move(fire.x, fire.y);
+  await page.mouse.down();
+  await frames(page, 3);
+  await page.mouse.up();
+  await frames(page, 2);
+  assert.equal(await counter(page), "x29");
+  return empty;
+}
+
 test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire", async () => {
   const { page, log, errors } = await openPage({ query: "?verbose" });
   await frames(page, 3);
@@ -274,22 +296,7 @@ test("a phone plays it: tap for sound, buttons by touch and mouse, shake to fire
   assert.deepEqual(await page.evaluate(() => window.__motionAsks),
                    [{ event: "touchend", trusted: true, active: true }]);
 
-  await toRifle(page);
-  const empty = await snapshot(page, centre);
-  await tapUntil(page, "first pick", "ShootButton");
-  assert.equal(await counter(page), "x30");
-  assert.ok(changedShare(empty, await snapshot(page, centre)) > 0.3, "no weapon in the middle of the dojo");
-  assert.ok(await vectorsDrawn(page), "no SVG picture drawn");
-
-  // One press of the fire button with the mouse in single mode: one shot.
-  await tap(page, "FireModeSingle");
-  const fire = await buttonCentre(page, "ShootButton");
-  await page.mouse.move(fire.x, fire.y);
-  await page.mouse.down();
-  await frames(page, 3);
-  await page.mouse.up();
-  await frames(page, 2);
-  assert.equal(await counter(page), "x29");
+  const empty = await firstRifleShotByMouse(page);
   assert.deepEqual(await page.evaluate(() => window.__vibrations), [200]);
   // The shot is heard: the shared mixer feeds the page's audio device.
   await page.waitForFunction(() => weaponsim.audioPeak() > 0.01, { timeout: 5000 });
@@ -685,21 +692,7 @@ test("WebKit: the page as iOS would run it", async (t) => {
                        [{ event: "mousedown", trusted: true, active: true }]);
       await page.waitForFunction(() => weaponsim.state().audio, { timeout: 5000 });
 
-      await toRifle(page);
-      const empty = await snapshot(page, centre);
-      await tapUntil(page, "first pick", "ShootButton");
-      assert.equal(await counter(page), "x30");
-      assert.ok(await vectorsDrawn(page), "no SVG picture drawn");
-      assert.ok(changedShare(empty, await snapshot(page, centre)) > 0.3, "no weapon in the middle of the dojo");
-
-      await tap(page, "FireModeSingle");
-      const fire = await buttonCentre(page, "ShootButton");
-      await page.mouse.move(fire.x, fire.y);
-      await page.mouse.down();
-      await frames(page, 3);
-      await page.mouse.up();
-      await frames(page, 2);
-      assert.equal(await counter(page), "x29");
+      await firstRifleShotByMouse(page);
       await frames(page, 30);  // past the rifle's time between shots
       await page.keyboard.down(" ");
       await frames(page, 3);
