@@ -109,8 +109,11 @@ const char* const kShots[] = {"style_choice", "weapon_list",     "rifle_ready",
 constexpr const char* kStarting = "starting";
 // The session again in a window of another size and shape: two portrait ones of one shape.
 const char* const kOtherSizes[] = {"1920x1080", "800x600", "540x960", "450x800"};
-// The same app in Thai (thai.sim beside the session).
-const char* const kThaiShots[] = {"thai_list", "thai_dojo", "thai_settings"};
+// The same app in Thai (thai.sim beside the session), also in a window the size of a phone on
+// its side.
+const char* const kThaiShots[] = {"thai_styles",   "thai_list",  "thai_dojo",
+                                  "thai_settings", "thai_toast", "thai_info"};
+constexpr const char* kThaiCompact = "844x390";
 
 class PlayerScreenshotTest : public ::testing::Test {
   protected:
@@ -126,7 +129,9 @@ class PlayerScreenshotTest : public ::testing::Test {
         fs::path shots = dir_;
         auto play = [&shots](const std::string& options, const fs::path& script, const char* log) {
             const std::string command =
-                "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+                // Settings of its own: the sessions' switches stay out of the user's.
+                "XDG_CONFIG_HOME='" + (dir_ / "config").string() +
+                "' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
                 "1920x1080x24' '" WEAPONSIM_EXE "' play " +
                 options + " --script '" + script.string() + "' --shots '" + shots.string() +
                 "' > '" + (dir_ / log).string() + "' 2>&1";
@@ -141,6 +146,18 @@ class PlayerScreenshotTest : public ::testing::Test {
             exit_ =
                 play("--lang th --debug --stats", session.parent_path() / "thai.sim", "thai.log");
         IMG_Init(IMG_INIT_PNG);
+        if (exit_ == 0) {
+            shots = dir_ / (std::string("th-") + kThaiCompact);
+            fs::create_directories(shots);
+            exit_ = play(std::string("--lang th --size ") + kThaiCompact,
+                         session.parent_path() / "thai.sim", "thai-compact.log");
+            for (const char* name : kThaiShots) {
+                auto& shot = sized_[shots.filename().string()][name];
+                shot.loaded = shot.picture.Load((shots / (std::string(name) + ".png")).string());
+                if (shot.loaded)
+                    shot.labels = LoadLabels((shots / (std::string(name) + ".json")).string());
+            }
+        }
         // The same session in other windows, each into a folder of its own.
         for (const char* size : kOtherSizes) {
             if (exit_ != 0) break;
@@ -396,14 +413,20 @@ TEST_F(PlayerScreenshotTest, InThaiTheLabelsSpeakThaiAndFitTheirFrames) {
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->text, t.text);
     }
+    const std::string compact = std::string("th-") + kThaiCompact;
     for (const char* name : kThaiShots)
-        for (const LabelBox& l : Get(name).labels) {
-            SCOPED_TRACE(std::string(name) + ": " + l.object + " '" + l.text + "'");
-            EXPECT_GE(l.px, 16);
-            EXPECT_GE(l.extent.x, l.frame.x);
-            EXPECT_GE(l.extent.y, l.frame.y);
-            EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
-            EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+        for (const Shot* shot : {&Get(name), &Get(compact.c_str(), name)}) {
+            ASSERT_TRUE(shot->loaded) << name;
+            for (const LabelBox& l : shot->labels) {
+                SCOPED_TRACE(std::string(shot == &Get(name) ? "" : compact + " ") + name + ": " +
+                             l.object + " '" + l.text + "'");
+                EXPECT_GE(l.px, 16);
+                EXPECT_FALSE(l.cut);
+                EXPECT_GE(l.extent.x, l.frame.x);
+                EXPECT_GE(l.extent.y, l.frame.y);
+                EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
+                EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+            }
         }
 }
 

@@ -516,6 +516,9 @@ platform::Ref<platform::UIView> AppWidgets(Engine& e, GameObject& canvas, bool s
            })
         .gameObject()
         .AddComponent<NButton>();
+    // The popup goes over the button: on a phone the button sits where the popup goes.
+    popup.SetParent(nullptr);
+    popup.SetParent(&canvas);
 
     // Resting at x = 120; it parks itself at -240 when it starts. Hidden without ads.
     GameObject& bar = Ui(e, "SideBar", &canvas, {0.9f, 0.3f, 0.09f, 0.3f});

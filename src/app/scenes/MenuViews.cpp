@@ -48,8 +48,8 @@ constexpr platform::Color kOffRed{0.85f, 0.18f, 0.15f, 1.0f};
 platform::UIButton& Toggle(platform::Engine& e, GameObject& view, const char* name,
                            const char* status, const char* caption, float y,
                            platform::Image*& statusImage) {
-    platform::UIButton& button = Button(e, name, &view, {0.33f, y, 0.34f, 0.08f}, caption, {});
-    GameObject& badge = Ui(e, status, &button.gameObject(), {0.6f, y + 0.015f, 0.06f, 0.05f});
+    platform::UIButton& button = Button(e, name, &view, {0.33f, y, 0.34f, 0.075f}, caption, {});
+    GameObject& badge = Ui(e, status, &button.gameObject(), {0.6f, y + 0.0125f, 0.06f, 0.05f});
     statusImage = &badge.AddComponent<platform::Image>();
     statusImage->color = kOffRed;
     statusImage->raycastTarget = false;
@@ -62,9 +62,9 @@ platform::UIButton& Toggle(platform::Engine& e, GameObject& view, const char* na
 template <typename Widget>
 void OnOffToggle(platform::Engine& e, GameObject& view, const char* name, const char* caption,
                  float x, std::string_view key, std::string_view onKey, std::string_view offKey) {
-    platform::UIButton& button = Button(e, name, &view, {x, 0.805f, 0.165f, 0.06f}, caption, {});
+    platform::UIButton& button = Button(e, name, &view, {x, 0.725f, 0.165f, 0.06f}, caption, {});
     GameObject& badge = Ui(e, std::string(name) + "Badge", &button.gameObject(),
-                           {x + 0.005f, 0.81f, 0.025f, 0.05f});
+                           {x + 0.005f, 0.73f, 0.025f, 0.05f});
     auto& image = badge.AddComponent<platform::Image>();
     image.raycastTarget = false;
     auto& widget = button.gameObject().AddComponent<Widget>();
@@ -91,7 +91,8 @@ class MusicDirectorStart : public platform::Component {
 }  // namespace
 
 GameObject& BuildSettings(platform::Engine& e, GameObject& canvas) {
-    GameObject& view = Ui(e, "SettingsView", &canvas, {0.3f, 0.12f, 0.4f, 0.76f});
+    // Above the dojo's bottom row of buttons, which would show at its sides.
+    GameObject& view = Ui(e, "SettingsView", &canvas, kSettingsPanel);
     view.AddComponent<platform::Image>().sprite =
         e.resources().Get<platform::Sprite>(SpriteArt::kPanelKey);
     MenuView(view, "Settings", true);
@@ -102,28 +103,28 @@ GameObject& BuildSettings(platform::Engine& e, GameObject& canvas) {
                 v == platform::UIView::Visibility::Hidden)
                 platform::Toast::Clear();
         });
-    Text(Ui(e, "Title", &view, {0.3f, 0.13f, 0.4f, 0.07f}), "Settings", 32, kGold);
+    Text(Ui(e, "Title", &view, {0.3f, 0.105f, 0.4f, 0.065f}), "Settings", 32, kGold);
 
     platform::Image* flashStatus = nullptr;
     platform::Image* vibrationStatus = nullptr;
     platform::Image* screenFlashStatus = nullptr;
     platform::UIButton& flash =
-        Toggle(e, view, "FlashToggle", "FlashStatus", "Flashlight feedback", 0.22f, flashStatus);
+        Toggle(e, view, "FlashToggle", "FlashStatus", "Flashlight feedback", 0.18f, flashStatus);
     platform::UIButton& vibration =
-        Toggle(e, view, "VibrationToggle", "VibrationStatus", "Vibration", 0.32f, vibrationStatus);
+        Toggle(e, view, "VibrationToggle", "VibrationStatus", "Vibration", 0.27f, vibrationStatus);
     platform::UIButton& screenFlash = Toggle(e, view, "ScreenFlashToggle", "ScreenFlashStatus",
-                                             "Screen flash", 0.42f, screenFlashStatus);
+                                             "Screen flash", 0.36f, screenFlashStatus);
 
-    Text(Ui(e, "ColorCaption", &view, {0.33f, 0.515f, 0.34f, 0.05f}), "Effect colour", 20);
-    GameObject& field = Ui(e, "ColorPicker", &view, {0.33f, 0.57f, 0.34f, 0.14f});
+    Text(Ui(e, "ColorCaption", &view, {0.33f, 0.445f, 0.34f, 0.05f}), "Effect colour", 20);
+    GameObject& field = Ui(e, "ColorPicker", &view, {0.33f, 0.495f, 0.34f, 0.13f});
     field.AddComponent<platform::Image>().color = {1, 1, 1, 0};  // the player paints the field
     auto& picker = field.AddComponent<platform::ColorPicker>();
     platform::UIButton& reset =
-        Button(e, "ColorReset", &view, {0.33f, 0.73f, 0.16f, 0.07f}, "Reset colour", {});
+        Button(e, "ColorReset", &view, {0.33f, 0.64f, 0.16f, 0.07f}, "Reset colour", {});
     MusicAndSoundToggles(e, view);
     const Ref<GameObject> self(view);
     Button(
-        e, "SettingsBack", &view, {0.51f, 0.73f, 0.16f, 0.07f}, "Back", [self] { HideView(self); },
+        e, "SettingsBack", &view, {0.51f, 0.64f, 0.16f, 0.07f}, "Back", [self] { HideView(self); },
         "Navigation", "Back");
 
     auto& manager = e.CreateObject("SettingsMenu").AddComponent<UI_SettingsMenuManager>();

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/UIView.h"
 
 namespace app {
@@ -23,6 +24,9 @@ SceneViews& CurrentViews();
 // Shown or hidden with its animation, through the activator as the scene's bindings do.
 void ShowView(const platform::Ref<platform::GameObject>& view);
 void HideView(const platform::Ref<platform::GameObject>& view);
+
+// Where the settings view stands on the landscape screen.
+inline constexpr platform::ScreenRect kSettingsPanel{0.3f, 0.1f, 0.4f, 0.725f};
 
 // The settings view on the canvas (hidden), and its manager on a root object of its own that
 // is active from the start, so that the switches' images and the colour picker are wired

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/scenes/MenuViews.h"
 #include "app/scenes/StyleChoice.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
@@ -327,7 +328,8 @@ void ScreenLayout::ArrangePortrait(StyleChoice* choice) {
 void ScreenLayout::ArrangeCompact(StyleChoice* choice) {
     const float W = units_.x, H = units_.y, m = kMargin, g = kGap, F = kFinger;
     const float bottom = H * kAboveBanner - g;
-    const float leftW = 226, rightW = 196;
+    // The left column wide enough for a style's name in Thai on its card.
+    const float leftW = 264, rightW = 170;
     const float midX = m + leftW + g, midW = W - m - rightW - g - midX;
     const float rightX = W - m - rightW;
 
@@ -348,7 +350,9 @@ void ScreenLayout::ArrangeCompact(StyleChoice* choice) {
         s.captionSize = 30;
         s.dockedCaptionSize = 18;
     }
-    Put("Welcome", midX, m, midW, 52);
+    const float infoX = midX + 194 + 2 * g;
+    // Over the cards, short of the "?" beside it.
+    Put("Welcome", m, m, infoX - g - m, 52);
 
     const float listY = m + F + 8 + g;
     Put("WeaponSelectMenu", m, listY, leftW, bottom - listY);
@@ -361,7 +365,7 @@ void ScreenLayout::ArrangeCompact(StyleChoice* choice) {
 
     Put("DojoBack", midX, m, 84, F);
     Put("Settings", midX + 84 + g, m, 110, F);
-    Put("InfoButton", midX + 194 + 2 * g, m, 56, F);
+    Put("InfoButton", infoX, m, 56, F);
     const float counterX = midX + 250 + 3 * g, counterW = midX + midW - counterX;
     const float zoneTop = m + F + g, zoneBottom = bottom - F - g;
     const float cw = (midW - 5 * g) / 6;
@@ -397,9 +401,51 @@ void ScreenLayout::ArrangePopups() {
     const float W = units_.x, H = units_.y, m = kMargin;
     const float top = shape_ == Shape::Portrait ? 60.0f : m, bottom = H * kAboveBanner - kGap;
     ArrangeLoading();
-    Refit(Find("SettingsView"), {0.3f, 0.12f, 0.4f, 0.76f}, m, top, W - 2 * m, bottom - top);
+    if (shape_ == Shape::Compact)
+        ArrangeSettingsSideBySide(top, bottom);
+    else
+        Refit(Find("SettingsView"), kSettingsPanel, m, top, W - 2 * m, bottom - top);
     Refit(Find("InfoPopup"), {0.22f, 0.14f, 0.56f, 0.66f}, m, top, W - 2 * m, bottom - top);
     Refit(Find("RatePanel"), {0.3f, 0.22f, 0.4f, 0.56f}, m, top, W - 2 * m, bottom - top);
+}
+
+// On a screen as short as a phone on its side, the settings shrunk whole would leave their
+// rows too low for Thai: the switches stand on the left, the colour on the right.
+void ScreenLayout::ArrangeSettingsSideBySide(float top, float bottom) {
+    GameObject* view = Find("SettingsView");
+    if (!view) return;
+    const float W = units_.x, F = kFinger, pad = 16, title = 56;
+    // Over the whole screen but the banner, so that no control shows its ends at the panel's
+    // sides, and the title leaves a band for a toast.
+    const float panelW = W - 2 * kMargin, colW = std::min(420.0f, (panelW - 3 * pad) / 2);
+    const float px = kMargin, py = top, panelH = bottom - top;
+    const float gap = std::clamp((panelH - title - pad - 4 * F) / 3, 8.0f, 20.0f);
+    const float block = 4 * F + 3 * gap;
+    const float x0 = (W - 2 * colW - pad) / 2, x1 = x0 + colW + pad, halfW = (colW - gap) / 2;
+    const float y0 = py + title + std::max(0.0f, (panelH - title - pad - block) / 2);
+    Put(view, px, py, panelW, panelH);
+    Put(view->FindChild("Title"), px, py + 6, panelW, title - 12);
+    const char* const toggles[][2] = {{"FlashToggle", "FlashStatus"},
+                                      {"VibrationToggle", "VibrationStatus"},
+                                      {"ScreenFlashToggle", "ScreenFlashStatus"}};
+    for (int i = 0; i < 3; ++i) {
+        const float y = y0 + static_cast<float>(i) * (F + gap);
+        GameObject* toggle = view->FindChild(toggles[i][0]);
+        Put(toggle, x0, y, colW, F);
+        if (toggle) Put(toggle->FindChild(toggles[i][1]), x0 + colW - 8 - 64, y + 8, 64, F - 16);
+    }
+    const float lastY = y0 + 3 * (F + gap);
+    for (const auto& [name, x] :
+         {std::pair{"MusicToggle", x0}, std::pair{"SoundToggle", x0 + halfW + gap}}) {
+        GameObject* toggle = view->FindChild(name);
+        Put(toggle, x, lastY, halfW, F);
+        if (toggle)
+            Put(toggle->FindChild(std::string(name) + "Badge"), x + 6, lastY + 8, 28, F - 16);
+    }
+    Put(view->FindChild("ColorCaption"), x1, y0, colW, 32);
+    Put(view->FindChild("ColorPicker"), x1, y0 + 36, colW, lastY - gap - y0 - 36);
+    Put(view->FindChild("ColorReset"), x1, lastY, halfW, F);
+    Put(view->FindChild("SettingsBack"), x1 + halfW + gap, lastY, halfW, F);
 }
 
 void ScreenLayout::ArrangeFireModes(GameObject* panel, float x, float y, float w, bool row) {

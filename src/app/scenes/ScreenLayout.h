@@ -86,6 +86,7 @@ class ScreenLayout : public platform::Component {
     // scroll view's length along the way it scrolls, in canvas units.
     void ArrangeWeaponList(bool row, bool phone, float view);
     void ArrangePopups();
+    void ArrangeSettingsSideBySide(float top, float bottom);
     void FrameWorld();
     void ArrangeEntries();
 

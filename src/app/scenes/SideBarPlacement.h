@@ -1,24 +1,33 @@
 // The player draws UI by screen rectangle; the promo side bar is moved by its local position.
-// This keeps the rectangle at the local x, read as reference pixels (1280 across) in from the
-// right edge, so a bar parked at a negative x is drawn off-screen.
+// This keeps the rectangle at the local x, read as canvas units in from the right edge, so a
+// bar parked at a negative x is drawn off-screen; the bar keeps its size in canvas units, the
+// same on a screen of any shape.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
 
 namespace app {
 
 class SideBarPlacement : public platform::Component {
   public:
-    static constexpr float kReferenceWidth = 1280.0f;
+    // Its size, and where its top stands, on the landscape screen of 1280 x 720 units.
+    static constexpr float kWidth = 115.0f, kHeight = 216.0f, kTop = 0.3f;
 
   protected:
     // Off the right edge until the first frame lays it out: the bar parks itself when it
     // starts, and a frame drawn before that must not show it at its resting place.
     void Awake() override { gameObject().transform().rect.x = 1.0f; }
     void Update() override {
+        platform::Vec2 units{1280.0f, 720.0f};
+        for (const platform::GameObject* o = gameObject().parent(); o; o = o->parent())
+            if (const auto* canvas = o->GetComponent<platform::Canvas>()) {
+                units = canvas->referenceSize;
+                break;
+            }
         platform::Transform& t = gameObject().transform();
-        t.rect.x = 1.0f - t.localPosition.x / kReferenceWidth;
+        t.rect = {1.0f - t.localPosition.x / units.x, kTop, kWidth / units.x, kHeight / units.y};
     }
 };
 

@@ -311,6 +311,10 @@ void SceneRenderer::DrawSlider(float f, Rect r) {
 void SceneRenderer::DrawLabel(GameObject& o, Rect r, bool onButton) {
     const auto* label = o.GetComponent<Label>();
     if (!label || !label->enabled() || label->text().empty()) return;
+    // A frame past both edges of the screen is a backdrop's, cropped there: its text reads on
+    // the screen.
+    if (r.x < 0 && r.x + r.w > width_) r = {0, r.y, width_, r.h};
+    if (r.y < 0 && r.y + r.h > height_) r = {r.x, 0, r.w, height_};
     // Type sizes count in canvas units.
     const int asked = label->fontSize * content_.h / referenceHeight_;
     Color color = label->color;
@@ -489,28 +493,58 @@ void SceneRenderer::DrawPicker(const ColorPicker& picker, Rect r) {
 }
 
 Rect SceneRenderer::ToastPlace(int w, int h) const {
-    auto clear = [&](const Rect& r) {
-        for (const Hit& hit : hits_) {
-            if (!hit.button && !hit.picker) continue;  // panels do not count, controls do
-            const Rect& o = hit.rect;
-            if (r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h)
-                return false;
+    // A control counts where a pointer reaches it: not under the panel of a view opened over it.
+    std::vector<const Rect*> controls;
+    for (std::size_t i = 0; i < hits_.size(); ++i) {
+        if (!hits_[i].button && !hits_[i].picker) continue;  // panels do not count, controls do
+        const Rect& o = hits_[i].rect;
+        bool covered = false;
+        for (std::size_t j = i + 1; j < hits_.size() && !covered; ++j) {
+            const Rect& p = hits_[j].rect;
+            covered = !hits_[j].button && !hits_[j].picker && p.x <= o.x && p.y <= o.y &&
+                      p.x + p.w >= o.x + o.w && p.y + p.h >= o.y + o.h;
         }
-        return true;
+        if (!covered) controls.push_back(&o);
+    }
+    // How much of the controls a toast there would cover, in pixels.
+    auto covers = [&](const Rect& r) {
+        long area = 0;
+        for (const Rect* c : controls) {
+            const int across = std::min(r.x + r.w, c->x + c->w) - std::max(r.x, c->x);
+            const int down = std::min(r.y + r.h, c->y + c->h) - std::max(r.y, c->y);
+            if (across > 0 && down > 0) area += static_cast<long>(across) * down;
+        }
+        return area;
     };
     const int x = width_ / 2 - w / 2;
-    // The lowest row of controls sits at 84 % of the height, the banner below it.
-    const int top = content_.y + content_.h * 9 / 100, bottom = content_.y + content_.h * 82 / 100;
-    const Rect first{x, bottom - h, w, h};
-    if (clear(first)) return first;
-    for (int y = top; y + h <= bottom; y += std::max(1, h / 4))
-        if (const Rect r{x, y, w, h}; clear(r)) return r;
-    return first;
+    // Just above the lowest row of controls (at 84 % of the height, the banner below it) where
+    // that is clear, else the highest band that covers least of them: at the top, or just
+    // under a control.
+    const int top = content_.y + content_.h / 100, bottom = content_.y + content_.h * 82 / 100;
+    Rect best{x, bottom - h, w, h};
+    long least = covers(best);
+    std::vector<int> tops{top};
+    for (const Rect* c : controls) tops.push_back(c->y + c->h + 2);
+    std::sort(tops.begin(), tops.end());
+    for (const int y : tops) {
+        if (least == 0) break;
+        if (y < top || y + h > bottom) continue;
+        if (const Rect r{x, y, w, h}; covers(r) < least) {
+            best = r;
+            least = covers(r);
+        }
+    }
+    return best;
 }
 
 void SceneRenderer::DrawToasts(int size) {
     for (const Toast::Message& m : Toast::Current()) {
-        const Rect pill = ToastPlace(size * 18, size * 2 + size / 2);
+        // As wide as its text, so that it finds room between controls more often.
+        const int h = size * 2 + size / 2, widest = std::min(size * 18, width_);
+        const TextFit text =
+            out_->MeasureText(m.text, {0, 0, widest - 2 * size, h}, size, TextFloor());
+        const int w = std::clamp(text.extent.w + 2 * size, h * 2, widest);
+        const Rect pill = ToastPlace(w, h);
         out_->FillRoundRect(Inset(pill, 0), pill.h / 2.0f, {0.1f, 0.1f, 0.12f, 0.88f});
         Caption("(toast)", m.text, pill, size, {1, 1, 1, 1});
     }

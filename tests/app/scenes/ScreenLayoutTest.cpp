@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <set>
 #include <string>
@@ -92,7 +93,8 @@ class ScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
     void SetUp() override {
         GameManager::selectedFireMode = FireMode::Auto;
         GameManager::selectedWeaponStyle = WeaponStyle::Rifle;
-        ASSERT_TRUE(RegisterApp(engine_));
+        // As a player runs it: without the developer layer over the scene.
+        ASSERT_TRUE(RegisterApp(engine_, {.debug = false}));
         ASSERT_TRUE(engine_.LoadSceneNow(kMainScene));
         Frames(2);
     }
@@ -222,6 +224,58 @@ TEST_P(ScreenLayoutTest, TheWeaponListScrollsUnderAFinger) {
     EXPECT_EQ(engine_.FindObject("DojoBack"), nullptr) << "the drag picked a weapon";
     EXPECT_LE(end(renderer_.Place(content->child(lastEntry).transform().rect)), end(view))
         << "the last entry is not in view";
+}
+
+// The settings over a dojo: a toast of a switch in them stands clear of every control a finger
+// can reach and of the banner's strip; and the panel covers a control whole or not at all, so
+// that none shows its ends at the panel's sides (upright the screen is too narrow for that).
+TEST_P(ScreenLayoutTest, TheSettingsAndTheirToastLeaveEveryControlWhole) {
+    const ScreenCase& s = GetParam();
+    ToDojo("StyleRifle");
+    Tap("Settings");
+    Tap("VibrationToggle");
+    Draw();
+    const Rect panel = renderer_.Place(engine_.FindObject("SettingsView")->transform().rect);
+    const auto& labels = renderer_.labels();
+    const auto toast = std::find_if(labels.begin(), labels.end(),
+                                    [](const auto& l) { return l.object == "(toast)"; });
+    ASSERT_NE(toast, labels.end()) << "no toast";
+    const Rect t = toast->frame;
+    EXPECT_LE(t.y + t.h, static_cast<int>(s.height * 0.92f)) << "over the banner";
+    EXPECT_GE(t.y, 0);
+    for (const auto& h : renderer_.hits()) {
+        const platform::UIButton* b = h.button.Get();
+        if (!b || !OfTheScene(b->gameObject()) || !Overlap(h.rect, t)) continue;
+        // Where they overlap, a finger does not reach the control: something lies over it.
+        const int x = (std::max(h.rect.x, t.x) + std::min(h.rect.x + h.rect.w, t.x + t.w)) / 2;
+        const int y = (std::max(h.rect.y, t.y) + std::min(h.rect.y + h.rect.h, t.y + t.h)) / 2;
+        EXPECT_NE(renderer_.ButtonAt(x, y), b) << "the toast is over " << b->gameObject().name();
+    }
+    if (s.shape == ScreenLayout::Shape::Portrait) return;
+    GameObject* view = engine_.FindObject("SettingsView");
+    for (const auto& h : renderer_.hits()) {
+        const platform::UIButton* b = h.button.Get();
+        if (!b || !OfTheScene(b->gameObject()) || !Overlap(h.rect, panel)) continue;
+        bool inView = false;
+        for (const GameObject* p = &b->gameObject(); p; p = p->parent())
+            inView = inView || p == view;
+        if (inView) continue;
+        const Rect& r = h.rect;
+        EXPECT_TRUE(r.x >= panel.x && r.y >= panel.y && r.x + r.w <= panel.x + panel.w &&
+                    r.y + r.h <= panel.y + panel.h)
+            << b->gameObject().name() << " shows at the panel's side";
+    }
+}
+
+// The promo side bar keeps its shape on a screen of any shape.
+TEST_P(ScreenLayoutTest, TheSideBarKeepsItsProportions) {
+    GameObject* bar = engine_.FindObject("SideBar");
+    ASSERT_NE(bar, nullptr);
+    Draw();  // the canvas takes the screen's shape, the bar its size in the next frame
+    Frames(1);
+    Draw();
+    const Rect r = renderer_.Place(bar->transform().rect);
+    EXPECT_NEAR(static_cast<double>(r.w) / r.h, 115.0 / 216.0, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(
