@@ -1,5 +1,6 @@
 #include "services/NUmp.h"
 
+#include "platform/ui/Canvas.h"
 #include "services/ServicesFixture.h"
 
 namespace {
@@ -89,6 +90,39 @@ TEST_F(NUmpTest, WithoutATestDeviceIdTheRequestCarriesNoDebugSettings) {
     EXPECT_EQ(consent.lastRequest().consentDebugSettings.debugGeography,
               platform::DebugGeography::Disabled);
     EXPECT_TRUE(consent.lastRequest().consentDebugSettings.testDeviceHashedIds.empty());
+}
+
+// The form's buttons keep their size in the units of the screen's canvas, however the canvas
+// is shaped: side by side where there is room, else one above the other, never overlapping.
+TEST_F(NUmpTest, TheFormsButtonsKeepTheirSizeOnEveryScreen) {
+    auto& canvas = engine.CreateObject("Canvas").AddComponent<platform::Canvas>();
+    consent.answer = platform::ConsentAnswer::Required;
+    Ump();
+    Seconds(2.0f);
+    ASSERT_TRUE(consent.IsShowingForm());
+    const struct {
+        const char* what;
+        platform::Vec2 units;
+        bool sideBySide;
+    } screens[] = {{"landscape", {1280, 720}, true},
+                   {"a phone on its side", {865, 400}, true},
+                   {"a phone upright", {400, 711}, false}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.what);
+        canvas.referenceSize = s.units;
+        Step(1);
+        const platform::ScreenRect a = engine.FindObject("ConsentAgree")->transform().rect;
+        const platform::ScreenRect d = engine.FindObject("ConsentDismiss")->transform().rect;
+        for (const platform::ScreenRect& r : {a, d}) {
+            EXPECT_NEAR(r.w * s.units.x, 192.0f, 0.5f);
+            EXPECT_NEAR(r.h * s.units.y, 72.0f, 0.5f);
+            EXPECT_GE(r.x, 0.0f);
+            EXPECT_LE(r.x + r.w, 1.0f);
+            EXPECT_LE(r.y + r.h, 1.0f);
+        }
+        EXPECT_EQ(a.y == d.y, s.sideBySide);
+        EXPECT_TRUE(a.x + a.w <= d.x || a.y + a.h <= d.y) << "the buttons overlap";
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "platform/services/Consent.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
 #include "platform/services/MainThread.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIButton.h"
@@ -33,6 +36,35 @@ namespace {
 void Emit(std::string_view action) {
     TraceEvent("consent").Str("action", action);
 }
+
+// The form's buttons keep their size in the units of the canvas the screen is laid out on
+// (the first one drawn, as the player places everything): side by side, or one above the
+// other on a screen too narrow for both.
+class FormButtons final : public Component {
+  public:
+    static constexpr float kWidth = 192.0f, kHeight = 72.0f, kGap = 128.0f, kMargin = 24.0f;
+
+  protected:
+    void Update() override {
+        Vec2 units{1280.0f, 720.0f};
+        const Canvas* first = nullptr;
+        for (const Canvas* canvas : gameObject().engine().FindObjectsOfType<Canvas>())
+            if (!first || canvas->sortingOrder < first->sortingOrder) first = canvas;
+        if (first) units = first->referenceSize;
+        GameObject* agree = gameObject().FindChild("ConsentAgree");
+        GameObject* dismiss = gameObject().FindChild("ConsentDismiss");
+        if (!agree || !dismiss || units.x <= 0.0f || units.y <= 0.0f) return;
+        const float w = kWidth / units.x, h = kHeight / units.y;
+        if (2 * kWidth + 2 * kMargin + kMargin <= units.x) {
+            const float gap = std::min(kGap, units.x - 2 * kWidth - 2 * kMargin) / units.x;
+            agree->transform().rect = {0.5f - w - gap / 2, 0.7f, w, h};
+            dismiss->transform().rect = {0.5f + gap / 2, 0.7f, w, h};
+        } else {
+            agree->transform().rect = {0.5f - w / 2, 0.62f, w, h};
+            dismiss->transform().rect = {0.5f - w / 2, 0.62f + h + 16.0f / units.y, w, h};
+        }
+    }
+};
 
 }  // namespace
 
@@ -93,6 +125,7 @@ class SimulatedConsent::Form final : public ConsentForm, public std::enable_shar
         root.AddComponent<Image>().color = {0.1f, 0.1f, 0.14f, 0.97f};
         root.AddComponent<UIButton>();  // taps on the form stay on the form
         root.AddComponent<Label>().SetText("This app asks for your consent to use your data");
+        root.AddComponent<FormButtons>();
         const std::weak_ptr<Form> self = weak_from_this();
         const struct {
             const char* name;
@@ -101,6 +134,7 @@ class SimulatedConsent::Form final : public ConsentForm, public std::enable_shar
             bool agree;
         } buttons[] = {{"ConsentAgree", "Consent", 0.3f, true},
                        {"ConsentDismiss", "Not now", 0.55f, false}};
+        // Where they stand on the landscape screen until the first frame places them.
         for (const auto& b : buttons) {
             GameObject& o = engine->CreateObject(b.name, &root);
             o.transform().rect = {b.x, 0.7f, 0.15f, 0.1f};
