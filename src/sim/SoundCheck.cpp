@@ -5,6 +5,7 @@
 #include <complex>
 #include <numbers>
 
+#include "app/art/MusicSynth.h"
 #include "app/art/SoundSynth.h"
 #include "platform/devices/AudioMixer.h"
 
@@ -173,6 +174,16 @@ SoundCheck::Music SoundCheck::MenuMusic() {
                       .loop = true,
                       .playSeconds = seconds,
                       .seconds = seconds}});
+    m.figures = Measure(m.render);
+    return m;
+}
+
+SoundCheck::Music SoundCheck::LoadingMusic() {
+    Music m;
+    m.clips.push_back(MusicSynth::Loading());
+    m.render = Play({{.clip = &m.clips.back(),
+                      .bus = platform::AudioBus::Music,
+                      .seconds = m.clips.back().length()}});
     m.figures = Measure(m.render);
     return m;
 }

@@ -77,6 +77,8 @@ class SoundCheck {
         Figures figures;
     };
     static Music MenuMusic();
+    // The loading screen's music, once through.
+    static Music LoadingMusic();
     // The room a family's dojo opens with.
     static platform::AudioRoom DojoRoom(Catalogue::Family family);
 };

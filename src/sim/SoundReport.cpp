@@ -175,6 +175,13 @@ int SoundReport::Main(const std::vector<std::string>& args, std::ostream& out, s
         << " dB under its momentary loudness; ears' correlation "
         << Fixed(music.figures.correlation, 2) << "; limited frames: " << music.render.limitedFrames
         << ".\n";
+    const SoundCheck::Music loading = SoundCheck::LoadingMusic();
+    const Loudness ll = Measure(loading.render.stereo);
+    out << "Loading music ("
+        << Fixed(static_cast<double>(loading.render.stereo.size()) / 2 / SoundCheck::kRate, 1)
+        << " s): peak " << Fixed(loading.figures.peakDb, 1) << " dBFS, loudness "
+        << Fixed(ll.integrated, 1) << " LUFS (max M " << Fixed(ll.momentaryMax, 1) << "), "
+        << Fixed(ml.integrated - ll.integrated, 1) << " dB under the menu music's.\n";
     return 0;
 }
 

@@ -100,5 +100,26 @@ TEST(SoundCheckTest, MusicSitsUnderTheShots) {
     EXPECT_EQ(music.render.limitedFrames, 0u);
 }
 
+// The loading screen's music leads into the menus' at about the same level: the mean power
+// of each, taken over the frames that sound.
+TEST(SoundCheckTest, TheLoadingMusicIsAsLoudAsTheMenus) {
+    auto meanDb = [](const SoundCheck::Render& r) {
+        double sum = 0.0;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i + 1 < r.stereo.size(); i += 2) {
+            const double e = r.stereo[i] * r.stereo[i] + r.stereo[i + 1] * r.stereo[i + 1];
+            if (e < 1e-10) continue;
+            sum += e;
+            ++n;
+        }
+        return n ? 10.0 * std::log10(sum / n) : -300.0;
+    };
+    const SoundCheck::Music menu = SoundCheck::MenuMusic();
+    const SoundCheck::Music loading = SoundCheck::LoadingMusic();
+    EXPECT_NEAR(meanDb(loading.render), meanDb(menu.render), 3.0);
+    EXPECT_LT(loading.figures.peakDb, -12.0);
+    EXPECT_EQ(loading.render.limitedFrames, 0u);
+}
+
 }  // namespace
 }  // namespace app

@@ -457,7 +457,8 @@ AudioClip MusicSynth::Loading() {
     Note(clip, kLoadingFill, 0.1f, Midi(81), 0.6f, Voice::Bell);
     Note(clip, kLoadingFill + 0.12f, 0.1f, Midi(88), 0.5f, Voice::Bell);
     Widen(clip, 0.011f, 0.5f);
-    Normalize(clip, 0.3f * kLevel);
+    // As loud as the menus' tune that follows it; its chime peaks over the climb.
+    Normalize(clip, 1.25f * kLevel);
     return clip;
 }
 
