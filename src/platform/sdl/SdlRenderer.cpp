@@ -271,8 +271,9 @@ render::TextFit SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int s
     size = std::max(least, size);
 
     // The largest size from the asked one down to the minimum at which the text fits on one
-    // line, in the bold face or else the narrower plain one; failing that, on two lines split
-    // at the space nearest the middle.
+    // line in the bold face, or else in the narrower plain one, whose thin strokes read worse
+    // than the bold's at a size or two smaller; failing that, on two lines split at the space
+    // nearest the middle.
     bool plain = false;
     auto fits = [&](const std::vector<std::string>& ls, int s, bool p) {
         int widest = 0, total = 0;
@@ -286,8 +287,8 @@ render::TextFit SdlRenderer::DrawText(const std::string& text, SDL_Rect r, int s
         return widest <= r.w && total <= r.h;
     };
     auto largest = [&](const std::vector<std::string>& ls, int& s, bool& p) {
-        for (s = size; s >= least; --s)
-            for (const bool face : {false, true})
+        for (const bool face : {false, true})
+            for (s = size; s >= least; --s)
                 if (fits(ls, s, face)) {
                     p = face;
                     return true;
