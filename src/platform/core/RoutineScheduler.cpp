@@ -238,6 +238,7 @@ void RoutineScheduler::WaitReal(std::uint32_t slot, float seconds) {
 
 void RoutineScheduler::WaitTween(std::uint32_t slot, TweenHandle tween) {
     BeginWait(slot, Wait::Tween).tween = tween;
+    ++tweenWaits_;
 }
 
 void RoutineScheduler::WaitRoutine(std::uint32_t slot, RoutineHandle other) {
@@ -277,6 +278,7 @@ void RoutineScheduler::Resume(std::uint32_t index) {
     {
         Slot& s = slots_[index];
         s.running = true;
+        if (s.wait == Wait::Tween) --tweenWaits_;
         s.wait = Wait::None;
         s.handle.resume();
     }
@@ -294,6 +296,8 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     const bool awaited = s.waiters > 0;
     s.waiters = 0;
     s.handle = {};
+    if (s.wait == Wait::Tween) --tweenWaits_;
+    s.wait = Wait::None;
     Unlink(index);
     s.live = false;
     ++finished_;
@@ -348,10 +352,17 @@ void RoutineScheduler::Pass(Ready&& ready) {
 }
 
 void RoutineScheduler::Run() {
+    // Outside a pass nothing waits in ready_: with no routine there is nothing to look at.
+    if (active_.empty()) return;
     Pass([this](const Slot& s) { return IsReady(s); });
 }
 
 void RoutineScheduler::ResumeTweenWaiters() {
+    // A pass that resumes nothing only compacts.
+    if (tweenWaits_ == 0) {
+        Compact();
+        return;
+    }
     Pass([](const Slot& s) { return s.wait == Wait::Tween && !s.tween.IsActive(); });
 }
 

@@ -115,6 +115,7 @@ class RoutineScheduler {
     std::vector<std::uint32_t> ready_;       // waiters whose awaited routine ended: resume now
     std::vector<std::uint32_t> keep_;        // scratch for compaction
     std::size_t finished_ = 0;               // routines ended since the last compaction
+    std::size_t tweenWaits_ = 0;             // live slots waiting on a tween
     std::vector<std::uint32_t> ownerHeads_;  // by the owner id's slot: first routine, 0 none
     std::vector<Match> matches_;             // scratch for stops; nested stops append
     std::uint64_t nextSerial_ = 1;

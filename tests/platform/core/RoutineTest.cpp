@@ -290,6 +290,30 @@ TEST_F(RoutineTest, WaitForTweenResumesInTheFrameTheTweenEnds) {
     EXPECT_EQ(Take(), (Lines{"resumed@4"})) << "an ended tween is no wait at all";
 }
 
+TEST_F(RoutineTest, TweenWaitersStoppedOrResumedLeaveTheOthersOnTime) {
+    // Waits on tweens are counted to spare the pass after the tweens; stops and resumes of
+    // some waiters must not lose the others' place right after the tween pass.
+    auto& owner = MakeOwner();
+    auto& other = MakeOwner("other");
+    const auto tween = [&](float seconds) {
+        return engine.tweens().To(0.0f, 1.0f, seconds, [](float) {});
+    };
+    const RoutineHandle stopped = owner.StartRoutine(AwaitTween(log, tween(10.0f)));
+    other.StartRoutine(AwaitTween(log, tween(10.0f)));
+    const TweenHandle first = tween(0.5f);
+    owner.StartRoutine(AwaitTween(log, first));
+    Step(1, 0.25f);
+    stopped.Stop();
+    engine.Destroy(other.gameObject());
+    Step(1, 0.25f);
+    EXPECT_EQ(Take(), (Lines{"resumed@2"}));
+    // The slots of the stopped ones are taken again.
+    owner.StartRoutine(AwaitTween(log, tween(0.25f)));
+    owner.StartRoutine(AwaitTween(log, tween(0.5f)));
+    Step(2, 0.25f);
+    EXPECT_EQ(Take(), (Lines{"resumed@3", "resumed@4"}));
+}
+
 enum class SelfEnd { Deactivate, Destroy, DestroyImmediate };
 
 Routine EndsItsOwnObject(Component& owner, Lines& log, SelfEnd how, bool* gone) {
