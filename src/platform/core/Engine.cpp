@@ -53,6 +53,7 @@ void Engine::Step(float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
 
     // 1. time
+    frameTimeChanged_ = dt != time_.unscaledDeltaTime;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += static_cast<double>(time_.deltaTime);
@@ -498,11 +499,11 @@ void Engine::UnsubscribeSceneLoaded(int token) {
     std::erase_if(sceneLoaded_, [&](const auto& h) { return h.first == token; });
 }
 
-int Engine::AddFrameHook(FrameHook hook) {
+int Engine::AddFrameHook(FrameHook hook, bool onFrameTimeChange) {
     const int token = nextToken_++;
     // Entries must not move while one of them runs.
     (walkingHooks_ ? addedHooks_ : frameHooks_)
-        .push_back({token, time_.frameCount, std::move(hook)});
+        .push_back({token, time_.frameCount, onFrameTimeChange, std::move(hook)});
     return token;
 }
 
@@ -517,9 +518,12 @@ void Engine::RemoveFrameHook(int token) {
 
 void Engine::RunFrameHooks() {
     walkingHooks_ = true;
-    for (std::size_t i = 0; i < frameHooks_.size(); ++i)
-        if (frameHooks_[i].token != 0 && frameHooks_[i].frame != time_.frameCount)
+    for (std::size_t i = 0; i < frameHooks_.size(); ++i) {
+        const HookEntry& h = frameHooks_[i];
+        if (h.token != 0 && h.frame != time_.frameCount &&
+            (frameTimeChanged_ || !h.onFrameTimeChange))
             frameHooks_[i].hook();
+    }
     walkingHooks_ = false;
     if (hooksRemoved_) {
         std::erase_if(frameHooks_, [](const HookEntry& h) { return h.token == 0; });

@@ -122,9 +122,10 @@ class Engine {
     // Per-frame services, run right after the Update pass. A hook added during a frame (in a
     // Start, an Update, another hook or later) first runs in the next frame, as a component
     // made in a frame is first updated in the next; one removed during the walk does not run
-    // again.
+    // again. One added with `onFrameTimeChange` runs, in its place among them, only in a frame
+    // whose unscaled frame time differs from the frame before's (the first frame's from 0).
     using FrameHook = InplaceFunction<void()>;
-    int AddFrameHook(FrameHook hook);
+    int AddFrameHook(FrameHook hook, bool onFrameTimeChange = false);
     void RemoveFrameHook(int token);
 
     // Whether this frame's update walk has gone past `c`'s place in it: `c`, were it on the
@@ -262,12 +263,14 @@ class Engine {
     struct HookEntry {
         int token = 0;  // 0 once removed
         int frame = 0;  // the frame it was added in: it runs from the next one on
+        bool onFrameTimeChange = false;
         FrameHook hook;
     };
     std::vector<HookEntry> frameHooks_;
     std::vector<HookEntry> addedHooks_;  // added while the hooks were being walked
     bool walkingHooks_ = false;
     bool hooksRemoved_ = false;
+    bool frameTimeChanged_ = false;  // this frame's unscaled frame time is not the last one's
     void RunFrameHooks();
     int nextToken_ = 1;
     bool paused_ = false;

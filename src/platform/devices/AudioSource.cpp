@@ -96,15 +96,19 @@ AudioSource::AudioSource() {
 void AudioSource::WatchFrameTime(Engine& engine) {
     if (WatchOf(engine)) return;
     Watches().push_back({&engine, Time::unscaledDeltaTime()});
-    engine.AddFrameHook([owner = WatchOwner(engine)] {
-        FrameTimeWatch* w = WatchOf(owner.engine());
-        const float dt = Time::unscaledDeltaTime();
-        if (!w || dt == w->dt) return;
-        const int before = Time::frameCount() - 1;
-        for (const AudioSource* s : Registry().all)
-            if (s && &s->engine() == &owner.engine()) s->SettleThrough(before);
-        w->dt = dt;
-    });
+    // Between changes of the frame time the watch already holds the rate: the hook runs
+    // only when it changes.
+    engine.AddFrameHook(
+        [owner = WatchOwner(engine)] {
+            FrameTimeWatch* w = WatchOf(owner.engine());
+            const float dt = Time::unscaledDeltaTime();
+            if (!w || dt == w->dt) return;
+            const int before = Time::frameCount() - 1;
+            for (const AudioSource* s : Registry().all)
+                if (s && &s->engine() == &owner.engine()) s->SettleThrough(before);
+            w->dt = dt;
+        },
+        true);
 }
 
 void AudioSource::Settle(bool positions) const {

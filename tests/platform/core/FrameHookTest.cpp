@@ -44,6 +44,21 @@ TEST_F(FrameHookTest, AHookAddedInAStartOrAnUpdateFirstRunsInTheNextFrame) {
     EXPECT_EQ(hooks(), (Lines{"fromStart@2", "fromStart@3", "fromUpdate@3"}));
 }
 
+TEST_F(FrameHookTest, AFrameTimeHookRunsOnlyWhenTheFrameTimeChangesInItsPlace) {
+    engine.AddFrameHook([&] { log.push_back(At("every")); });
+    engine.AddFrameHook([&] { log.push_back(At("dt")); }, true);
+    engine.AddFrameHook([&] { log.push_back(At("last")); });
+    const float times[] = {kDt, kDt, 0.02f, 0.02f, kDt, 0.0f, 0.0f};
+    for (const float dt : times) engine.Step(dt);
+    Lines dt;
+    for (const auto& l : Take())
+        if (l.starts_with("dt")) dt.push_back(l);
+    // The first frame's time differs from none at all.
+    EXPECT_EQ(dt, (Lines{"dt@1", "dt@3", "dt@5", "dt@6"}));
+    Step();
+    EXPECT_EQ(Take(), (Lines{"every@8", "dt@8", "last@8"})) << "between the others";
+}
+
 class Service : public Component {};
 
 TEST_F(FrameHookTest, APersistentServiceIsMadeOnceAndAgainWhenDestroyed) {
