@@ -71,6 +71,7 @@ AudioSource* VcSoundData::PlaySoundById(std::string_view soundName, platform::Ve
     VcSoundEffectClip& record = clips[it->second];
     if (record.hasBeenPlayed || record.audioClip.empty()) return nullptr;
     record.hasBeenPlayed = true;
+    ++marksMade_;
     const int count = static_cast<int>(record.audioClip.size());
     if (record.currentIndex < 0 || record.currentIndex >= count) record.currentIndex = 0;
     AudioSource* s = StartClip(record.audioClip[static_cast<std::size_t>(record.currentIndex)],

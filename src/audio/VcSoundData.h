@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +24,7 @@ struct VcSoundEffectClip {
     std::string name;
     std::vector<const platform::AudioClip*> audioClip;  // the variations, in playing order
     int currentIndex = 0;
-    bool hasBeenPlayed = false;
+    bool hasBeenPlayed = false;  // set by PlaySoundById only
 };
 
 class VcSoundData : public platform::Component {
@@ -43,6 +44,9 @@ class VcSoundData : public platform::Component {
     platform::AudioSource* PlaySoundById(std::string_view soundName, platform::Vec2 position,
                                          bool randomPitch);
     void ResetPlayStatus();
+    // Moves whenever an effect of any bank is marked as played: while it stands, no bank has
+    // a mark to clear since it last cleared them.
+    static std::uint64_t marksMade() { return marksMade_; }
 
     // One channel, 44100 samples at 44100 Hz, streamed: a second of silence.
     static const platform::AudioClip& NoClip();
@@ -64,6 +68,7 @@ class VcSoundData : public platform::Component {
 
     std::array<platform::Ref<platform::AudioSource>, kSourceCount> audioSources_{};
     bool poolBuilt_ = false;
+    static inline std::uint64_t marksMade_ = 0;
 };
 
 }  // namespace Vo

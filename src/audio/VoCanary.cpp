@@ -353,6 +353,10 @@ void VoCanary::Update() {
         }
         fadeOutList.erase(fadeOutList.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // The bank is looked up (and made) on the first frame; after that its marks need clearing
+    // only once something was played by id.
+    if (_SoundEffectDataFirstGet && marksSeen_ == VcSoundData::marksMade()) return;
+    marksSeen_ = VcSoundData::marksMade();
     if (VcSoundData* bank = SoundEffectData()) bank->ResetPlayStatus();
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -151,6 +152,7 @@ class VoCanary : public platform::Component {
     bool _IsMusicEnabled = false;
     bool _SoundEffectDataFirstGet = false;
     platform::Ref<VcSoundData> _SoundEffectData;
+    std::uint64_t marksSeen_ = 0;  // VcSoundData::marksMade() when the marks were last cleared
     bool setsCollected_ = false;
     std::vector<platform::Ref<VcSet>> _Sets;
     std::vector<std::unique_ptr<VcTrack>> _Tracks;

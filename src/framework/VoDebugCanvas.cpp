@@ -1,5 +1,6 @@
 #include "framework/VoDebugCanvas.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -92,8 +93,17 @@ void VoDebugCanvas::Update() {
     if (timeleft > 0.0f) return;
     const float rate = accum / static_cast<float>(frames);
     if (platform::Label* label = fpsTextField.Get()) {
-        label->SetText(FixedTwo(rate) + " FPS / " +
-                       std::to_string(platform::Time::targetFrameRate()));
+        // A steady rate reads the same every time: the text is made again only when its
+        // inputs changed (by their bits: -0 prints a sign).
+        const auto bits = std::bit_cast<std::uint32_t>(rate);
+        const int target = platform::Time::targetFrameRate();
+        if (!fpsTextMade_ || bits != fpsTextRate_ || target != fpsTextTarget_) {
+            fpsText_ = FixedTwo(rate) + " FPS / " + std::to_string(target);
+            fpsTextMade_ = true;
+            fpsTextRate_ = bits;
+            fpsTextTarget_ = target;
+        }
+        label->SetText(fpsText_);
         label->color = rate < 10.0f ? kRed : rate < 30.0f ? kYellow : kGreen;
     }
     accum = 0.0f;

@@ -3,6 +3,7 @@
 // below 10, yellow below 30, green otherwise.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ class VoDebugCanvas : public platform::Component {
     float accum = 0.0f;
     int frames = 0;
     float timeleft = 0.0f;
+    // The rate's text as last made, and what it was made from.
+    std::string fpsText_;
+    bool fpsTextMade_ = false;
+    std::uint32_t fpsTextRate_ = 0;
+    int fpsTextTarget_ = 0;
 };
 
 }  // namespace Vo

@@ -14,7 +14,18 @@ void NFPS::Update() {
     deltaTime += (platform::Time::unscaledDeltaTime() - deltaTime) * 0.1f;
     avgTimeFps -= platform::Time::deltaTime();
     const float rate = 1.0f / deltaTime;
-    if (platform::Label* l = t_fps.Get()) l->SetText("FPS : " + FormatWhole(rate));
+    if (platform::Label* l = t_fps.Get()) {
+        // The whole number moves far less often than the rate: its text is made when it does.
+        const bool whole = std::isfinite(rate);
+        const long long rounded = whole ? std::llround(rate) : 0;
+        if (!rateTextMade_ || whole != rateTextWhole_ || rounded != rateTextValue_) {
+            rateText_ = "FPS : " + FormatWhole(rate);
+            rateTextMade_ = true;
+            rateTextWhole_ = whole;
+            rateTextValue_ = rounded;
+        }
+        l->SetText(rateText_);
+    }
     sumFps += rate;
     countFps += 1;
     if (avgTimeFps <= 0.0f) {

@@ -22,4 +22,11 @@ class NFPS : public platform::Component {
 
   protected:
     void Update() override;
+
+  private:
+    // The current rate's text as last made, and the whole number it shows.
+    std::string rateText_;
+    bool rateTextMade_ = false;
+    bool rateTextWhole_ = false;
+    long long rateTextValue_ = 0;
 };

@@ -1,8 +1,10 @@
 // Tints the button of the current choice in a group (the fire modes, the weapon styles), so
 // the player can see which one is on. The choice is read each frame from where the game keeps
-// it, so it also follows changes made elsewhere.
+// it, so it also follows changes made elsewhere. The images' colours are this highlight's
+// alone: they are set again when the choice, the tints or the scene changed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -23,6 +25,13 @@ class SelectionHighlight : public platform::Component {
 
   protected:
     void Update() override;
+
+  private:
+    // What the colours were last set from.
+    int tinted_ = 0;
+    std::uint64_t tintedAt_ = ~std::uint64_t{0};
+    std::size_t tintedCount_ = 0;
+    platform::Color tintedSelected_, tintedNormal_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/scenes/UiParts.h"
 
+#include "platform/core/SceneChanges.h"
 #include "platform/ui/Label.h"
 
 namespace app {
@@ -18,6 +19,12 @@ void SetActive(platform::GameObject* o, bool on) {
 }  // namespace
 
 void StyleChoice::Update() {
+    // Taken before acting: what this look switches counts as a change, so the next frame
+    // looks once more, as it did when every frame looked.
+    const std::uint64_t changes = platform::SceneChanges::count();
+    if (changes == seenChanges_ && chosen == seenChosen_) return;
+    seenChanges_ = changes;
+    seenChosen_ = chosen;
     bool covered = false;
     for (const auto& v : covers) covered = covered || Open(v.Get());
     const int layout = covered ? kDocked : kCards;

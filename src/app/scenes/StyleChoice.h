@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -60,6 +61,10 @@ class StyleChoice : public platform::Component {
     static constexpr int kCards = 0, kDocked = 1;
     void Apply(int layout);
     int applied_ = -1;
+    // What the last look was made from: the views, the dialogs and the prompts move only with
+    // a scene change.
+    std::uint64_t seenChanges_ = ~std::uint64_t{0};
+    bool seenChosen_ = false;
 };
 
 }  // namespace app

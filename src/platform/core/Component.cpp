@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneChanges.h"
 
 namespace platform {
 
@@ -28,6 +29,7 @@ void Component::SetWantsUpdate(bool wants) {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    SceneChanges::Note();
     engine().RefreshRunState(*this);
     if (destroyed_ || !owner_->activeInHierarchy() || !awoken_) return;
     const Engine::LifecycleScope scope(engine());

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneChanges.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Trace.h"
 
@@ -131,6 +132,7 @@ GameObject& Engine::Instantiate(const Prefab& prefab, GameObject* parent, std::s
 
 void Engine::Adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
     ++hierarchyVersion_;
+    SceneChanges::Note();
     GameObject& ref = *object;
     ref.parent_ = parent;
     if (parent) {
@@ -146,6 +148,7 @@ void Engine::Adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject& object) {
     ++hierarchyVersion_;
+    SceneChanges::Note();
     auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
         std::unique_ptr<GameObject> out;
         const auto it = std::find_if(list.begin(), list.end(),
@@ -324,6 +327,7 @@ void Engine::CallOnDestroy(GameObject& object) {
 
 void Engine::ForgetComponent(Component& c) {
     c.destroyed_ = true;
+    SceneChanges::Note();
     RefreshRunState(c);
     components_[c.order_] = nullptr;
     ++destroyedComponents_;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneChanges.h"
 
 namespace platform {
 
@@ -25,6 +26,7 @@ bool GameObject::ParentActive() const {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    SceneChanges::Note();
     RefreshActive();
 }
 
@@ -33,6 +35,7 @@ void GameObject::RefreshActive() {
     if (now == activeInHierarchy_) return;
     const Engine::LifecycleScope scope(*engine_);
     activeInHierarchy_ = now;
+    SceneChanges::Note();
     for (const auto& c : components_) engine_->RefreshRunState(*c);
     // Callbacks may flip the flag again; each step re-checks it rather than trusting `now`.
     if (now) {
@@ -74,6 +77,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     engine_->RegisterComponent(ref);
     ++engine_->hierarchyVersion_;
     components_.push_back(std::move(c));
+    SceneChanges::Note();
     if (!activeInHierarchy_) return;  // Awake waits until the object is first active
     const Engine::LifecycleScope scope(*engine_);
     ref.awoken_ = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/SceneChanges.h"
 
 namespace platform {
 
@@ -44,6 +45,7 @@ Object::~Object() {
     Entry& e = t.entries[id_.slot];
     e.object = nullptr;
     ++e.generation;
+    SceneChanges::Note();  // its handles read null from now on
     t.free.push_back(id_.slot);
     --t.live;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneChanges.h"
 #include "platform/core/Trace.h"
 #include "platform/core/TweenEngine.h"
 
@@ -27,6 +28,7 @@ void UIView::StartHidden() {
     fade_.Kill();
     alpha_ = 0.0f;
     visibility_ = Visibility::Hidden;
+    SceneChanges::Note();
     gameObject().SetActive(false);
 }
 
@@ -129,6 +131,7 @@ void UIView::UnsubscribeVisibilityChanged(int token) {
 void UIView::SetVisibility(Visibility state) {
     if (visibility_ == state) return;
     visibility_ = state;
+    SceneChanges::Note();
     ++dispatchDepth_;
     // Handlers are called from a local: one that subscribes may grow the list and move the
     // entry it is running from. Those added here land past `n` and wait for the next change.
