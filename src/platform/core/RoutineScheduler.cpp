@@ -351,18 +351,11 @@ void RoutineScheduler::Pass(Ready&& ready) {
     Compact();
 }
 
-void RoutineScheduler::Run() {
-    // Outside a pass nothing waits in ready_: with no routine there is nothing to look at.
-    if (active_.empty()) return;
+void RoutineScheduler::RunPass() {
     Pass([this](const Slot& s) { return IsReady(s); });
 }
 
-void RoutineScheduler::ResumeTweenWaiters() {
-    // A pass that resumes nothing only compacts.
-    if (tweenWaits_ == 0) {
-        Compact();
-        return;
-    }
+void RoutineScheduler::TweenPass() {
     Pass([](const Slot& s) { return s.wait == Wait::Tween && !s.tween.IsActive(); });
 }
 

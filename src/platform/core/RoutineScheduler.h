@@ -40,11 +40,20 @@ class RoutineScheduler {
         realTime_ = realTime;
     }
 
-    // The routine pass.
-    void Run();
+    // The routine pass. Outside a pass nothing waits in ready_: with no routine there is
+    // nothing to look at, and the check stays inline.
+    void Run() {
+        if (!active_.empty()) RunPass();
+    }
     // Right after the tween pass: routines waiting on a tween that has just ended resume in
-    // the same frame, so a chain of tweens has no idle frame between its links.
-    void ResumeTweenWaiters();
+    // the same frame, so a chain of tweens has no idle frame between its links. While none
+    // waits on a tween, the pass would only compact.
+    void ResumeTweenWaiters() {
+        if (tweenWaits_ > 0)
+            TweenPass();
+        else if (finished_ > 0)
+            Compact();
+    }
 
     // Called by the awaitables of Routine.h.
     void WaitFrame(std::uint32_t slot);
@@ -95,6 +104,8 @@ class RoutineScheduler {
     void Finish(std::uint32_t index);
     void DrainReady();
     void Compact();
+    void RunPass();
+    void TweenPass();
     template <typename Ready>
     void Pass(Ready&& ready);
     template <typename Predicate>
