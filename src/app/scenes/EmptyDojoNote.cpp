@@ -2,9 +2,15 @@
 
 #include "app/scenes/UiParts.h"
 
+#include "platform/core/SceneChanges.h"
+
 namespace app {
 
 void EmptyDojoNote::Update() {
+    // Taken before acting, so what this switches is looked at once more next frame.
+    const std::uint64_t changes = platform::SceneChanges::count();
+    if (changes == seenChanges_) return;
+    seenChanges_ = changes;
     platform::GameObject* shown = note.Get();
     const platform::GameObject* holder = container.Get();
     if (!shown || !holder) return;

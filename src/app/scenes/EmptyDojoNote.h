@@ -3,6 +3,7 @@
 // Not while a dialog is up over it: seen through one, the note would read as part of it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -18,6 +19,10 @@ class EmptyDojoNote : public platform::Component {
 
   protected:
     void Update() override;
+
+  private:
+    // The weapons and the dialogs change only with a scene change.
+    std::uint64_t seenChanges_ = ~std::uint64_t{0};
 };
 
 }  // namespace app
