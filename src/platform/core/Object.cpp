@@ -8,6 +8,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/SceneChanges.h"
+#include "platform/core/SlabHeap.h"
 
 namespace platform {
 
@@ -48,6 +49,22 @@ Object::~Object() {
     SceneChanges::Note();  // its handles read null from now on
     t.free.push_back(id_.slot);
     --t.live;
+}
+
+void* Object::operator new(std::size_t size) {
+#if defined(PLATFORM_ASAN)
+    return ::operator new(size);
+#else
+    return slab::Allocate(size);
+#endif
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+#if defined(PLATFORM_ASAN)
+    ::operator delete(p, size);
+#else
+    slab::Free(p, size);
+#endif
 }
 
 std::uint32_t Object::LiveCount() {

@@ -3,7 +3,9 @@
 // recycled object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace platform {
 
@@ -23,6 +25,17 @@ class Object {
     virtual ~Object();
 
     ObjectId Id() const { return id_; }
+
+    // Objects come from the slab heap (platform/core/SlabHeap.h): those made together lie
+    // together, and a teardown frees them without the system heap's bookkeeping.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     // The live object behind an id, or null once it has been destroyed. Inline: every Ref
     // dereference comes here.
