@@ -326,9 +326,12 @@ void Engine::CallOnDestroy(GameObject& object) {
 }
 
 void Engine::ForgetComponent(Component& c) {
-    c.destroyed_ = true;
+    // One already marked destroyed has left the walks for good: its state stays empty.
     SceneChanges::Note();
-    RefreshRunState(c);
+    if (!c.destroyed_) {
+        c.destroyed_ = true;
+        RefreshRunState(c);
+    }
     components_[c.order_] = nullptr;
     ++destroyedComponents_;
 }

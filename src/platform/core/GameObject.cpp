@@ -36,7 +36,9 @@ void GameObject::RefreshActive() {
     const Engine::LifecycleScope scope(*engine_);
     activeInHierarchy_ = now;
     SceneChanges::Note();
-    for (const auto& c : components_) engine_->RefreshRunState(*c);
+    // A tree being destroyed leaves the frame walks in its destroy calls, which come next.
+    if (!destroying_)
+        for (const auto& c : components_) engine_->RefreshRunState(*c);
     // Callbacks may flip the flag again; each step re-checks it rather than trusting `now`.
     if (now) {
         for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {

@@ -193,8 +193,12 @@ void RoutineScheduler::StopWhere(Predicate&& match) {
     }
 }
 
+bool RoutineScheduler::MayOwn(ObjectId owner) const {
+    return owner.slot < ownerHeads_.size() && ownerHeads_[owner.slot] != 0;
+}
+
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
-    if (!owner) return;
+    if (!owner || !MayOwn(owner->Id())) return;
     const ObjectId id = owner->Id();
     StopCollected([&] { CollectOwnedBy(id); });
 }
@@ -203,6 +207,10 @@ void RoutineScheduler::StopOnObject(const GameObject* object) {
     // The routines started on an object are those of its components: a component never
     // moves to another object, and one taken off its object had its routines stopped then.
     if (!object) return;
+    bool any = false;
+    for (std::size_t i = 0; i < object->componentCount() && !any; ++i)
+        any = MayOwn(object->component(i).Id());
+    if (!any) return;  // most objects own none: a destroyed tree asks for every object
     StopCollected([&] {
         for (std::size_t i = 0; i < object->componentCount(); ++i)
             CollectOwnedBy(object->component(i).Id());

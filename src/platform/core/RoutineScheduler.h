@@ -128,7 +128,9 @@ class RoutineScheduler {
     std::size_t finished_ = 0;               // routines ended since the last compaction
     std::size_t tweenWaits_ = 0;             // live slots waiting on a tween
     std::vector<std::uint32_t> ownerHeads_;  // by the owner id's slot: first routine, 0 none
-    std::vector<Match> matches_;             // scratch for stops; nested stops append
+    // False when no routine of a component in this id's slot is running.
+    bool MayOwn(ObjectId owner) const;
+    std::vector<Match> matches_;  // scratch for stops; nested stops append
     std::uint64_t nextSerial_ = 1;
     int frame_ = 0;
     double gameTime_ = 0.0;
