@@ -538,7 +538,12 @@ void TweenEngine::Insert(Wheel& wheel, const Wake& w) {
         std::push_heap(wheel.far.begin(), wheel.far.end(), WakeLater{});
         return;
     }
-    wheel.buckets[static_cast<std::size_t>(b) & (kBuckets - 1)].push_back(w);
+    std::vector<Wake>& bucket = wheel.buckets[static_cast<std::size_t>(b) & (kBuckets - 1)];
+    if (bucket.size() >= wheel.room) {
+        wheel.room *= 2;
+        for (std::vector<Wake>& each : wheel.buckets) each.reserve(wheel.room);
+    }
+    bucket.push_back(w);
 }
 
 bool TweenEngine::TakeIfDue(const Wake& w, double clock) {

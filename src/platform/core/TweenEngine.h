@@ -208,6 +208,9 @@ class TweenEngine {
             for (std::vector<Wake>& bucket : buckets) bucket.reserve(kBucketRoom);
         }
         std::vector<Wake> buckets[kBuckets];
+        // Every bucket has room for this many: one that fills up doubles it for all of them,
+        // as the clock reaches the others under the same load in later steady frames.
+        std::size_t room = kBucketRoom;
         std::vector<Wake> far;
         std::int64_t next = 0;   // the first bucket not yet emptied
         std::size_t size = 0;    // entries, stale ones included
