@@ -63,18 +63,29 @@ class VoTime : public platform::Component {
 
     class TimerPair {
       public:
-        // What the frame pass reads for every timer, kept apart in a dense array so that the
-        // walk streams 16 bytes per timer rather than the whole pair.
+        // A timer's clock state, apart from the pair. The frame pass does not step every timer:
+        // a waiting timer's accumulated time is as of pass `settled` and is brought up to date,
+        // with the same float additions the per-frame step makes, when its space's clock
+        // nears the time it is due, or when it is changed.
         struct Hot {
-            float currentGapInSeconds = 0.0f;
+            float currentGapInSeconds = 0.0f;  // as of pass `settled`
             float maxGapInSeconds = 1.0f;
             std::uint32_t index = 0;  // the pair's place in its chunked storage
             // 0 while inactive; else the space's number + 1, plus kEveryFrame when the gap is
-            // exactly 0. One byte tells the pass whether and how to step the timer.
+            // exactly 0.
             std::uint8_t lane = 0;
+            bool everyFrameListed = false;
+            std::uint32_t order = kNoOrder;  // place in the walked snapshot
+            std::uint32_t stamp = 0;         // of its live entry in its space's wheel
+            std::uint64_t settled = 0;
+            // The pass after which the time was 0 with every step since from one run of equal
+            // frame amounts, or kNever: the time is then read from the run's table of sums.
+            std::uint64_t zeroAt = 0;
+            double key = 0.0;  // the clock value it waits for in the wheel
         };
         static constexpr std::uint8_t kEveryFrame = 8;
-        static constexpr std::uint8_t kMixedLane = 0xFF;
+        static constexpr std::uint32_t kNoOrder = 0xFFFFFFFFu;
+        static constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
         TimeSpace* timeSpace = nullptr;
         int maxRepeatCount = 0;
@@ -84,13 +95,10 @@ class VoTime : public platform::Component {
 
         bool IsActive() const { return hot_->lane != 0; }
         bool IsFrameUpdate() const { return (hot_->lane & kEveryFrame) != 0; }
-        float CurrentGapInSeconds() const { return hot_->currentGapInSeconds; }
         float MaxGapInSeconds() const { return hot_->maxGapInSeconds; }
 
         void Initialize(TimeSpace& space, VoidDelegate d, platform::GameObject* origin, float gap,
                         int repeatCount);
-        // The per-frame step (the frame pass runs the same through the hot record).
-        void Update();
         void CheckAndRemove(const platform::GameObject* referenceObject);
         void CheckAndRemoveIfTimeSpace(const TimeSpace& space);
         TimeInfo GetTimeInfo() const;
@@ -194,8 +202,6 @@ class VoTime : public platform::Component {
         struct Run {
             Entry* first;
             std::size_t count;
-            // Timers: the lane every record of the run had at the rebuild, or kMixedLane.
-            std::uint8_t lane = TimerPair::kMixedLane;
         };
         using List = std::vector<Run>;
         SlotMap<VoidDelegate, Pair*> map;
@@ -217,6 +223,7 @@ class VoTime : public platform::Component {
         Pair* NewPair();
         static Entry* EntryOf(Pair* p);
         Pair* PairOf(Entry* e);
+        Entry* EntryAt(std::uint32_t index) { return &hotChunks[index / kChunk][index % kChunk]; }
         void Rebuild();
         // Walks the current snapshot by index (RemoveAll may empty it in place); a rebuild
         // meanwhile leaves the walked list alive until the walk ends.
@@ -239,15 +246,77 @@ class VoTime : public platform::Component {
 
     std::array<TimeSpace, kTimeSpaceCount> timeSpaces{};
     TimeSpace* gameTimeSpace = &timeSpaces[0];
-    void StepTimer(TimerPair::Hot* h);
+
+    struct WheelEntry {
+        double key;
+        std::uint32_t index;
+        std::uint32_t stamp;  // the entry stands while it is the timer's stamp
+    };
+    // Entries of a wheel's bucket, in blocks from a pool shared by the wheels.
+    struct Block {
+        static constexpr std::uint32_t kSize = 15;
+        std::array<WheelEntry, kSize> entries;
+        std::uint32_t count = 0;
+        std::uint32_t next = 0;
+    };
+    // Per space: what a timer walked in each of the last passes added (0 while paused), the
+    // sum of those amounts in double (the space's clock), the current run of equal amounts
+    // with its table of float sums from 0, and a wheel of waiting timers keyed by the clock
+    // value at which each could first be due.
+    struct Lane {
+        static constexpr std::size_t kRing = 1024;
+        static constexpr std::int64_t kBuckets = 512;
+        static constexpr double kPerSecond = 64.0;  // buckets a second of the clock
+        std::array<float, kRing> ring{};
+        double clock = 0.0;
+        std::uint64_t runStart = 0;
+        std::uint32_t runBits = 0;
+        std::vector<float> sums;                    // sums[n]: n additions of the run's amount to 0
+        std::array<std::uint32_t, kBuckets> heads;  // newest block of each bucket
+        std::vector<WheelEntry> far;                // min-heap of keys past the buckets' window
+        std::int64_t next = 0;                      // the first bucket not yet drained
+        double wakeAt;                              // no entry has a smaller key
+        std::size_t entries = 0;                    // in the buckets
+        Lane();
+    };
+    std::array<Lane, kTimeSpaceCount> lanes_;
+    std::uint64_t pass_ = 0;
+    // The walked snapshot by place, and one bit per place for the timers to look at this pass.
+    std::vector<TimerPair::Hot*> byOrder_;
+    std::vector<std::uint64_t> due_;
+    std::vector<TimerPair::Hot*> everyFrame_;
+    bool walking_ = false;   // the timer part of a pass is running
+    bool stepAll_ = false;   // ... stepping every timer, as after a pause changed in it
+    std::int64_t cur_ = -1;  // the place whose callback is running
+    const Book<TimerPair, TimerPair::Hot>::List* walkedList_ = nullptr;
+
+    void StepAllFrom(std::int64_t from);
+    void BeginStepAll();
+    void EndStepAll();
+    void Look(TimerPair::Hot* h);
+    void Settle(TimerPair::Hot* h, std::uint64_t through);
+    float SumFromZero(Lane& lane, std::uint64_t n);
+    double KeyOf(const TimerPair::Hot* h) const;
+    void Key(TimerPair::Hot* h);
+    void Link(Lane& lane, TimerPair::Hot* h);
+    void Unkey(TimerPair::Hot* h) { ++h->stamp; }  // its wheel entry no longer stands
+    void ClearWheel(Lane& lane);
+    void PushEntry(Lane& lane, const WheelEntry& e);
+    std::uint32_t NewBlock();
+    std::vector<Block> blocks_;
+    std::uint32_t freeBlocks_ = TimerPair::kNoOrder;
+    std::vector<WheelEntry> kept_;
+    template <typename F>
+    void Drain(Lane& lane, double upTo, F&& take);
+    void KeyOrList(TimerPair::Hot* h);
+    void Restarted(TimerPair::Hot* h);
+    void Reordered();
+    void Sweep();
+    Lane& LaneOf(const TimerPair::Hot* h) { return lanes_[(h->lane & 7u) - 1u]; }
 
     Book<TimerPair, TimerPair::Hot> timers_;
     Book<FlashPair, FlashPair> flashes_;
     bool mustCalibrate = false;
-    // Registered timers moved to another lane so far, and as of the last rebuild: while they
-    // differ, the runs' lanes are stale.
-    std::uint32_t laneChanges_ = 0;
-    std::uint32_t laneChangesAtRebuild_ = 0;
     int hookToken_ = 0;
 
     static inline platform::Ref<VoTime> _Singleton;

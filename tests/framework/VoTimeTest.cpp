@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "framework/SlotMap.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -392,6 +398,235 @@ TEST_F(VoTimeTest, RebuildsDuringAWalkKeepTheWalkedSnapshot) {
     Step(3);
     // Freed slots are reused last-freed first: C's slot, then A's.
     EXPECT_EQ(Take(), (Lines{"p.A@2", "q.B@3", "q.A@3"}));
+}
+
+// The clock as a plain walk: every frame, every timer of the snapshot in slot order adds its
+// space's delta and fires when due. The frame pass must fire in exactly the same frames.
+class WalkedClock {
+  public:
+    struct Timer {
+        int key = 0;
+        int space = 0;
+        float gap = 0.0f;
+        float time = 0.0f;
+        int repeat = 0;
+        int count = 0;
+        bool active = true;
+    };
+    std::array<VoTime::TimeSpace, VoTime::kTimeSpaceCount> spaces{};
+    std::function<void(int)> onFire;
+
+    void Add(int key, int space, float gap, int repeat) {
+        Timer* t = nullptr;
+        if (Timer** found = map_.Find(key)) {
+            t = *found;
+        } else {
+            all_.push_back(std::make_unique<Timer>());
+            t = all_.back().get();
+            map_.Insert(key, t);
+        }
+        *t = Timer{key, space, gap, 0.0f, repeat, 0, true};
+    }
+    void Remove(int key) {
+        if (Timer** found = map_.Find(key)) {
+            (*found)->active = false;
+            map_.Erase(key);
+        }
+    }
+    void RemoveInSpace(int space) {
+        for (Timer* t : snapshot_)
+            if (t->active && t->space == space) Remove(t->key);
+        Rebuild();
+    }
+    void Pass(float dt) {
+        for (auto& s : spaces) s.Update(dt);
+        const std::vector<Timer*> walked = snapshot_;  // a rebuild replaces the snapshot
+        for (Timer* t : walked) {
+            if (!t->active) continue;
+            const VoTime::TimeSpace& s = spaces[static_cast<std::size_t>(t->space)];
+            if (s.IsPaused()) continue;
+            if (t->gap == 0.0f) {
+                onFire(t->key);
+                continue;
+            }
+            t->time += s.DeltaTime();
+            if (!(t->gap <= t->time)) continue;
+            onFire(t->key);
+            t->time = 0.0f;
+            if (++t->count == t->repeat && t->active) Remove(t->key);
+        }
+        Rebuild();
+    }
+    std::size_t size() const { return map_.size(); }
+
+  private:
+    void Rebuild() {
+        snapshot_.clear();
+        map_.ForEach([&](const int&, Timer* t) { snapshot_.push_back(t); });
+    }
+    SlotMap<int, Timer*> map_;
+    std::vector<Timer*> snapshot_;
+    std::vector<std::unique_ptr<Timer>> all_;
+};
+
+class Keyed : public platform::Component {
+  public:
+    Keyed(int key, std::function<void(int)>& hook) : key_(key), hook_(&hook) {}
+    void Fire() { (*hook_)(key_); }
+
+  private:
+    int key_;
+    std::function<void(int)>* hook_;
+};
+
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Seeded random frame times (steady stretches, jittered ones, 12 s frames), glides of the
+// scales, pauses between frames and from callbacks, and timers restarted with new gaps and
+// spaces, removed and added while they wait and from inside the pass.
+TEST_F(VoTimeTest, TheFramePassFiresInTheFramesOfAPerFrameWalk) {
+    constexpr int kKeys = 48;
+    std::function<void(int)> realHook;
+    std::vector<VoidDelegate> delegates;
+    for (int k = 0; k < kKeys; ++k)
+        delegates.push_back(VoidDelegate::Bind<&Keyed::Fire>(
+            engine.CreateObject("k" + std::to_string(k)).AddComponent<Keyed>(k, realHook)));
+    VoTime::Singleton();
+    Step(2);  // the clock's creation pass and one frame: from here both count alike
+
+    WalkedClock model;
+    std::vector<std::string> realLog, modelLog;
+    const auto space = [](int s) { return static_cast<Space>(s); };
+    const float gaps[] = {0.0f, 0.001f, kDt, 0.25f, 0.5f, 1.0f, -1.0f};
+    const auto gapOf = [&](std::uint64_t r) {
+        const auto pick = r % 10;
+        if (pick < 7) return gaps[pick];
+        const float u = static_cast<float>((r >> 8) % 100000) / 100000.0f;
+        return pick < 9 ? 0.01f + 3.0f * u : 3.0f + 67.0f * u;  // up to past the wheel
+    };
+    // What a firing does, the same on both sides: a function of the key and the frame.
+    struct Side {
+        std::function<void(int, int, float, int)> add;
+        std::function<void(int)> remove, toggle;
+        std::function<void()> removeGame;
+    };
+    const auto act = [&](const Side& side, int key) {
+        const std::uint64_t r =
+            Mix(static_cast<std::uint64_t>(key) * 1000003u + static_cast<std::uint64_t>(frame()));
+        const auto other = static_cast<int>((r >> 16) % kKeys);
+        const auto s = static_cast<int>((r >> 24) % 4);
+        switch (r % 64) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+                side.add(other, s, gapOf(r >> 32), static_cast<int>((r >> 28) % 4));
+                break;
+            case 5:
+                side.add(key, s, gapOf(r >> 32), static_cast<int>((r >> 28) % 4));
+                break;
+            case 6:
+                side.remove(other);
+                break;
+            case 7:
+                side.toggle(s);
+                break;
+            case 8:
+                if ((r >> 40) % 8 == 0) side.removeGame();
+                break;
+            default:
+                break;
+        }
+    };
+    const Side real{[&](int k, int s, float g, int n) {
+                        VoTime::Add(space(s), delegates[static_cast<std::size_t>(k)], g, n);
+                    },
+                    [&](int k) { VoTime::Remove(delegates[static_cast<std::size_t>(k)]); },
+                    [&](int s) {
+                        if (VoTime::IsPausedFor(space(s)))
+                            VoTime::Resume(space(s));
+                        else
+                            VoTime::Pause(space(s));
+                    },
+                    [] { VoTime::RemoveGameTimers(); }};
+    const Side walked{[&](int k, int s, float g, int n) { model.Add(k, s, g, n); },
+                      [&](int k) { model.Remove(k); },
+                      [&](int s) {
+                          auto& sp = model.spaces[static_cast<std::size_t>(s)];
+                          if (sp.IsPaused())
+                              sp.Resume();
+                          else
+                              sp.Pause();
+                      },
+                      [&] { model.RemoveInSpace(0); }};
+    realHook = [&](int k) {
+        realLog.push_back(std::to_string(k) + "@" + std::to_string(frame()));
+        act(real, k);
+    };
+    model.onFire = [&](int k) {
+        modelLog.push_back(std::to_string(k) + "@" + std::to_string(frame()));
+        act(walked, k);
+    };
+    const auto both = [&](auto&& f) {
+        f(real);
+        f(walked);
+    };
+
+    std::mt19937 rng(20);
+    const auto u = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    for (int k = 0; k < kKeys; ++k) {
+        const int s = static_cast<int>(rng() % 4);
+        const float g = gapOf(Mix(rng()));
+        const int n = static_cast<int>(rng() % 3);
+        both([&](const Side& side) { side.add(k, s, g, n); });
+    }
+    int mode = 0;
+    float steady = kDt;
+    std::size_t fired = 0;
+    for (int f = 0; f < 24000; ++f) {
+        if (f % 700 == 0) {
+            mode = static_cast<int>(rng() % 4);
+            steady = rng() % 2 ? kDt : u(0.004f, 0.05f);
+        }
+        float dt = steady;
+        if (mode == 1) dt = u(0.001f, 0.1f);
+        if (mode == 2 && rng() % 200 == 0) dt = 12.0f;
+        const auto r = rng() % 1000;
+        if (r < 20) {  // a waiting timer changed
+            const int k = static_cast<int>(rng() % kKeys), s = static_cast<int>(rng() % 4);
+            const float g = gapOf(Mix(rng()));
+            const int n = static_cast<int>(rng() % 4);
+            both([&](const Side& side) { side.add(k, s, g, n); });
+        } else if (r < 24) {
+            const int k = static_cast<int>(rng() % kKeys);
+            both([&](const Side& side) { side.remove(k); });
+        } else if (r < 28) {
+            const int s = static_cast<int>(rng() % 4);
+            both([&](const Side& side) { side.toggle(s); });
+        } else if (r < 31) {
+            const auto s = static_cast<std::size_t>(rng() % 4);
+            const float targets[] = {0.0f, 0.25f, 0.5f, 1.0f, 2.0f, 1.0f, -0.5f};
+            const float target = targets[rng() % 7], factor = rng() % 2 ? 2.0f : 8.0f;
+            VoTime::SetTimeScale(space(static_cast<int>(s)), target, factor);
+            model.spaces[s].SetTimeScaleTarget(target, factor);
+        }
+        engine.Step(dt);
+        model.Pass(platform::Time::deltaTime());
+        ASSERT_EQ(realLog, modelLog) << "frame " << frame();
+        fired += realLog.size();
+        realLog.clear();
+        modelLog.clear();
+    }
+    EXPECT_EQ(VoTime::Singleton().TimerCount(), model.size());
+    EXPECT_GT(fired, 5000u);
 }
 
 }  // namespace
