@@ -1,9 +1,13 @@
 // The framework clock's frame pass with 10,000 timers in one space, beside a plain loop over
 // an array of the same 10,000 records doing the same work (accumulate the frame's delta,
-// compare with the gap, call through a function pointer when due). Counters: ns per timer per
-// frame for both, their ratio (goal <= 1.5) and heap allocations per frame pass (goal 0).
+// compare with the gap, call through a function pointer when due). The two run in alternating
+// blocks of 32 frames, the order swapped every block, and the ratio is the median of the
+// blocks' ratios, so that a burst of load from other processes moves one block's ratio rather
+// than the result. Counters: ns per timer per frame for both (medians over the blocks), the
+// ratio (goal <= 1.5) and heap allocations per frame pass (goal 0).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -51,16 +55,8 @@ void BM_VoTimeFramePass(benchmark::State& state) {
 
     Vo::VoTime& time = Vo::VoTime::Singleton();
     const Vo::VoTime::TimeSpace& game = Vo::VoTime::GetTimeSpaceOf(Vo::VoTime::TimeSpaceType::Game);
-    double voNs = 0.0, plainNs = 0.0;
-    long allocs = 0;
-    std::int64_t frames = 0;
     using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
-        const long before = bench::heapAllocations.load(std::memory_order_relaxed);
-        const auto t0 = Clock::now();
-        time.FramePass();
-        const auto t1 = Clock::now();
-        allocs += bench::heapAllocations.load(std::memory_order_relaxed) - before;
+    auto plainFrame = [&] {
         const float dt = game.DeltaTime();
         for (Record& r : records) {
             r.accumulated += dt;
@@ -70,17 +66,40 @@ void BM_VoTimeFramePass(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(records.data());
-        const auto t2 = Clock::now();
-        voNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        ++frames;
+    };
+    constexpr int kBlock = 32;
+    std::vector<double> ratios, voPer, plainPer;
+    long allocs = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const bool voFirst = ratios.size() % 2 == 0;
+        double voNs = 0.0, plainNs = 0.0;
+        for (int half = 0; half < 2; ++half) {
+            const auto t0 = Clock::now();
+            if ((half == 0) == voFirst) {
+                const long before = bench::heapAllocations.load(std::memory_order_relaxed);
+                for (int f = 0; f < kBlock; ++f) time.FramePass();
+                allocs += bench::heapAllocations.load(std::memory_order_relaxed) - before;
+                voNs = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            } else {
+                for (int f = 0; f < kBlock; ++f) plainFrame();
+                plainNs = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            }
+        }
+        ratios.push_back(voNs / plainNs);
+        voPer.push_back(voNs / kBlock / kTimers);
+        plainPer.push_back(plainNs / kBlock / kTimers);
+        frames += kBlock;
     }
-    const double perVo = voNs / static_cast<double>(frames) / kTimers;
-    const double perPlain = plainNs / static_cast<double>(frames) / kTimers;
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
     state.counters["timers"] = kTimers;
-    state.counters["votime_ns_per_timer"] = perVo;
-    state.counters["plain_ns_per_timer"] = perPlain;
-    state.counters["ratio"] = perVo / perPlain;
+    state.counters["blocks"] = static_cast<double>(ratios.size());
+    state.counters["votime_ns_per_timer"] = median(voPer);
+    state.counters["plain_ns_per_timer"] = median(plainPer);
+    state.counters["ratio"] = median(ratios);
     state.counters["heap_allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(frames);
     benchmark::DoNotOptimize(tickers.data());
