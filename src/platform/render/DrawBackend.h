@@ -108,9 +108,13 @@ class DrawBackend {
     virtual void BeginLayer(int /*index*/, const Rect* /*dirty*/, int /*count*/) {}
     // Later calls draw on the screen again.
     virtual void EndLayer() {}
-    // The part `part` of layer `index` laid over the screen, unclipped, as if its draws were
-    // made there; `opaque`: the layer is opaque there, and may simply replace the screen.
+    // The part `part` of layer `index` laid over the screen (inside the clip in force) as if
+    // its draws were made there; `opaque`: the layer is opaque there, and may simply replace
+    // the screen.
     virtual void DrawLayer(int /*index*/, Rect /*part*/, bool /*opaque*/) {}
+    // The screen still shows the last frame's picture when the next begins (a canvas does; a
+    // window whose buffers are swapped does not), so only what changed need be drawn again.
+    virtual bool KeepsPicture() const { return false; }
 };
 
 // The overlap of two rectangles (empty, at a's corner, when they do not meet).

@@ -97,6 +97,7 @@ bool FillsScreen(const DrawCommand& c, int width, int height) {
 
 void LayerCache::Invalidate() {
     for (Layer& l : layers_) l.valid = false;
+    kept_ = false;
 }
 
 void LayerCache::Cut(const DrawList& list, int maxLayers) {
@@ -235,6 +236,93 @@ void LayerCache::Update(int index, const DrawList& list, const Segment& run, Dra
     }
 }
 
+bool LayerCache::Damage(const DrawList& list) {
+    damage_.clear();
+    const std::vector<DrawCommand>& now = list.commands();
+    // The picture must be wholly the list's: it begins with the screen filled.
+    if (now.empty() || !FillsScreen(now[0], width_, height_)) return false;
+    const Rect whole{0, 0, width_, height_};
+    auto keptText = [&](const DrawCommand& c) {
+        return std::string_view(keptText_).substr(c.text, c.textLength);
+    };
+    auto add = [&](const std::vector<DrawCommand>& commands, const DrawSource& s) {
+        for (std::uint32_t i = s.begin; i < s.end; ++i)
+            AddDirty(damage_, commands[i].bounds, whole);
+    };
+    seen_.assign(keptSources_.size(), 0);
+    long long before = -1;
+    for (const DrawSource& s : list.sources()) {
+        const auto it = keptIndex_.find(s.id);
+        if (it == keptIndex_.end()) {
+            add(now, s);
+            continue;
+        }
+        const std::uint32_t k = it->second;
+        // Sources drawn twice or in another order than before may cover each other otherwise.
+        if (seen_[k] || static_cast<long long>(k) < before) return false;
+        seen_[k] = 1;
+        before = k;
+        const DrawSource& old = keptSources_[k];
+        if (old.end - old.begin != s.end - s.begin) {
+            add(keptCommands_, old);
+            add(now, s);
+            continue;
+        }
+        for (std::uint32_t i = 0; i < s.end - s.begin; ++i) {
+            const DrawCommand& a = keptCommands_[old.begin + i];
+            const DrawCommand& b = now[s.begin + i];
+            if (SameDraw(a, keptText(a), b, list.TextOf(b))) continue;
+            AddDirty(damage_, a.bounds, whole);
+            AddDirty(damage_, b.bounds, whole);
+        }
+    }
+    for (std::size_t k = 0; k < keptSources_.size(); ++k)
+        if (!seen_[k]) add(keptCommands_, keptSources_[k]);
+    long long area = 0;
+    for (const Rect& d : damage_) area += Area(d);
+    return area * 2 < Area(whole);
+}
+
+void LayerCache::Keep(const DrawList& list) {
+    keptCommands_ = list.commands();
+    keptSources_ = list.sources();
+    keptText_ = list.text();
+    keptIndex_.clear();
+    kept_ = true;
+    for (std::uint32_t i = 0; i < keptSources_.size(); ++i)
+        if (!keptIndex_.emplace(keptSources_[i].id, i).second) kept_ = false;
+}
+
+void LayerCache::Compose(const DrawList& list, DrawBackend& screen, const Rect* within) {
+    const Rect whole{0, 0, width_, height_};
+    const Rect area = within ? *within : whole;
+    last_.composedArea += Area(area);
+    const std::vector<DrawCommand>& commands = list.commands();
+    DrawList::ReplayState state;
+    int index = 0;
+    for (const Segment& s : segments_) {
+        if (s.layered) {
+            const Layer& layer = layers_[static_cast<std::size_t>(index)];
+            screen.SetClip(within);
+            for (const Rect& part : layer.laid) {
+                const Rect p = Intersect(part, area);
+                if (Area(p) == 0) continue;
+                screen.DrawLayer(index, p, layer.opaque);
+                last_.laidArea += Area(p);
+            }
+            state = {};
+            ++index;
+            continue;
+        }
+        for (std::uint32_t i = s.begin; i < s.end; ++i) {
+            const long long touched = Area(Intersect(commands[i].bounds, area));
+            if (within && touched == 0) continue;
+            list.Replay(commands[i], list.TextOf(commands[i]), screen, within, state);
+            last_.directArea += touched;
+        }
+    }
+}
+
 void LayerCache::Present(const DrawList& list, DrawBackend& screen) {
     ++frame_;
     last_ = {};
@@ -247,36 +335,28 @@ void LayerCache::Present(const DrawList& list, DrawBackend& screen) {
     Cut(list, maxLayers);
 
     int index = 0;
-    for (const Segment& s : segments_)
-        if (s.layered) Update(index++, list, s, screen);
+    for (const Segment& s : segments_) {
+        if (s.layered) {
+            Update(index++, list, s, screen);
+            ++last_.layers;
+        } else {
+            last_.direct += static_cast<int>(s.end - s.begin);
+        }
+    }
     // A layer no run uses this frame holds nothing anyone will look for.
     for (std::size_t i = static_cast<std::size_t>(index); i < layers_.size(); ++i)
         layers_[i].valid = false;
 
-    const std::vector<DrawCommand>& commands = list.commands();
-    DrawList::ReplayState state;
-    index = 0;
-    for (const Segment& s : segments_) {
-        if (s.layered) {
-            const Layer& layer = layers_[static_cast<std::size_t>(index)];
-            screen.SetClip(nullptr);
-            for (const Rect& part : layer.laid) {
-                screen.DrawLayer(index, part, layer.opaque);
-                last_.laidArea += Area(part);
-            }
-            state = {};
-            ++index;
-            ++last_.layers;
-            continue;
-        }
-        for (std::uint32_t i = s.begin; i < s.end; ++i) {
-            list.Replay(commands[i], list.TextOf(commands[i]), screen, nullptr, state);
-            ++last_.direct;
-            last_.directArea += Area(Intersect(commands[i].bounds, {0, 0, width_, height_}));
-        }
+    // A screen that keeps its picture is drawn again only where it changes.
+    const bool keeps = screen.KeepsPicture();
+    if (keeps && kept_ && Damage(list)) {
+        for (const Rect& d : damage_) Compose(list, screen, &d);
+    } else {
+        Compose(list, screen, nullptr);
     }
     screen.SetClip(nullptr);
     screen.SetBlend(Blend::Alpha);
+    if (keeps) Keep(list);
 
     // Sources gone for a while are forgotten.
     constexpr int kForgetFrames = 600;

@@ -9,7 +9,9 @@
 // is drawn again only where its draws differ from the ones it holds (rectangles around the
 // differing draws, in the old list and in the new: small moving things such as dust cost
 // their own few pixels); then the layers and the other draws are laid on the screen in the
-// list's order, so the picture is the one the list would draw directly.
+// list's order, so the picture is the one the list would draw directly. On a screen that
+// keeps its picture between frames, only the parts around the draws that differ from the
+// last frame's (by source) are laid again, unless they come to half the screen.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +38,13 @@ class LayerCache {
 
     // What the last Present did, for tests and for the curious.
     struct Frame {
-        int layers = 0;             // runs laid from layers
-        int direct = 0;             // draws made on the screen
-        long long directArea = 0;   // pixels they touch
-        int redrawn = 0;            // draws made into layers
-        long long redrawnArea = 0;  // pixels of layers cleared and drawn again
-        long long laidArea = 0;     // pixels of layers laid on the screen
+        int layers = 0;              // runs laid from layers
+        int direct = 0;              // draws made on the screen
+        long long directArea = 0;    // pixels they touch
+        int redrawn = 0;             // draws made into layers
+        long long redrawnArea = 0;   // pixels of layers cleared and drawn again
+        long long laidArea = 0;      // pixels of layers laid on the screen
+        long long composedArea = 0;  // pixels of the screen drawn again, layers and draws
     };
     const Frame& lastFrame() const { return last_; }
 
@@ -67,11 +70,23 @@ class LayerCache {
 
     void Cut(const DrawList& list, int maxLayers);
     void Update(int index, const DrawList& list, const Segment& run, DrawBackend& screen);
+    // Where the picture differs from the last frame's; false when all of it may.
+    bool Damage(const DrawList& list);
+    void Compose(const DrawList& list, DrawBackend& screen, const Rect* within);
+    void Keep(const DrawList& list);
 
     std::unordered_map<const void*, Track> tracks_;
     std::vector<Layer> layers_;
     std::vector<Segment> segments_;
     std::vector<Rect> dirty_;
+    // The last frame's list, for a screen that keeps its picture.
+    bool kept_ = false;
+    std::vector<DrawCommand> keptCommands_;
+    std::vector<DrawSource> keptSources_;
+    std::string keptText_;
+    std::unordered_map<const void*, std::uint32_t> keptIndex_;  // a source's place in them
+    std::vector<char> seen_;
+    std::vector<Rect> damage_;
     int frame_ = 0;
     int width_ = 0, height_ = 0;
     Frame last_;

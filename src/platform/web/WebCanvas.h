@@ -40,6 +40,7 @@ class WebCanvas final : public render::DrawBackend {
     void BeginLayer(int index, const render::Rect* dirty, int count) override;
     void EndLayer() override;
     void DrawLayer(int index, render::Rect part, bool opaque) override;
+    bool KeepsPicture() const override { return true; }
 
     // Canvas pixels per CSS pixel, for pointer coordinates.
     double pixelRatio() const { return ratio_; }

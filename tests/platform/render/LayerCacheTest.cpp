@@ -85,6 +85,7 @@ class PixelScreen final : public DrawBackend {
     }
 
     int MaxLayers() const override { return layers_; }
+    bool KeepsPicture() const override { return layers_ > 0; }
     void BeginLayer(int index, const Rect* dirty, int count) override {
         begun += count;
         const auto s = static_cast<std::size_t>(index) + 1;
@@ -96,7 +97,6 @@ class PixelScreen final : public DrawBackend {
     void EndLayer() override { target_ = 0; }
     void DrawLayer(int index, Rect part, bool) override {
         const Surface& layer = surfaces_[static_cast<std::size_t>(index) + 1];
-        clipped_ = false;
         ForEach(part, [&](Px& p) {
             const Px& l = layer[static_cast<std::size_t>(&p - surfaces_[0].data())];
             p = {l.r + p.r * (1 - l.a), l.g + p.g * (1 - l.a), l.b + p.b * (1 - l.a),
@@ -255,6 +255,56 @@ TEST_F(LayerCacheTest, LightInAnOpaqueFirstLayerIsDrawnAgainOnlyWhereItMoved) {
     EXPECT_EQ(cache_.lastFrame().redrawnArea, 2 * 6 * 6);
 }
 
+// The screen keeps its picture (a canvas): only where draws changed is it drawn again, and
+// sources drawn in another order, or a list that does not begin with the screen filled, have
+// it drawn whole.
+TEST_F(LayerCacheTest, AKeptPictureIsDrawnAgainOnlyWhereDrawsChanged) {
+    Frame f;
+    f.cleared = true;
+    f.flash = {1, 1, 1, 0.2f};
+    Settle(f);
+    Present(f);
+    EXPECT_EQ(cache_.lastFrame().composedArea, 0);
+    f.dustX = 30;
+    Present(f);
+    EXPECT_EQ(cache_.lastFrame().composedArea, 2 * 6 * 6) << "where the mote was and is";
+    // A flash over everything changes every pixel.
+    f.flash.a = 0.3f;
+    Present(f);
+    EXPECT_EQ(cache_.lastFrame().composedArea, 64 * 40);
+    Settle(f);
+
+    auto draw = [&](bool swapped, bool cleared) {
+        static const char first = 0, second = 0;
+        list_.Begin(cached_);
+        if (cleared) list_.Clear({0.1f, 0.1f, 0.15f, 1});
+        auto red = [&] {
+            list_.BeginSource(&first);
+            list_.FillRect({0, 0, 40, 40}, {1, 0, 0, 0.5f});
+        };
+        auto blue = [&] {
+            list_.BeginSource(&second);
+            list_.FillRect({20, 0, 40, 40}, {0, 0, 1, 0.5f});
+        };
+        if (swapped) {
+            blue();
+            red();
+        } else {
+            red();
+            blue();
+        }
+        cache_.Present(list_, cached_);
+    };
+    draw(false, true);
+    draw(false, true);
+    EXPECT_EQ(cache_.lastFrame().composedArea, 0);
+    draw(true, true);
+    EXPECT_EQ(cache_.lastFrame().composedArea, 64 * 40) << "the same draws in another order";
+    draw(true, false);
+    draw(true, false);
+    EXPECT_EQ(cache_.lastFrame().composedArea, 64 * 40) << "what was on the screen shows through";
+}
+
 TEST_F(LayerCacheTest, AFlashOverTheScreenIsDrawnDirectlyWhileItChangesThenKeptAgain) {
     Frame f;
     Settle(f);
@@ -296,14 +346,15 @@ TEST(LayerCacheSceneTest, TheSceneLooksTheSameWithLayersAndIdleFramesDrawLittleA
     ASSERT_TRUE(engine.LoadSceneNow(app::kMainScene));
     SceneRenderer layered, plain;
     PixelScreen cached(320, 180, 4), direct(320, 180, 0);
-    long long redrawn = 0;
+    long long redrawn = 0, composed = 0;
     auto frames = [&](int n) {
-        redrawn = 0;
+        redrawn = composed = 0;
         for (int i = 0; i < n; ++i) {
             engine.Step(1.0f / 60.0f);
             layered.Draw(engine, cached, false);
             plain.Draw(engine, direct, false);
             redrawn += layered.layerFrame().redrawnArea;
+            composed += layered.layerFrame().composedArea;
             ASSERT_LT(cached.Differs(direct), kSame) << "frame " << engine.time().frameCount;
         }
     };
@@ -320,6 +371,7 @@ TEST(LayerCacheSceneTest, TheSceneLooksTheSameWithLayersAndIdleFramesDrawLittleA
     frames(60);
     // Only where the dust floats.
     EXPECT_LT(redrawn, 60 * 320 * 180 / 10) << "the idle dojo draws its layers again";
+    EXPECT_LT(composed, 60 * 320 * 180 / 10) << "the idle dojo draws its screen again";
     EXPECT_GT(layered.layerFrame().layers, 0);
 
     engine.input().QueueButton("Shoot", true);
