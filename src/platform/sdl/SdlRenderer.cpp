@@ -450,7 +450,24 @@ int SdlRenderer::Screen::MaxLayers() const {
 
 render::TextFit SdlRenderer::Screen::MeasureText(const std::string& text, render::Rect box,
                                                  int size, int least) {
-    return o_.DrawText(text, ToSdl(box), size, least, {1, 1, 1, 1}, true);
+    return o_.Measure(text, box, size, least);
+}
+
+render::TextFit SdlRenderer::Measure(const std::string& text, render::Rect box, int size,
+                                     int least) {
+    const int sizes[4] = {box.w, box.h, size, least};
+    measureKey_.assign(text);
+    measureKey_.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+    if (const auto it = measured_.find(measureKey_); it != measured_.end()) {
+        const Measured& m = it->second;
+        return {{box.x + m.extent.x, box.y + m.extent.y, m.extent.w, m.extent.h}, m.pixels};
+    }
+    const render::TextFit fit = DrawText(text, ToSdl(box), size, least, {1, 1, 1, 1}, true);
+    if (measured_.size() > 1024) measured_.clear();
+    measured_.emplace(measureKey_, Measured{{fit.extent.x - box.x, fit.extent.y - box.y,
+                                             fit.extent.w, fit.extent.h},
+                                            fit.pixels});
+    return fit;
 }
 
 bool SdlRenderer::Screen::LayersLost() {

@@ -79,6 +79,9 @@ class SdlRenderer : public render::SceneRenderer {
     // Lays the text out and, unless only `measure`d, draws it.
     render::TextFit DrawText(const std::string& text, SDL_Rect r, int size, int least, Color color,
                              bool measure = false);
+    // Where DrawText would put it, kept by text, box size and sizes: every text on the screen
+    // is measured every frame, and trying its sizes costs a few microseconds each time.
+    render::TextFit Measure(const std::string& text, render::Rect box, int size, int least);
     // `plain`: the regular face, narrower than the bold one that is tried first.
     SDL_Texture* TextTexture(const std::string& text, int size, bool plain, int& w, int& h);
 
@@ -97,6 +100,12 @@ class SdlRenderer : public render::SceneRenderer {
     std::unordered_map<int, TTF_Font*> fonts_;  // by size; Thai faces negative, plain +1000
     std::unordered_map<const Sprite*, SDL_Texture*> sprites_;
     std::unordered_map<std::string, SDL_Texture*> texts_;
+    struct Measured {
+        render::Rect extent;  // from the box's corner
+        int pixels = 0;
+    };
+    std::unordered_map<std::string, Measured> measured_;
+    std::string measureKey_;       // made again for each look-up, without allocating
     SDL_Texture* soft_ = nullptr;  // a round blob, white, alpha falling off to the rim
     // Layers: target textures of the output's size, laid with premultiplied alpha (what
     // alpha blending into a clear target leaves); none where the renderer cannot blend so.
