@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -309,6 +310,19 @@ constexpr std::size_t kSweepEvery = 256;  // passes; a timer is settled at least
 constexpr std::uint64_t kTableMax = 8192;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// (std::bit_cast is not in every library the app is built with.)
+std::uint32_t BitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+float FloatOf(std::uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
 unsigned PausedMask(const std::array<VoTime::TimeSpace, VoTime::kTimeSpaceCount>& spaces) {
     unsigned mask = 0;
     for (int i = 0; i < VoTime::kTimeSpaceCount; ++i)
@@ -445,7 +459,7 @@ void VoTime::Drain(Lane& lane, double upTo, F&& take) {
 
 float VoTime::SumFromZero(Lane& lane, std::uint64_t n) {
     if (lane.sums.empty()) lane.sums.push_back(0.0f);
-    const float amount = std::bit_cast<float>(lane.runBits);
+    const float amount = FloatOf(lane.runBits);
     while (lane.sums.size() <= n) lane.sums.push_back(lane.sums.back() + amount);
     return lane.sums[n];
 }
@@ -675,7 +689,7 @@ void VoTime::FramePass() {
             lane.clock += static_cast<double>(amount);
         else
             plain = true;
-        const auto bits = std::bit_cast<std::uint32_t>(amount);
+        const auto bits = BitsOf(amount);
         if (bits != lane.runBits || pass == 1) {
             lane.runBits = bits;
             lane.runStart = pass;
