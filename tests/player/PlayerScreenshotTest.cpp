@@ -102,6 +102,16 @@ const LabelBox* Find(const std::vector<LabelBox>& labels, const std::string& obj
     return nullptr;
 }
 
+// A label that reads: at least `floor` px, not cut, and drawn inside its frame.
+void ExpectReadableInsideFrame(const LabelBox& l, int floor) {
+    EXPECT_GE(l.px, floor);
+    EXPECT_FALSE(l.cut);
+    EXPECT_GE(l.extent.x, l.frame.x);
+    EXPECT_GE(l.extent.y, l.frame.y);
+    EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
+    EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+}
+
 const char* const kShots[] = {"style_choice", "weapon_list",     "rifle_ready",
                               "rifle_flash",  "rifle_firing",    "settings",
                               "saber_idle",   "saber_activated", "paused"};
@@ -219,12 +229,7 @@ TEST_F(PlayerScreenshotTest, EveryLabelFitsItsFrameAtAReadableSize) {
     for (const char* name : names)
         for (const LabelBox& l : Get(name).labels) {
             SCOPED_TRACE(std::string(name) + ": " + l.object + " '" + l.text + "'");
-            EXPECT_GE(l.px, 16);
-            EXPECT_FALSE(l.cut);
-            EXPECT_GE(l.extent.x, l.frame.x);
-            EXPECT_GE(l.extent.y, l.frame.y);
-            EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
-            EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+            ExpectReadableInsideFrame(l, 16);
         }
 }
 
@@ -266,12 +271,7 @@ TEST_F(PlayerScreenshotTest, EveryLabelStaysInsideItsFrameAtEveryWindowSize) {
             for (const LabelBox& l : Get(s.size, name).labels) {
                 SCOPED_TRACE(std::string(s.size) + " " + name + ": " + l.object + " '" + l.text +
                              "'");
-                EXPECT_GE(l.px, s.floor);
-                EXPECT_FALSE(l.cut);
-                EXPECT_GE(l.extent.x, l.frame.x);
-                EXPECT_GE(l.extent.y, l.frame.y);
-                EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
-                EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+                ExpectReadableInsideFrame(l, s.floor);
             }
 }
 
@@ -420,12 +420,7 @@ TEST_F(PlayerScreenshotTest, InThaiTheLabelsSpeakThaiAndFitTheirFrames) {
             for (const LabelBox& l : shot->labels) {
                 SCOPED_TRACE(std::string(shot == &Get(name) ? "" : compact + " ") + name + ": " +
                              l.object + " '" + l.text + "'");
-                EXPECT_GE(l.px, 16);
-                EXPECT_FALSE(l.cut);
-                EXPECT_GE(l.extent.x, l.frame.x);
-                EXPECT_GE(l.extent.y, l.frame.y);
-                EXPECT_LE(l.extent.x + l.extent.w, l.frame.x + l.frame.w);
-                EXPECT_LE(l.extent.y + l.extent.h, l.frame.y + l.frame.h);
+                ExpectReadableInsideFrame(l, 16);
             }
         }
 }
