@@ -1,10 +1,10 @@
 #include "framework/VoDebugCanvas.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "platform/core/BitCast.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/LayoutGroup.h"
@@ -95,7 +95,7 @@ void VoDebugCanvas::Update() {
     if (platform::Label* label = fpsTextField.Get()) {
         // A steady rate reads the same every time: the text is made again only when its
         // inputs changed (by their bits: -0 prints a sign).
-        const auto bits = std::bit_cast<std::uint32_t>(rate);
+        const auto bits = platform::BitCast<std::uint32_t>(rate);
         const int target = platform::Time::targetFrameRate();
         if (!fpsTextMade_ || bits != fpsTextRate_ || target != fpsTextTarget_) {
             fpsText_ = FixedTwo(rate) + " FPS / " + std::to_string(target);
