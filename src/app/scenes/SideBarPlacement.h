@@ -4,8 +4,11 @@
 // same on a screen of any shape.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneChanges.h"
 #include "platform/ui/Canvas.h"
 
 namespace app {
@@ -20,15 +23,24 @@ class SideBarPlacement : public platform::Component {
     // starts, and a frame drawn before that must not show it at its resting place.
     void Awake() override { gameObject().transform().rect.x = 1.0f; }
     void Update() override {
-        platform::Vec2 units{1280.0f, 720.0f};
-        for (const platform::GameObject* o = gameObject().parent(); o; o = o->parent())
-            if (const auto* canvas = o->GetComponent<platform::Canvas>()) {
-                units = canvas->referenceSize;
-                break;
-            }
+        // The canvas above is looked for again only after the scenes changed: a move to
+        // another parent or a destroyed canvas moves the count before the pointer is read.
+        if (seen_ != platform::SceneChanges::count()) {
+            seen_ = platform::SceneChanges::count();
+            canvas_ = nullptr;
+            for (const platform::GameObject* o = gameObject().parent(); o && !canvas_;
+                 o = o->parent())
+                canvas_ = o->GetComponent<platform::Canvas>();
+        }
+        const platform::Vec2 units =
+            canvas_ ? canvas_->referenceSize : platform::Vec2{1280.0f, 720.0f};
         platform::Transform& t = gameObject().transform();
         t.rect = {1.0f - t.localPosition.x / units.x, kTop, kWidth / units.x, kHeight / units.y};
     }
+
+  private:
+    const platform::Canvas* canvas_ = nullptr;
+    std::uint64_t seen_ = ~std::uint64_t{0};
 };
 
 }  // namespace app
