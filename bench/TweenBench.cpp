@@ -5,9 +5,16 @@
 // Steady: long tweens that stay active. Churn: short tweens of staggered lengths, each
 // replaced by a new one when it completes, so the pool is recycled every frame in a
 // different order; `bytes_per_tween_created` counts heap bytes per replacement after warm-up
-// (the goal is 0).
+// (the goal is 0). Field: the tweens write a float through a pointer (To(float*, ...));
+// Callback: each stores its value through a step callback.
+//
+// `--frames N steady|churn field|callback` runs N frames of one case and no benchmark, for a
+// count of instructions a tween a frame: tools/bench-instructions.sh runs it under callgrind.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -45,27 +52,38 @@ float Length(int i, bool churn) {
 struct Spawner {
     TweenEngine* tweens;
     std::vector<float>* values;
+    bool field;
     long spawned = 0;
     void Spawn(int i, bool churn) {
         ++spawned;
-        auto handle =
-            tweens->To(0.0f, 1.0f, Length(i, churn), [v = values->data() + i](float x) { *v = x; });
+        float* v = values->data() + i;
+        auto handle = field ? tweens->To(v, 0.0f, 1.0f, Length(i, churn))
+                            : tweens->To(0.0f, 1.0f, Length(i, churn), [v](float x) { *v = x; });
         if (churn) handle.OnComplete([this, i] { Spawn(i, true); });
     }
 };
 
-void RunTweens(benchmark::State& state, bool churn) {
-    TweenEngine tweens(kTweens);
-    tweens.MakeCurrent();
-    std::vector<float> values(kTweens, 0.0f);
+// The engine of one case, warmed up.
+struct Case {
+    TweenEngine tweens{kTweens};
+    std::vector<float> values = std::vector<float>(kTweens, 0.0f);
+    Spawner spawner;
+    Case(bool churn, bool field) : spawner{&tweens, &values, field} {
+        tweens.MakeCurrent();
+        for (int i = 0; i < kTweens; ++i) spawner.Spawn(i, churn);
+        // Churn: long enough that every tween has been replaced several times.
+        for (int f = 0; f < (churn ? 300 : 10); ++f) tweens.Update(kDt, kDt);
+    }
+};
+
+void RunTweens(benchmark::State& state, bool churn, bool field) {
+    Case c(churn, field);
+    TweenEngine& tweens = c.tweens;
+    Spawner& spawner = c.spawner;
     std::vector<float> plainOut(kTweens, 0.0f);
-    Spawner spawner{&tweens, &values};
-    for (int i = 0; i < kTweens; ++i) spawner.Spawn(i, churn);
     PlainTweens plain(kTweens);
     for (int i = 0; i < kTweens; ++i)
         plain.duration[static_cast<std::size_t>(i)] = Length(i, churn);
-    // Churn: long enough that every tween has been replaced several times.
-    for (int f = 0; f < (churn ? 300 : 10); ++f) tweens.Update(kDt, kDt);
 
     const long spawnedBefore = spawner.spawned;
     const long bytesBefore = bench::heapBytes.load();
@@ -92,14 +110,45 @@ void RunTweens(benchmark::State& state, bool churn) {
     }
 }
 
-void BM_TweensSteady(benchmark::State& state) {
-    RunTweens(state, false);
+void BM_TweensSteadyField(benchmark::State& state) {
+    RunTweens(state, false, true);
 }
-void BM_TweensChurn(benchmark::State& state) {
-    RunTweens(state, true);
+void BM_TweensChurnField(benchmark::State& state) {
+    RunTweens(state, true, true);
+}
+void BM_TweensSteadyCallback(benchmark::State& state) {
+    RunTweens(state, false, false);
+}
+void BM_TweensChurnCallback(benchmark::State& state) {
+    RunTweens(state, true, false);
+}
+
+// Not inlined: callgrind's --toggle-collect counts what runs inside.
+[[gnu::noinline]] void CountedFrames(TweenEngine& tweens, int frames) {
+    for (int f = 0; f < frames; ++f) tweens.Update(kDt, kDt);
 }
 
 }  // namespace
 
-BENCHMARK(BM_TweensSteady)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TweensChurn)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TweensSteadyField)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TweensChurnField)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TweensSteadyCallback)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TweensChurnCallback)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "--frames") {
+        const int frames = std::atoi(argv[2]);
+        const bool churn = std::string_view(argv[3]) == "churn";
+        const bool field = std::string_view(argv[4]) == "field";
+        Case c(churn, field);
+        CountedFrames(c.tweens, frames);
+        std::printf("%s %s: %d frames of %d tweens\n", churn ? "churn" : "steady",
+                    field ? "field" : "callback", frames, kTweens);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,7 +4,7 @@
 namespace platform {
 
 // Default is out-quad: quick start, gentle landing, the look most UI motion wants.
-enum class Ease { Default, InOutBack, InOutBounce, Linear };
+enum class Ease : unsigned char { Default, InOutBack, InOutBounce, Linear };
 
 // Maps progress t (clamped to 0..1) to eased progress; 0 and 1 map exactly to 0 and 1 so a
 // tween's ends are never off by rounding. InOutBack leaves 0..1 in between.

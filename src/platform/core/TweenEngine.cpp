@@ -35,6 +35,7 @@ static_assert(sizeof(InplaceFunction<void()>) == sizeof(InplaceFunction<void(flo
 TweenEngine::TweenEngine(std::size_t reserve) {
     while (static_cast<std::size_t>(hot_.size()) * kChunkSize < reserve) Grow();
     order_.reserve(reserve);
+    fields_.Reserve(reserve);
     pendingCalls_.reserve(64);
     candidates_.reserve(64);
     if (!current_) current_ = this;
@@ -80,6 +81,36 @@ TweenHandle TweenEngine::To(Vec3 from, Vec3 to, float duration,
     return Create(Kind::Vec3, a, b, duration, std::move(onStep));
 }
 
+TweenHandle TweenEngine::To(float* target, float from, float to, float duration) {
+    const std::uint32_t index = AllocateSlot();
+    Slot& s = At(index);
+    // Cold is left as the last tween there left it: its completion callback empty, and the
+    // rest read only once a delay or a target is set, which set it.
+    static_cast<SlotHead&>(s) = SlotHead{};
+    s.kind = Kind::Field;
+    s.duration = std::max(0.0, static_cast<double>(duration));
+    s.gen = NextGeneration();
+    LinkFamily(index);
+    ++active_;
+    // Outside Update nothing else drops the dead, so keep them from piling up.
+    Fields& f = fields_;
+    if (!updating_ && f.Size() == f.gen.capacity() && fieldsDead_ * 4 > f.Size()) CompactFields();
+    if (fieldFrame_ != frame_) {
+        fieldFrame_ = frame_;
+        fieldFrameStart_ = f.Size();
+    }
+    f.elapsed.push_back(0.0);
+    f.duration.push_back(static_cast<float>(s.duration));  // exact: it came from a float
+    f.from.push_back(from);
+    f.to.push_back(to);
+    f.target.push_back(target);
+    f.ease.push_back(static_cast<std::uint8_t>(Ease::Default));
+    f.flags.push_back(0);
+    f.gen.push_back(s.gen);
+    f.slot.push_back(index);
+    return TweenHandle(index, s.gen);
+}
+
 TweenHandle TweenEngine::DelayedCall(float delay, InplaceFunction<void()> cb, bool realTime) {
     TweenHandle h = Create(Kind::Call, nullptr, nullptr, 0.0f, std::move(cb));
     Slot& s = At(h.slot_);
@@ -96,7 +127,7 @@ void TweenEngine::Grow() {
 std::uint32_t TweenEngine::AllocateSlot() {
     if (freeHead_ != kNone) {
         const std::uint32_t index = freeHead_;
-        freeHead_ = ColdAt(index).nextFree;
+        freeHead_ = At(index).nextFree;
         return index;
     }
     if (slotCount_ == hot_.size() * kChunkSize) Grow();
@@ -109,7 +140,7 @@ TweenHandle TweenEngine::Create(Kind kind, const float* from, const float* to, f
     const std::uint32_t index = AllocateSlot();
     Slot& s = At(index);
     Cold& c = ColdAt(index);
-    s = Slot{};  // the step storage is raw: DestroyStep left it empty
+    static_cast<SlotHead&>(s) = SlotHead{};  // the step storage is raw: DestroyStep left it empty
     c = Cold{};
     s.kind = kind;
     const int n = Components(static_cast<int>(kind));
@@ -154,6 +185,10 @@ void TweenEngine::Update(float gameDt, float realDt) {
     gameDt = std::max(0.0f, gameDt);
     realDt = std::max(0.0f, realDt);
     StartCallsOfUpdate(gameDt, realDt);
+    walkDt_[0] = gameDt;
+    walkDt_[1] = realDt;
+    fieldNext_ = 0;
+    fieldStop_ = framed_ && fieldFrame_ == frame_ ? fieldFrameStart_ : fields_.Size();
     // Tweens created by callbacks land past `count` and wait for the next Update. The walk
     // also compacts: what is still alive after its step moves down to `kept`. Slots never
     // move, so a slot found once stays the one to look at; its generation tells whether the
@@ -162,7 +197,7 @@ void TweenEngine::Update(float gameDt, float realDt) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const Entry e = order_[i];
-        if (nextCandidate_ < candidates_.size()) RunCandidatesBefore(e.gen);
+        if (nextCandidate_ < candidates_.size() || fieldNext_ < fieldStop_) RunBefore(e.gen, false);
         Slot& s = At(e.slot);
         if (s.gen != e.gen) continue;
         cursor_ = e.gen;
@@ -172,13 +207,248 @@ void TweenEngine::Update(float gameDt, float realDt) {
         }
         order_[kept++] = e;
     }
-    while (nextCandidate_ < candidates_.size()) RunCandidate(candidates_[nextCandidate_++]);
+    RunBefore(0, true);
     candidates_.clear();
     nextCandidate_ = 0;
+    fieldNext_ = fieldStop_ = 0;
     // Entries made during the walk follow the survivors.
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
                  order_.begin() + static_cast<std::ptrdiff_t>(count));
     updating_ = false;
+    // In bulk: a quarter dead costs the walk little, and each pass moves every live one.
+    if (fieldsDead_ > 0 && fieldsDead_ * 4 >= fields_.Size()) CompactFields();
+}
+
+void TweenEngine::RunBefore(std::uint32_t gen, bool all) {
+    for (;;) {
+        const bool haveCall = nextCandidate_ < candidates_.size();
+        const bool haveField = fieldNext_ < fieldStop_;
+        if (!haveField) {
+            if (!haveCall) return;
+            const Entry c = candidates_[nextCandidate_];
+            if (!all && !Before(c.gen, gen)) return;
+            ++nextCandidate_;
+            RunCandidate(c);
+            continue;
+        }
+        const std::uint32_t next = fields_.gen[fieldNext_];
+        if (!all && !Before(next, gen)) {
+            // No field tween comes before `gen`; calls still may.
+            if (!haveCall || !Before(candidates_[nextCandidate_].gen, gen)) return;
+            RunCandidate(candidates_[nextCandidate_++]);
+            continue;
+        }
+        std::uint32_t bound = gen;
+        bool bounded = !all;
+        if (haveCall) {
+            const Entry c = candidates_[nextCandidate_];
+            if (Before(c.gen, next)) {
+                ++nextCandidate_;
+                RunCandidate(c);
+                continue;
+            }
+            if (!bounded || Before(c.gen, bound)) {
+                bound = c.gen;
+                bounded = true;
+            }
+        }
+        RunFields(bounded ? FieldRunEnd(fieldNext_, bound) : fieldStop_);
+    }
+}
+
+// The first field tween at or after `from` not made before `bound`; the one at `from` is.
+std::size_t TweenEngine::FieldRunEnd(std::size_t from, std::uint32_t bound) const {
+    const std::uint32_t* gen = fields_.gen.data();
+    // Galloping: a run between two other tweens is usually short.
+    std::size_t lo = from + 1;
+    std::size_t hi = lo;
+    for (std::size_t step = 1;; step *= 2) {
+        hi = lo + step;
+        if (hi >= fieldStop_) {
+            hi = fieldStop_;
+            break;
+        }
+        if (!Before(gen[hi - 1], bound)) break;
+        lo = hi;
+    }
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (Before(gen[mid], bound))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void TweenEngine::RunFields(std::size_t end) {
+    Fields& f = fields_;
+    double* elapsed = f.elapsed.data();
+    const float* duration = f.duration.data();
+    const float* from = f.from.data();
+    const float* to = f.to.data();
+    float* const* target = f.target.data();
+    const std::uint8_t* flags = f.flags.data();
+    const double gameDt = walkDt_[0];
+    const double realDt = walkDt_[1];
+    std::size_t i = fieldNext_;
+    while (i < end) {
+        // What Advance and Step make of a tween of the default curve that goes on, inline and
+        // calling nothing, so that the loop stays in registers. The rest is AdvanceField's.
+        for (; i < end; ++i) {
+            const std::uint8_t flag = flags[i];
+            if (flag & ~kReal) break;
+            const double dt = (flag & kReal) ? realDt : gameDt;
+            const double e = elapsed[i] + dt;
+            const double d = duration[i];
+            if (e + std::min(EndTolerance(d), dt * 0.5) >= d) break;
+            elapsed[i] = e;
+            // EvaluateDefault without its clamps: short of the end, progress is in 0..1, where
+            // they change nothing (t * (2 - t) is exactly 0 at 0 and 1 at 1).
+            const float t = static_cast<float>(e / d);
+            *target[i] = Lerp(from[i], to[i], t * (2.0f - t));
+        }
+        if (i == end) break;
+        fieldNext_ = i + 1;
+        // Only a completion runs a callback; until one does, the arrays stay where they are.
+        if (AdvanceField(i, (flags[i] & kReal) ? realDt : gameDt)) return;
+        ++i;
+    }
+    fieldNext_ = end;
+}
+
+bool TweenEngine::AdvanceField(std::size_t i, double dt) {
+    Fields& f = fields_;
+    const std::uint32_t slot = f.slot[i];
+    Slot& s = At(slot);
+    if (f.flags[i] & kDelayed) {
+        s.delay -= dt;
+        if (s.delay > std::min(EndTolerance(ColdAt(slot).delayTotal), dt * 0.5)) return false;
+        dt = std::max(0.0, -s.delay);
+        s.delay = 0.0;
+        f.flags[i] &= static_cast<std::uint8_t>(~kDelayed);
+    }
+    double& elapsed = f.elapsed[i];
+    elapsed += dt;
+    const double duration = f.duration[i];
+    if (elapsed + std::min(EndTolerance(duration), dt * 0.5) < duration) {
+        const auto curve = static_cast<Ease>(f.ease[i]);
+        const float progress = static_cast<float>(elapsed / duration);
+        const float t =
+            curve == Ease::Default ? EvaluateDefault(progress) : Evaluate(curve, progress);
+        *f.target[i] = Lerp(f.from[i], f.to[i], t);
+        return false;
+    }
+    *f.target[i] = f.to[i];
+    if (s.loopsLeft == 0) {
+        cursor_ = s.gen;
+        Finish(slot);
+        return true;
+    }
+    if (s.loopsLeft > 0) --s.loopsLeft;
+    elapsed = duration > 0.0 ? std::fmod(elapsed - duration, duration) : 0.0;
+    if (s.yoyo) std::swap(f.from[i], f.to[i]);
+    return false;
+}
+
+void TweenEngine::Fields::Reserve(std::size_t n) {
+    elapsed.reserve(n);
+    duration.reserve(n);
+    from.reserve(n);
+    to.reserve(n);
+    target.reserve(n);
+    ease.reserve(n);
+    flags.reserve(n);
+    gen.reserve(n);
+    slot.reserve(n);
+}
+
+void TweenEngine::Fields::Clear() {
+    elapsed.clear();
+    duration.clear();
+    from.clear();
+    to.clear();
+    target.clear();
+    ease.clear();
+    flags.clear();
+    gen.clear();
+    slot.clear();
+}
+
+void TweenEngine::CompactFields() {
+    Fields& f = fields_;
+    const std::size_t n = f.Size();
+    std::size_t kept = 0;
+    while (kept < n && f.slot[kept] != kNone) ++kept;
+    std::size_t frameStart = fieldFrameStart_ <= kept ? fieldFrameStart_ : n;
+    for (std::size_t i = kept; i < n; ++i) {
+        if (i == fieldFrameStart_) frameStart = kept;
+        if (f.slot[i] == kNone) continue;
+        f.elapsed[kept] = f.elapsed[i];
+        f.duration[kept] = f.duration[i];
+        f.from[kept] = f.from[i];
+        f.to[kept] = f.to[i];
+        f.target[kept] = f.target[i];
+        f.ease[kept] = f.ease[i];
+        f.flags[kept] = f.flags[i];
+        f.gen[kept] = f.gen[i];
+        f.slot[kept] = f.slot[i];
+        ++kept;
+    }
+    if (fieldFrameStart_ >= n) frameStart = kept;
+    fieldFrameStart_ = frameStart;
+    f.elapsed.resize(kept);
+    f.duration.resize(kept);
+    f.from.resize(kept);
+    f.to.resize(kept);
+    f.target.resize(kept);
+    f.ease.resize(kept);
+    f.flags.resize(kept);
+    f.gen.resize(kept);
+    f.slot.resize(kept);
+    fieldsDead_ = 0;
+}
+
+std::size_t TweenEngine::FieldIndex(std::uint32_t gen, std::size_t hint) const {
+    const std::vector<std::uint32_t>& g = fields_.gen;
+    // Most look-ups are for the tween the walk is at or the one made last.
+    if (hint < g.size() && g[hint] == gen) return hint;
+    if (!g.empty() && g.back() == gen) return g.size() - 1;
+    std::size_t lo = 0;
+    std::size_t hi = g.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (Before(g[mid], gen))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    assert(lo < g.size() && g[lo] == gen && "a live field tween is in the arrays");
+    return lo;
+}
+
+void TweenEngine::SyncFieldFlags(std::uint32_t slot) {
+    const Slot& s = At(slot);
+    if (s.kind != Kind::Field) return;
+    std::uint8_t& flag = fields_.flags[FieldIndex(s.gen)];
+    flag = static_cast<std::uint8_t>((flag & kEased) | (s.delay > 0.0 ? kDelayed : 0) |
+                                     (s.realTime ? kReal : 0));
+}
+
+void TweenEngine::SetEaseOf(std::uint32_t slot, Ease ease) {
+    Slot& s = At(slot);
+    s.ease = ease;
+    if (s.kind != Kind::Field) return;
+    const std::size_t i = FieldIndex(s.gen);
+    fields_.ease[i] = static_cast<std::uint8_t>(ease);
+    fields_.flags[i] = static_cast<std::uint8_t>((fields_.flags[i] & ~kEased) |
+                                                 (ease != Ease::Default ? kEased : 0));
+}
+
+float TweenEngine::ElapsedOf(std::uint32_t slot) const {
+    const Slot& s = At(slot);
+    const double elapsed = s.kind == Kind::Field ? fields_.elapsed[FieldIndex(s.gen)] : s.elapsed;
+    return static_cast<float>(std::min(elapsed, s.duration));
 }
 
 inline void TweenEngine::Advance(Entry e, Slot& s, double dt) {
@@ -192,7 +462,7 @@ inline void TweenEngine::Advance(Entry e, Slot& s, double dt) {
     s.elapsed += dt;
     const bool atEnd = s.elapsed + std::min(EndTolerance(s.duration), dt * 0.5) >= s.duration;
     // Whether this is the final play, as it stood before the step ran.
-    const bool last = atEnd && ColdAt(e.slot).loopsLeft == 0;
+    const bool last = atEnd && s.loopsLeft == 0;
     Step(e, s, atEnd ? 1.0f : static_cast<float>(s.elapsed / s.duration), atEnd);
     if (s.gen != e.gen) return;
     if (!s.completeRequested && !atEnd) return;
@@ -200,7 +470,6 @@ inline void TweenEngine::Advance(Entry e, Slot& s, double dt) {
 }
 
 void TweenEngine::Ended(Entry e, Slot& s, bool last) {
-    Cold& c = ColdAt(e.slot);
     if (s.completeRequested) {
         if (last)
             Finish(e.slot);
@@ -208,11 +477,11 @@ void TweenEngine::Ended(Entry e, Slot& s, bool last) {
             CompleteNow(e);
         return;
     }
-    if (c.loopsLeft == 0) {
+    if (s.loopsLeft == 0) {
         Finish(e.slot);
         return;
     }
-    if (c.loopsLeft > 0) --c.loopsLeft;
+    if (s.loopsLeft > 0) --s.loopsLeft;
     // Carry the overshoot into the next play, but never more than one play per frame.
     s.elapsed = s.duration > 0.0 ? std::fmod(s.elapsed - s.duration, s.duration) : 0.0;
     if (s.yoyo) SwapEnds(e.slot);
@@ -252,6 +521,8 @@ inline void TweenEngine::Step(Entry e, Slot& s, float progress, bool atEnd) {
             if (auto& f = *static_cast<ColorFn*>(fn))
                 f(Color{value[0], value[1], value[2], value[3]});
             break;
+        case Kind::Field:  // no step: written by the walk
+            break;
     }
     s.inStep = false;
     if (s.retiredInStep) {
@@ -263,11 +534,17 @@ inline void TweenEngine::Step(Entry e, Slot& s, float progress, bool atEnd) {
 
 void TweenEngine::CompleteNow(Entry e) {
     Slot& s = At(e.slot);
-    Cold& c = ColdAt(e.slot);
     // An odd number of yoyo plays still to go ends back where this play started.
-    if (s.yoyo && c.loopsLeft > 0 && c.loopsLeft % 2 == 1) SwapEnds(e.slot);
-    c.loopsLeft = 0;
+    if (s.yoyo && s.loopsLeft > 0 && s.loopsLeft % 2 == 1) SwapEnds(e.slot);
+    s.loopsLeft = 0;
     s.delay = 0.0;
+    if (s.kind == Kind::Field) {
+        const std::size_t i = FieldIndex(e.gen);
+        fields_.elapsed[i] = s.duration;
+        *fields_.target[i] = fields_.to[i];
+        Finish(e.slot);
+        return;
+    }
     s.elapsed = s.duration;
     s.completeRequested = false;
     Step(e, s, 1.0f, true);
@@ -279,6 +556,10 @@ void TweenEngine::SwapEnds(std::uint32_t slot) {
     Cold& c = ColdAt(slot);
     std::swap(s.from, s.to);
     std::swap(c.from, c.to);
+    if (s.kind == Kind::Field) {
+        const std::size_t i = FieldIndex(s.gen);
+        std::swap(fields_.from[i], fields_.to[i]);
+    }
 }
 
 void TweenEngine::Finish(std::uint32_t slot) {
@@ -307,11 +588,13 @@ void TweenEngine::DestroyStep(Slot& s) {
         case Kind::Color:
             static_cast<ColorFn*>(fn)->~ColorFn();
             break;
+        case Kind::Field:
+            break;
     }
 }
 
 void TweenEngine::Release(std::uint32_t slot) {
-    ColdAt(slot).nextFree = freeHead_;
+    At(slot).nextFree = freeHead_;
     freeHead_ = slot;
 }
 
@@ -320,11 +603,24 @@ void TweenEngine::Retire(std::uint32_t slot) {
     Cold& c = ColdAt(slot);
     UnlinkTarget(slot);
     UnlinkFamily(slot);
+    if (s.kind == Kind::Field) {
+        // Walked on as a tween that never ends and writes nowhere that matters: the walk then
+        // has no branch for the dead, which lie scattered under churn.
+        const std::size_t i = FieldIndex(s.gen);
+        fields_.slot[i] = kNone;
+        fields_.flags[i] = 0;
+        fields_.duration[i] = std::numeric_limits<float>::infinity();
+        fields_.target[i] = &deadSink_;
+        ++fieldsDead_;
+    }
     // The slot is consistent before any capture is destroyed, in case a destructor calls
     // back in; a step still running keeps its slot until it returns.
     InplaceFunction<void()> onComplete = std::move(c.onComplete);
     s.gen = 0;
-    c.target = nullptr;
+    if (s.hasTarget) {
+        c.target = nullptr;
+        s.hasTarget = false;
+    }
     s.completeRequested = false;
     --active_;
     if (s.inStep) {
@@ -387,8 +683,8 @@ TweenEngine::TargetEntry& TweenEngine::InsertTarget(const void* target) {
 }
 
 void TweenEngine::LinkTarget(std::uint32_t slot) {
+    if (!At(slot).hasTarget) return;
     Cold& c = ColdAt(slot);
-    if (!c.target) return;
     TargetEntry& t = InsertTarget(c.target);
     c.targetPrev = kNone;
     c.targetNext = t.head;
@@ -397,8 +693,8 @@ void TweenEngine::LinkTarget(std::uint32_t slot) {
 }
 
 void TweenEngine::UnlinkTarget(std::uint32_t slot) {
+    if (!At(slot).hasTarget) return;
     Cold& c = ColdAt(slot);
-    if (!c.target) return;
     if (c.targetPrev != kNone) {
         ColdAt(c.targetPrev).targetNext = c.targetNext;
     } else if (TargetEntry* t = FindTarget(c.target)) {
@@ -410,9 +706,13 @@ void TweenEngine::UnlinkTarget(std::uint32_t slot) {
     c.targetPrev = c.targetNext = kNone;
 }
 
+// Only the resettable family is chained: the main one is never killed as a whole in a frame that
+// matters, and unlinking a tween from a chain of thousands reads two slots far from it.
 void TweenEngine::LinkFamily(std::uint32_t slot) {
+    const TweenFamily family = At(slot).family;
+    if (family == TweenFamily::Main) return;
     Cold& c = ColdAt(slot);
-    std::uint32_t& head = familyHeads_[static_cast<int>(c.family)];
+    std::uint32_t& head = familyHeads_[static_cast<int>(family)];
     c.familyPrev = kNone;
     c.familyNext = head;
     if (head != kNone) ColdAt(head).familyPrev = slot;
@@ -420,11 +720,13 @@ void TweenEngine::LinkFamily(std::uint32_t slot) {
 }
 
 void TweenEngine::UnlinkFamily(std::uint32_t slot) {
+    const TweenFamily family = At(slot).family;
+    if (family == TweenFamily::Main) return;
     Cold& c = ColdAt(slot);
     if (c.familyPrev != kNone)
         ColdAt(c.familyPrev).familyNext = c.familyNext;
     else
-        familyHeads_[static_cast<int>(c.family)] = c.familyNext;
+        familyHeads_[static_cast<int>(family)] = c.familyNext;
     if (c.familyNext != kNone) ColdAt(c.familyNext).familyPrev = c.familyPrev;
     c.familyPrev = c.familyNext = kNone;
 }
@@ -432,12 +734,13 @@ void TweenEngine::UnlinkFamily(std::uint32_t slot) {
 void TweenEngine::SetTarget(std::uint32_t slot, const void* target) {
     UnlinkTarget(slot);
     ColdAt(slot).target = target;
+    At(slot).hasTarget = target != nullptr;
     LinkTarget(slot);
 }
 
 void TweenEngine::SetFamily(std::uint32_t slot, TweenFamily family) {
     UnlinkFamily(slot);
-    ColdAt(slot).family = family;
+    At(slot).family = family;
     LinkFamily(slot);
 }
 
@@ -460,6 +763,19 @@ int TweenEngine::KillTarget(const void* target) {
 
 int TweenEngine::KillFamily(TweenFamily family) {
     int killed = 0;
+    if (family == TweenFamily::Main) {
+        // Not chained: a walk of the pool, again while a capture's destructor makes more.
+        for (bool again = true; again;) {
+            again = false;
+            for (std::uint32_t i = slotCount_; i-- > 0;) {
+                if (At(i).gen == 0 || At(i).family != TweenFamily::Main) continue;
+                Retire(i);
+                ++killed;
+                again = true;
+            }
+        }
+        return killed;
+    }
     const int f = static_cast<int>(family);
     while (familyHeads_[f] != kNone) {
         Retire(familyHeads_[f]);
@@ -475,6 +791,9 @@ void TweenEngine::KillAll() {
     if (!updating_) {
         order_.clear();
         ClearCalls();
+        fields_.Clear();
+        fieldsDead_ = 0;
+        fieldFrameStart_ = 0;
     }
 }
 
@@ -689,10 +1008,12 @@ void TweenEngine::SetDelayOf(std::uint32_t slot, float seconds) {
     EditCall(slot, [&] {
         At(slot).delay = ColdAt(slot).delayTotal = std::max(0.0, static_cast<double>(seconds));
     });
+    SyncFieldFlags(slot);
 }
 
 void TweenEngine::SetRealTimeOf(std::uint32_t slot, bool realTime) {
     EditCall(slot, [&] { At(slot).realTime = realTime; });
+    SyncFieldFlags(slot);
 }
 
 void TweenEngine::ClearCalls() {

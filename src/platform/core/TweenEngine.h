@@ -5,10 +5,16 @@
 // Slots live in fixed-size chunks recycled through a free list, so a steady state that makes
 // and finishes tweens every frame stops allocating once warmed up, and a slot never moves:
 // a step callback runs where it is stored, even when it makes the pool grow. A slot's hot part
-// (times, values, the step) is what the frame walk reads; what only creation, completion and
-// the kills need (completion callback, target, family, loops) sits in a parallel chunk. The
-// tweens of one target and of one family are chained through their slots, so killing them
+// (times, values, loops, the step) is what the frame walk reads; what only creation, completion
+// and the kills need (completion callback, target) sits in a parallel chunk. The tweens of one
+// target, and those of the resettable family, are chained through their slots, so killing them
 // costs what they are, not the whole pool.
+//
+// A tween that only sets a float (To with a float*) has no step callback: its times and values
+// live in dense arrays, one per field, in creation order, so the walk streams through them. Its
+// slot holds what handles and the kills need. A dead one stays in place until they are dropped
+// in bulk, never swapped, so the order stays; the walk merges these tweens by generation with the
+// others and the delayed calls, so a completion runs at its place in creation order.
 //
 // Delayed calls are not walked: each waits in a min-heap of its clock, keyed a little before
 // the clock can reach its end, and is counted down only when it comes up. The count-down then
@@ -46,6 +52,9 @@ class TweenEngine {
     TweenHandle To(Color from, Color to, float duration, InplaceFunction<void(Color)> onStep);
     TweenHandle To(Vec2 from, Vec2 to, float duration, InplaceFunction<void(Vec2)> onStep);
     TweenHandle To(Vec3 from, Vec3 to, float duration, InplaceFunction<void(Vec3)> onStep);
+    // Writes the value to `*target` each step, as a step callback storing it would, at a
+    // fraction of the cost. The float must outlive the tween: kill it (or its target) first.
+    TweenHandle To(float* target, float from, float to, float duration);
     // Real time by default: timers for UI and menus should not freeze with the game.
     TweenHandle DelayedCall(float delay, InplaceFunction<void()> cb, bool realTime = true);
 
@@ -75,7 +84,7 @@ class TweenEngine {
     static constexpr std::uint32_t kChunkBits = 8;
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
 
-    enum class Kind : std::uint8_t { Call, Float, Vec2, Vec3, Color };
+    enum class Kind : std::uint8_t { Call, Float, Vec2, Vec3, Color, Field };
     // A delayed call is Pending until the first Update that counts its delay, then Heaped, or a
     // Candidate while the current Update is to count its frame at its place in the walk.
     enum class CallState : std::uint8_t { Pending, Heaped, Candidate };
@@ -87,41 +96,47 @@ class TweenEngine {
     using ColorFn = InplaceFunction<void(Color)>;
     static constexpr std::size_t kFnSize = sizeof(FloatFn);
 
-    // What the frame walk reads: two cache lines, the step's first. A float tween's values are
-    // here; the other components of vector and colour tweens are in Cold.
-    struct alignas(64) Slot {
-        alignas(std::max_align_t) unsigned char step[kFnSize];
+    // What the frame walk reads: one cache line of times and flags, then the step's storage in
+    // the next, which a field tween never touches. A float tween's values are here; the other
+    // components of vector and colour tweens are in Cold. A field tween's slot keeps its gen,
+    // delay, duration, clock and loops; its elapsed time, values and curve are in Fields.
+    struct SlotHead {
         double elapsed = 0.0;  // double: summed in float, a 600 s tween ends 7 frames late
         double duration = 0.0;
         double delay = 0.0;  // what is left of it
         float from = 0.0f;
         float to = 0.0f;
         std::uint32_t gen = 0;  // 0 while free
+        std::uint32_t nextFree = kNone;
+        int loopsLeft = 0;         // plays after this one; negative = forever
+        std::uint32_t folded = 0;  // a waiting call: the last Update whose frame time it counted
+        std::uint32_t ticket = 0;  // its live heap entry
         Kind kind = Kind::Call;
         Ease ease = Ease::Default;
-        bool hasStep = false;  // `step` holds a callback of `kind`
+        TweenFamily family = TweenFamily::Main;
+        CallState callState = CallState::Pending;
+        bool hasStep = false;    // `step` holds a callback of `kind`
+        bool hasTarget = false;  // Cold's target is set
         bool realTime = false;
         bool inStep = false;
         bool completeRequested = false;
         bool retiredInStep = false;  // killed by its own step: freed once the step returns
         bool yoyo = false;
-        CallState callState = CallState::Pending;
-        std::uint32_t folded = 0;  // a waiting call: the last Update whose frame time it counted
-        std::uint32_t ticket = 0;  // its live heap entry
     };
-    static_assert(sizeof(Slot) <= 128, "a slot's hot part stays within two cache lines");
-    // What only creation, completion and the kills need.
-    struct Cold {
+    static_assert(sizeof(SlotHead) <= 64, "a slot's times and flags share one cache line");
+    struct alignas(64) Slot : SlotHead {
+        alignas(64) unsigned char step[kFnSize];
+    };
+    // What only creation, completion and the kills need; a field tween reads the completion
+    // callback's line, and the other only when its flags say it has a delay or a target.
+    struct alignas(64) Cold {
         InplaceFunction<void()> onComplete;
         float from[3] = {};  // components 1..3 of vector and colour tweens
         float to[3] = {};
         double delayTotal = 0.0;  // as set
         const void* target = nullptr;
-        std::uint32_t nextFree = kNone;
         std::uint32_t targetPrev = kNone, targetNext = kNone;
         std::uint32_t familyPrev = kNone, familyNext = kNone;
-        int loopsLeft = 0;  // plays after this one; negative = forever
-        TweenFamily family = TweenFamily::Main;
     };
 
     struct Entry {
@@ -161,6 +176,43 @@ class TweenEngine {
     void LinkFamily(std::uint32_t slot);
     void UnlinkFamily(std::uint32_t slot);
     void Compact();
+
+    // Field tweens, one array per field, in creation order.
+    // A dead one (killed or ended) has no slot (kNone) until it is dropped.
+    static constexpr std::uint8_t kDelayed = 1;  // its slot's delay is still counting down
+    static constexpr std::uint8_t kReal = 2;     // real time
+    static constexpr std::uint8_t kEased = 4;    // a curve other than the default
+    struct Fields {
+        std::vector<double> elapsed;
+        std::vector<float> duration;
+        std::vector<float> from;
+        std::vector<float> to;
+        std::vector<float*> target;
+        std::vector<std::uint8_t> ease;
+        std::vector<std::uint8_t> flags;
+        std::vector<std::uint32_t> gen;
+        std::vector<std::uint32_t> slot;
+        std::size_t Size() const { return gen.size(); }
+        void Reserve(std::size_t n);
+        void Clear();
+    };
+    // The index of the live field tween `gen`; `hint`, then the last one, are tried first.
+    std::size_t FieldIndex(std::uint32_t gen, std::size_t hint) const;
+    std::size_t FieldIndex(std::uint32_t gen) const { return FieldIndex(gen, fieldNext_ - 1); }
+    // Re-reads the slot's delay and clock into the field's flags.
+    void SyncFieldFlags(std::uint32_t slot);
+    void SetEaseOf(std::uint32_t slot, Ease ease);
+    float ElapsedOf(std::uint32_t slot) const;
+    // Advances the field tweens from fieldNext_ up to `end`; returns early after a completion,
+    // whose callback may have moved the arrays and the bounds.
+    void RunFields(std::size_t end);
+    // The slow part of a field tween's frame: its delay, its end. Whether a callback ran.
+    bool AdvanceField(std::size_t i, double dt);
+    // Runs the field tweens and the due delayed calls made before `gen` (every one left when
+    // `all`), in creation order.
+    void RunBefore(std::uint32_t gen, bool all);
+    std::size_t FieldRunEnd(std::size_t from, std::uint32_t bound) const;
+    void CompactFields();
 
     // Generations rise with creation, so they order tweens; wrap-safe.
     static bool Before(std::uint32_t a, std::uint32_t b) {
@@ -246,6 +298,15 @@ class TweenEngine {
     std::uint32_t freeHead_ = kNone;
     int active_ = 0;
     bool updating_ = false;
+    Fields fields_;
+    std::size_t fieldsDead_ = 0;
+    float deadSink_ = 0.0f;      // what the dead write to
+    std::size_t fieldNext_ = 0;  // the walk's place among them
+    std::size_t fieldStop_ = 0;  // this Update walks those before it
+    // Where the field tweens made in frame fieldFrame_ begin.
+    std::uint32_t fieldFrame_ = kNone;
+    std::size_t fieldFrameStart_ = 0;
+    double walkDt_[2] = {0.0, 0.0};  // this Update's game and real frame time
     // First slot of each target's chain: open addressing over a flat array, so a target
     // tweening for the first time does not allocate unless the table has to grow.
     struct TargetEntry {

@@ -46,7 +46,7 @@ TweenHandle& TweenHandle::Modify(F&& edit) {
 }
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
-    return Modify([&](TweenEngine&, auto& s, std::uint32_t) { s.ease = ease; });
+    return Modify([&](TweenEngine& e, auto&, std::uint32_t slot) { e.SetEaseOf(slot, ease); });
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
@@ -67,9 +67,9 @@ TweenHandle& TweenHandle::SetFamily(TweenFamily family) {
 }
 
 TweenHandle& TweenHandle::SetLoops(int loops, bool yoyo) {
-    return Modify([&](TweenEngine& e, auto& s, std::uint32_t slot) {
+    return Modify([&](TweenEngine&, auto& s, std::uint32_t) {
         if (s.kind == TweenEngine::Kind::Call) return;
-        e.ColdAt(slot).loopsLeft = loops < 0 ? -1 : std::max(0, loops - 1);
+        s.loopsLeft = loops < 0 ? -1 : std::max(0, loops - 1);
         s.yoyo = yoyo;
     });
 }
@@ -88,8 +88,7 @@ float TweenHandle::Duration() const {
 
 float TweenHandle::Elapsed() const {
     const TweenEngine* e = TweenEngine::Current();
-    const auto* s = e ? e->Find(slot_, gen_) : nullptr;
-    return s ? static_cast<float>(std::min(s->elapsed, s->duration)) : 0.0f;
+    return e && e->Find(slot_, gen_) ? e->ElapsedOf(slot_) : 0.0f;
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@ namespace platform {
 
 // Resettable holds the short-lived UI motion (button pulses, the side bar) that gets reset as
 // one group without touching gameplay tweens.
-enum class TweenFamily { Main, Resettable };
+enum class TweenFamily : unsigned char { Main, Resettable };
 
 class TweenHandle {
   public:

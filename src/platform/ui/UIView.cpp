@@ -11,7 +11,7 @@
 namespace platform {
 
 UIView::~UIView() {
-    // The fade only holds a weak handle, but a dead view should not keep a tween alive.
+    // The fade writes into this view.
     fade_.Kill();
 }
 
@@ -77,13 +77,10 @@ void UIView::Fade(float to) {
         Arrive(to > 0.0f ? Visibility::Visible : Visibility::Hidden);
         return;
     }
-    // Weak captures: the view may be destroyed while its fade runs.
+    // The fade writes alpha_ in place: the destructor kills it before the view goes. The
+    // completion's capture is weak: the view may be destroyed while its fade runs.
     const Ref<UIView> self(this);
-    fade_ = tweens
-                ->To(alpha_, to, showDuration_,
-                     [self](float a) {
-                         if (UIView* v = self.Get()) v->alpha_ = a;
-                     })
+    fade_ = tweens->To(&alpha_, alpha_, to, showDuration_)
                 .SetRealTime()
                 .SetTarget(this)
                 .OnComplete([self, to] {

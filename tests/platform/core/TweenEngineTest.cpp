@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -580,6 +582,154 @@ TEST_F(TweenEngineTest, SteadyChurnReusesSlotsInsteadOfGrowing) {
     for (int i = 0; i < 1000; ++i) frame();
     EXPECT_EQ(engine.PoolSize(), warmed);
     EXPECT_EQ(fired, 1010);
+}
+
+// A tween that writes a float through a pointer must behave as one whose step callback stores
+// the value: the same values in the same frames, and its end at the same place among the other
+// tweens and the delayed calls. Two engines play the same random script, one with step
+// callbacks, one with pointers; steps of other tweens log what the floats hold when they run.
+class FieldTweens {
+  public:
+    static std::string Bits(float v) { return std::to_string(std::bit_cast<std::uint32_t>(v)); }
+
+    explicit FieldTweens(bool pointers) : pointers_(pointers) {
+        values.reserve(kMax);
+        handles.reserve(kMax);
+    }
+
+    struct Spec {
+        float from, to, duration, delay;
+        Ease ease;
+        int loops;
+        bool yoyo, realTime, resettable;
+        int target;  // -1: none
+    };
+
+    void Make(const Spec& spec) {
+        if (values.size() == kMax) return;
+        const int i = static_cast<int>(values.size());
+        values.push_back(-1.0f);
+        float* v = &values.back();
+        TweenHandle h =
+            pointers_ ? engine.To(v, spec.from, spec.to, spec.duration)
+                      : engine.To(spec.from, spec.to, spec.duration, [v](float x) { *v = x; });
+        h.SetEase(spec.ease).SetLoops(spec.loops, spec.yoyo).OnComplete([this, i] { Ended(i); });
+        if (spec.delay > 0.0f) h.SetDelay(spec.delay);
+        if (spec.realTime) h.SetRealTime();
+        if (spec.resettable) h.SetFamily(TweenFamily::Resettable);
+        if (spec.target >= 0) h.SetTarget(&targets[spec.target]);
+        handles.push_back(h);
+    }
+
+    // A tween with a step of its own, which reads one of the floats.
+    void MakeWatcher(int watched, float duration) {
+        engine.To(0.0f, 1.0f, duration, [this, watched](float) {
+            if (static_cast<std::size_t>(watched) < values.size())
+                log += "w" + Bits(values[static_cast<std::size_t>(watched)]) + " ";
+        });
+    }
+
+    void MakeCall(int id, float delay, bool realTime) {
+        engine.DelayedCall(
+            delay, [this, id] { log += "c" + std::to_string(id) + " "; }, realTime);
+    }
+
+    // What a completion does depends only on which tween ended.
+    void Ended(int i) {
+        log += "e" + std::to_string(i) + "(" + Bits(values[static_cast<std::size_t>(i)]) + ") ";
+        const int n = static_cast<int>(handles.size());
+        if (i % 5 == 0) handles[static_cast<std::size_t>((i * 7) % n)].Kill();
+        if (i % 7 == 0) handles[static_cast<std::size_t>((i * 3 + 1) % n)].Complete();
+        if (i % 3 == 0)
+            Make({0.5f, -2.0f, static_cast<float>(i % 4) * 0.1f, 0.0f, Ease::Default, 1, false,
+                  i % 2 == 0, false, -1});
+    }
+
+    std::string State() {
+        engine.MakeCurrent();
+        std::string s = log + "| " + std::to_string(engine.ActiveCount()) + ":";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const TweenHandle h = handles[i];
+            s += " " + Bits(values[i]) + (h.IsActive() ? "a" : "") + (h.IsPlaying() ? "p" : "") +
+                 Bits(h.Elapsed());
+        }
+        return s;
+    }
+
+    static constexpr std::size_t kMax = 3000;
+    TweenEngine engine;
+    std::vector<float> values;
+    std::vector<TweenHandle> handles;
+    int targets[4] = {};
+    std::string log;
+
+  private:
+    bool pointers_;
+};
+
+TEST(TweenFieldTest, APointerTweenActsAsAStepStoringTheFloat) {
+    FieldTweens withSteps(false);
+    FieldTweens withPointers(true);
+    std::mt19937 random(27);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto spec = [&] {
+        const float u = unit(random);
+        const Ease eases[] = {Ease::Default, Ease::Default, Ease::Linear, Ease::InOutBack,
+                              Ease::InOutBounce};
+        FieldTweens::Spec s{};
+        s.from = unit(random) * 4.0f - 2.0f;
+        s.to = unit(random) * 4.0f - 2.0f;
+        s.duration = u < 0.1f ? 0.0f
+                     : u < 0.4f
+                         ? static_cast<float>(1 + static_cast<int>(unit(random) * 30)) / 60.0f
+                         : unit(random) * 2.0f;
+        s.delay = unit(random) < 0.25f ? unit(random) * 0.5f : 0.0f;
+        s.ease = eases[static_cast<int>(unit(random) * 4.99f)];
+        const float l = unit(random);
+        s.loops = l < 0.7f ? 1 : l < 0.9f ? 3 : -1;
+        s.yoyo = unit(random) < 0.5f;
+        s.realTime = unit(random) < 0.3f;
+        s.resettable = unit(random) < 0.1f;
+        s.target = unit(random) < 0.2f ? static_cast<int>(unit(random) * 3.99f) : -1;
+        return s;
+    };
+    FieldTweens* worlds[] = {&withSteps, &withPointers};
+    for (int frame = 1; frame <= 1200; ++frame) {
+        // One draw of the script for the frame, played in both worlds.
+        std::vector<FieldTweens::Spec> before;
+        std::vector<FieldTweens::Spec> after;
+        for (int k = static_cast<int>(unit(random) * 4.0f); k > 0; --k) before.push_back(spec());
+        for (int k = static_cast<int>(unit(random) * 1.5f); k > 0; --k) after.push_back(spec());
+        const float op = unit(random);
+        const float pick = unit(random);
+        const int watched = static_cast<int>(pick * static_cast<float>(withSteps.values.size()));
+        const float u = unit(random);
+        const float realDt = frame % 400 == 0 ? 3.0f
+                             : u < 0.7f       ? 1.0f / 60.0f
+                                              : unit(random) * 0.05f;
+        const float gameDt = frame % 300 < 40 ? 0.0f : realDt;
+        for (FieldTweens* w : worlds) {
+            w->engine.MakeCurrent();
+            w->engine.BeginFrame();
+            for (const FieldTweens::Spec& s : before) w->Make(s);
+            if (frame % 3 == 0) w->MakeWatcher(watched, pick * 2.0f);
+            if (frame % 4 == 0) w->MakeCall(frame, pick, frame % 8 == 0);
+            const std::size_t n = w->handles.size();
+            const std::size_t some = static_cast<std::size_t>(pick * static_cast<float>(n));
+            if (n > 0 && op < 0.05f) w->handles[some].Kill();
+            if (n > 0 && op >= 0.05f && op < 0.08f) w->handles[some].Complete();
+            if (n > 0 && op >= 0.08f && op < 0.1f) w->handles[some].SetDelay(pick);
+            if (op >= 0.1f && op < 0.11f) w->engine.KillTarget(&w->targets[frame % 4]);
+            if (op >= 0.11f && op < 0.115f) w->engine.KillFamily(TweenFamily::Resettable);
+            if (frame % 500 == 0) w->engine.KillAll();
+            w->engine.Update(gameDt, realDt);
+            for (const FieldTweens::Spec& s : after) w->Make(s);
+        }
+        ASSERT_EQ(withPointers.State(), withSteps.State()) << "frame " << frame;
+        withSteps.log.clear();
+        withPointers.log.clear();
+    }
+    EXPECT_GT(withSteps.values.size(), 2000u);
 }
 
 TEST(EaseTest, EndpointsAreExactAndInOutCurvesAreSymmetric) {
