@@ -2,7 +2,8 @@
 # Instructions counted by callgrind (steady even on a loaded machine): per pair per frame and
 # per pair torn down (build/release/PairsInstructions, one dump for each K; the K = 0 frame is
 # the settled main scene with no weapon), and the cold start of `weaponsim sim` on one frame
-# with its peak resident size. Usage: tools/bench-instructions.sh [BUILD_DIR]
+# with its peak resident size, and a tween a frame (build/release/TweenBench --frames). Usage:
+# tools/bench-instructions.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build/release}
 command -v valgrind >/dev/null || { echo "valgrind missing: apt-get install -y valgrind"; exit 1; }
@@ -37,3 +38,15 @@ if [ -x /usr/bin/time ]; then
     rss=", $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') MiB peak resident"
 fi
 echo "cold start of weaponsim sim on 'frames 1': $cold instructions$rss"
+
+# 64,000 tweens for 20 frames, each case of build/release/TweenBench counted on its own.
+if [ -x "$build/TweenBench" ]; then
+    for c in "steady field" "churn field" "steady callback" "churn callback"; do
+        # shellcheck disable=SC2086
+        valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedFrames*' \
+            --callgrind-out-file="$out/tw.out" "$build/TweenBench" --frames 20 $c >/dev/null \
+            2>"$out/log" || { cat "$out/log"; exit 1; }
+        n=$(sed -n 's/^summary: //p;s/^totals: //p' "$out/tw.out" | head -n 1)
+        awk -v n="$n" -v c="$c" 'BEGIN { printf "tweens, %s: %.1f instructions a tween a frame\n", c, n / 20 / 64000 }'
+    done
+fi

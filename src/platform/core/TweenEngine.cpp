@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -189,6 +190,7 @@ void TweenEngine::Update(float gameDt, float realDt) {
     walkDt_[1] = realDt;
     fieldNext_ = 0;
     fieldStop_ = framed_ && fieldFrame_ == frame_ ? fieldFrameStart_ : fields_.Size();
+    merging_ = nextCandidate_ < candidates_.size() || fieldNext_ < fieldStop_;
     // Tweens created by callbacks land past `count` and wait for the next Update. The walk
     // also compacts: what is still alive after its step moves down to `kept`. Slots never
     // move, so a slot found once stays the one to look at; its generation tells whether the
@@ -197,7 +199,7 @@ void TweenEngine::Update(float gameDt, float realDt) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const Entry e = order_[i];
-        if (nextCandidate_ < candidates_.size() || fieldNext_ < fieldStop_) RunBefore(e.gen, false);
+        if (merging_) RunBefore(e.gen, false);
         Slot& s = At(e.slot);
         if (s.gen != e.gen) continue;
         cursor_ = e.gen;
@@ -205,7 +207,8 @@ void TweenEngine::Update(float gameDt, float realDt) {
             Advance(e, s, s.realTime ? realDt : gameDt);
             if (s.gen != e.gen) continue;
         }
-        order_[kept++] = e;
+        if (kept != i) order_[kept] = e;
+        ++kept;
     }
     RunBefore(0, true);
     candidates_.clear();
@@ -224,7 +227,10 @@ void TweenEngine::RunBefore(std::uint32_t gen, bool all) {
         const bool haveCall = nextCandidate_ < candidates_.size();
         const bool haveField = fieldNext_ < fieldStop_;
         if (!haveField) {
-            if (!haveCall) return;
+            if (!haveCall) {
+                merging_ = false;
+                return;
+            }
             const Entry c = candidates_[nextCandidate_];
             if (!all && !Before(c.gen, gen)) return;
             ++nextCandidate_;
@@ -281,6 +287,21 @@ std::size_t TweenEngine::FieldRunEnd(std::size_t from, std::uint32_t bound) cons
     return lo;
 }
 
+namespace {
+
+using V2d = double __attribute__((vector_size(16)));
+using V2f = float __attribute__((vector_size(8)));
+using V4f = float __attribute__((vector_size(16)));
+
+template <typename V, typename T>
+V Load(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
+
 void TweenEngine::RunFields(std::size_t end) {
     Fields& f = fields_;
     double* elapsed = f.elapsed.data();
@@ -291,28 +312,67 @@ void TweenEngine::RunFields(std::size_t end) {
     const std::uint8_t* flags = f.flags.data();
     const double gameDt = walkDt_[0];
     const double realDt = walkDt_[1];
+    // What Advance and Step make of a tween of the default curve that goes on, calling nothing,
+    // so that the loop stays in registers; the rest is AdvanceField's. EvaluateDefault loses its
+    // clamps: short of the end, progress is in 0..1, where they change nothing (t * (2 - t) is
+    // exactly 0 at 0 and 1 at 1).
+    const auto plain = [&](std::size_t i) {
+        const std::uint8_t flag = flags[i];
+        if (flag & ~kReal) return false;
+        const double dt = (flag & kReal) ? realDt : gameDt;
+        const double e = elapsed[i] + dt;
+        const double d = duration[i];
+        if (e + std::min(EndTolerance(d), dt * 0.5) >= d) return false;
+        elapsed[i] = e;
+        const float t = static_cast<float>(e / d);
+        *target[i] = Lerp(from[i], to[i], t * (2.0f - t));
+        return true;
+    };
+    // The same four at a time, lane by lane the same operations, while none of the four needs
+    // more.
+    const V2d tolerance = {kTimeTolerance, kTimeTolerance};
+    const auto four = [&](std::size_t i) {
+        std::uint32_t flag4;
+        std::memcpy(&flag4, flags + i, sizeof flag4);
+        if (flag4 & ~(0x01010101u * kReal)) return false;
+        const auto dtOf = [&](std::size_t k) { return (flags[k] & kReal) ? realDt : gameDt; };
+        const V2d dt0 = {dtOf(i), dtOf(i + 1)};
+        const V2d dt1 = {dtOf(i + 2), dtOf(i + 3)};
+        const V2d e0 = Load<V2d>(elapsed + i) + dt0;
+        const V2d e1 = Load<V2d>(elapsed + i + 2) + dt1;
+        const V2d d0 = __builtin_convertvector(Load<V2f>(duration + i), V2d);
+        const V2d d1 = __builtin_convertvector(Load<V2f>(duration + i + 2), V2d);
+        // EndTolerance(d), then std::min with half the frame.
+        const V2d r0 = d0 * 0x1p-23;
+        const V2d r1 = d1 * 0x1p-23;
+        const V2d t0 = r0 > tolerance ? r0 : tolerance;
+        const V2d t1 = r1 > tolerance ? r1 : tolerance;
+        const V2d h0 = dt0 * 0.5;
+        const V2d h1 = dt1 * 0.5;
+        const auto ends = (e0 + (h0 < t0 ? h0 : t0) >= d0) | (e1 + (h1 < t1 ? h1 : t1) >= d1);
+        if (ends[0] | ends[1]) return false;
+        std::memcpy(elapsed + i, &e0, sizeof e0);
+        std::memcpy(elapsed + i + 2, &e1, sizeof e1);
+        const V2f p0 = __builtin_convertvector(e0 / d0, V2f);
+        const V2f p1 = __builtin_convertvector(e1 / d1, V2f);
+        const V4f t = {p0[0], p0[1], p1[0], p1[1]};
+        const V4f a = Load<V4f>(from + i);
+        const V4f value = a + (Load<V4f>(to + i) - a) * (t * (2.0f - t));
+        *target[i] = value[0];
+        *target[i + 1] = value[1];
+        *target[i + 2] = value[2];
+        *target[i + 3] = value[3];
+        return true;
+    };
     std::size_t i = fieldNext_;
     while (i < end) {
-        // What Advance and Step make of a tween of the default curve that goes on, inline and
-        // calling nothing, so that the loop stays in registers. The rest is AdvanceField's.
-        for (; i < end; ++i) {
-            const std::uint8_t flag = flags[i];
-            if (flag & ~kReal) break;
-            const double dt = (flag & kReal) ? realDt : gameDt;
-            const double e = elapsed[i] + dt;
-            const double d = duration[i];
-            if (e + std::min(EndTolerance(d), dt * 0.5) >= d) break;
-            elapsed[i] = e;
-            // EvaluateDefault without its clamps: short of the end, progress is in 0..1, where
-            // they change nothing (t * (2 - t) is exactly 0 at 0 and 1 at 1).
-            const float t = static_cast<float>(e / d);
-            *target[i] = Lerp(from[i], to[i], t * (2.0f - t));
+        while (i + 4 <= end && four(i)) i += 4;
+        for (const std::size_t stop = std::min(end, i + 4); i < stop; ++i) {
+            if (plain(i)) continue;
+            fieldNext_ = i + 1;
+            // Only a completion runs a callback; until one does, the arrays stay where they are.
+            if (AdvanceField(i, (flags[i] & kReal) ? realDt : gameDt)) return;
         }
-        if (i == end) break;
-        fieldNext_ = i + 1;
-        // Only a completion runs a callback; until one does, the arrays stay where they are.
-        if (AdvanceField(i, (flags[i] & kReal) ? realDt : gameDt)) return;
-        ++i;
     }
     fieldNext_ = end;
 }
@@ -463,6 +523,23 @@ inline void TweenEngine::Advance(Entry e, Slot& s, double dt) {
     const bool atEnd = s.elapsed + std::min(EndTolerance(s.duration), dt * 0.5) >= s.duration;
     // Whether this is the final play, as it stood before the step ran.
     const bool last = atEnd && s.loopsLeft == 0;
+    if (!atEnd && s.kind == Kind::Float) {
+        // Step's float case, without its switch.
+        const float progress = static_cast<float>(s.elapsed / s.duration);
+        const float t =
+            s.ease == Ease::Default ? EvaluateDefault(progress) : Evaluate(s.ease, progress);
+        s.inStep = true;
+        if (auto& f = *static_cast<FloatFn*>(static_cast<void*>(s.step))) f(Lerp(s.from, s.to, t));
+        s.inStep = false;
+        if (s.retiredInStep) {
+            s.retiredInStep = false;
+            DestroyStep(s);
+            Release(e.slot);
+            return;
+        }
+        if (s.gen == e.gen && s.completeRequested) Ended(e, s, false);
+        return;
+    }
     Step(e, s, atEnd ? 1.0f : static_cast<float>(s.elapsed / s.duration), atEnd);
     if (s.gen != e.gen) return;
     if (!s.completeRequested && !atEnd) return;
@@ -952,6 +1029,7 @@ void TweenEngine::AddCandidate(Entry e) {
                                candidates_.end(), e,
                                [](const Entry& a, const Entry& b) { return Before(a.gen, b.gen); });
     candidates_.insert(at, e);
+    merging_ = true;
 }
 
 // Drops the entries of calls that are gone or were re-keyed, and brings every call not looked

@@ -303,6 +303,7 @@ class TweenEngine {
     float deadSink_ = 0.0f;      // what the dead write to
     std::size_t fieldNext_ = 0;  // the walk's place among them
     std::size_t fieldStop_ = 0;  // this Update walks those before it
+    bool merging_ = false;       // field tweens or due calls are left to merge into the walk
     // Where the field tweens made in frame fieldFrame_ begin.
     std::uint32_t fieldFrame_ = kNone;
     std::size_t fieldFrameStart_ = 0;

@@ -645,6 +645,7 @@ class FieldTweens {
                   i % 2 == 0, false, -1});
     }
 
+    // The handles' view of every tween as well: slower, so not every frame.
     std::string State() {
         engine.MakeCurrent();
         std::string s = log + "| " + std::to_string(engine.ActiveCount()) + ":";
@@ -725,7 +726,16 @@ TEST(TweenFieldTest, APointerTweenActsAsAStepStoringTheFloat) {
             w->engine.Update(gameDt, realDt);
             for (const FieldTweens::Spec& s : after) w->Make(s);
         }
-        ASSERT_EQ(withPointers.State(), withSteps.State()) << "frame " << frame;
+        ASSERT_EQ(withPointers.log, withSteps.log) << "frame " << frame;
+        ASSERT_EQ(withPointers.engine.ActiveCount(), withSteps.engine.ActiveCount());
+        ASSERT_EQ(withPointers.values.size(), withSteps.values.size());
+        for (std::size_t i = 0; i < withSteps.values.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(withPointers.values[i]),
+                      std::bit_cast<std::uint32_t>(withSteps.values[i]))
+                << "float " << i << " in frame " << frame;
+        if (frame % 25 == 0) {
+            ASSERT_EQ(withPointers.State(), withSteps.State()) << "frame " << frame;
+        }
         withSteps.log.clear();
         withPointers.log.clear();
     }
