@@ -186,11 +186,14 @@ void TweenEngine::Update(float gameDt, float realDt) {
     gameDt = std::max(0.0f, gameDt);
     realDt = std::max(0.0f, realDt);
     StartCallsOfUpdate(gameDt, realDt);
-    walkDt_[0] = gameDt;
-    walkDt_[1] = realDt;
-    fieldNext_ = 0;
-    fieldStop_ = framed_ && fieldFrame_ == frame_ ? fieldFrameStart_ : fields_.Size();
-    merging_ = nextCandidate_ < candidates_.size() || fieldNext_ < fieldStop_;
+    merging_ = nextCandidate_ < candidates_.size();
+    // fieldNext_ and fieldStop_ are 0 between Updates.
+    if (!fields_.gen.empty()) {
+        walkDt_[0] = gameDt;
+        walkDt_[1] = realDt;
+        fieldStop_ = framed_ && fieldFrame_ == frame_ ? fieldFrameStart_ : fields_.Size();
+        merging_ = merging_ || fieldStop_ > 0;
+    }
     // Tweens created by callbacks land past `count` and wait for the next Update. The walk
     // also compacts: what is still alive after its step moves down to `kept`. Slots never
     // move, so a slot found once stays the one to look at; its generation tells whether the
@@ -210,7 +213,7 @@ void TweenEngine::Update(float gameDt, float realDt) {
         if (kept != i) order_[kept] = e;
         ++kept;
     }
-    RunBefore(0, true);
+    if (merging_) RunBefore(0, true);
     candidates_.clear();
     nextCandidate_ = 0;
     fieldNext_ = fieldStop_ = 0;
