@@ -597,7 +597,7 @@ class FieldTweens {
         handles.reserve(kMax);
     }
 
-    struct Spec {
+    struct Plan {
         float from, to, duration, delay;
         Ease ease;
         int loops;
@@ -605,19 +605,19 @@ class FieldTweens {
         int target;  // -1: none
     };
 
-    void Make(const Spec& spec) {
+    void Make(const Plan& plan) {
         if (values.size() == kMax) return;
         const int i = static_cast<int>(values.size());
         values.push_back(-1.0f);
         float* v = &values.back();
         TweenHandle h =
-            pointers_ ? engine.To(v, spec.from, spec.to, spec.duration)
-                      : engine.To(spec.from, spec.to, spec.duration, [v](float x) { *v = x; });
-        h.SetEase(spec.ease).SetLoops(spec.loops, spec.yoyo).OnComplete([this, i] { Ended(i); });
-        if (spec.delay > 0.0f) h.SetDelay(spec.delay);
-        if (spec.realTime) h.SetRealTime();
-        if (spec.resettable) h.SetFamily(TweenFamily::Resettable);
-        if (spec.target >= 0) h.SetTarget(&targets[spec.target]);
+            pointers_ ? engine.To(v, plan.from, plan.to, plan.duration)
+                      : engine.To(plan.from, plan.to, plan.duration, [v](float x) { *v = x; });
+        h.SetEase(plan.ease).SetLoops(plan.loops, plan.yoyo).OnComplete([this, i] { Ended(i); });
+        if (plan.delay > 0.0f) h.SetDelay(plan.delay);
+        if (plan.realTime) h.SetRealTime();
+        if (plan.resettable) h.SetFamily(TweenFamily::Resettable);
+        if (plan.target >= 0) h.SetTarget(&targets[plan.target]);
         handles.push_back(h);
     }
 
@@ -673,11 +673,11 @@ TEST(TweenFieldTest, APointerTweenActsAsAStepStoringTheFloat) {
     FieldTweens withPointers(true);
     std::mt19937 random(27);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    auto spec = [&] {
+    auto plan = [&] {
         const float u = unit(random);
         const Ease eases[] = {Ease::Default, Ease::Default, Ease::Linear, Ease::InOutBack,
                               Ease::InOutBounce};
-        FieldTweens::Spec s{};
+        FieldTweens::Plan s{};
         s.from = unit(random) * 4.0f - 2.0f;
         s.to = unit(random) * 4.0f - 2.0f;
         s.duration = u < 0.1f ? 0.0f
@@ -697,10 +697,10 @@ TEST(TweenFieldTest, APointerTweenActsAsAStepStoringTheFloat) {
     FieldTweens* worlds[] = {&withSteps, &withPointers};
     for (int frame = 1; frame <= 1200; ++frame) {
         // One draw of the script for the frame, played in both worlds.
-        std::vector<FieldTweens::Spec> before;
-        std::vector<FieldTweens::Spec> after;
-        for (int k = static_cast<int>(unit(random) * 4.0f); k > 0; --k) before.push_back(spec());
-        for (int k = static_cast<int>(unit(random) * 1.5f); k > 0; --k) after.push_back(spec());
+        std::vector<FieldTweens::Plan> before;
+        std::vector<FieldTweens::Plan> after;
+        for (int k = static_cast<int>(unit(random) * 4.0f); k > 0; --k) before.push_back(plan());
+        for (int k = static_cast<int>(unit(random) * 1.5f); k > 0; --k) after.push_back(plan());
         const float op = unit(random);
         const float pick = unit(random);
         const int watched = static_cast<int>(pick * static_cast<float>(withSteps.values.size()));
@@ -712,7 +712,7 @@ TEST(TweenFieldTest, APointerTweenActsAsAStepStoringTheFloat) {
         for (FieldTweens* w : worlds) {
             w->engine.MakeCurrent();
             w->engine.BeginFrame();
-            for (const FieldTweens::Spec& s : before) w->Make(s);
+            for (const FieldTweens::Plan& s : before) w->Make(s);
             if (frame % 3 == 0) w->MakeWatcher(watched, pick * 2.0f);
             if (frame % 4 == 0) w->MakeCall(frame, pick, frame % 8 == 0);
             const std::size_t n = w->handles.size();
@@ -724,7 +724,7 @@ TEST(TweenFieldTest, APointerTweenActsAsAStepStoringTheFloat) {
             if (op >= 0.11f && op < 0.115f) w->engine.KillFamily(TweenFamily::Resettable);
             if (frame % 500 == 0) w->engine.KillAll();
             w->engine.Update(gameDt, realDt);
-            for (const FieldTweens::Spec& s : after) w->Make(s);
+            for (const FieldTweens::Plan& s : after) w->Make(s);
         }
         ASSERT_EQ(withPointers.log, withSteps.log) << "frame " << frame;
         ASSERT_EQ(withPointers.engine.ActiveCount(), withSteps.engine.ActiveCount());
